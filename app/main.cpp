@@ -1,0 +1,108 @@
+// swish: the game's executable. Chooses headless or window, loads the start scene and runs the
+// frame loop until a limit, a quit request or Ctrl-C.
+#include "app/engine_setup.h"
+#include "engine/core/runtime.h"
+#include "engine/log/log.h"
+#include "engine/scene/data_paths.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/player_prefs.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/clock.h"
+#include "engine/time/frame_loop.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
+
+struct Options {
+    bool headless = false;
+    bool fast = false;
+    std::string scene;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> dataDir;
+    std::string content;
+    std::string logLevel = "info";
+};
+
+// The start scene named in content/settings/build.json ("startScene").
+std::string StartScene(const std::filesystem::path& content) {
+    std::ifstream in(content / "settings" / "build.json");
+    if (!in) return "sample";
+    try {
+        auto j = nlohmann::json::parse(in);
+        return j.value("startScene", std::string("sample"));
+    } catch (const std::exception& e) {
+        engine::Log::Error("swish: content/settings/build.json: {}", e.what());
+        return "sample";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Swish: a 3D basketball shooting game"};
+    cli.add_flag("--headless", o.headless, "Run without a window");
+    cli.add_flag("--fast", o.fast, "Manual clock: frames of 1/target-fps as fast as possible (no real time)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the build's start scene");
+    cli.add_option("--frames", o.frames, "Stop after N frames");
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game-clock time");
+    cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $SWISH_DATA_DIR or ~/.local/share/swish)");
+    cli.add_option("--content", o.content, "Content folder (default: the repository's content/)");
+    cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off");
+    CLI11_PARSE(cli, argc, argv);
+
+    engine::LogLevel level;
+    if (!engine::Log::ParseLevel(o.logLevel, level)) {
+        engine::Log::Error("swish: unknown log level '{}' (use debug, info, warn, error or off)", o.logLevel);
+        return 2;
+    }
+    engine::Log::SetLevel(level);
+
+    if (!o.content.empty()) engine::DataPaths::SetContentPath(std::filesystem::absolute(o.content));
+    engine::DataPaths::SetPersistentDataPath(engine::DataPaths::Resolve(o.dataDir));
+    const auto& content = engine::DataPaths::ContentPath();
+    engine::Resources::SetRoot(content / "resources");
+    engine::ProjectSettings::Load(content / "settings");
+    engine::PlayerPrefs::SetFile(engine::DataPaths::PersistentDataPath() / "prefs.json");
+
+    swish_app::RegisterAllTypes();
+    engine::Runtime runtime;
+    swish_app::InstallAllModules();
+
+    std::unique_ptr<engine::FrameClock> clock;
+    if (o.fast) clock = std::make_unique<engine::ManualClock>();
+    else clock = std::make_unique<engine::SteadyClock>();
+
+    std::string scene = o.scene.empty() ? StartScene(content) : o.scene;
+    engine::Log::Info("swish: data folder {}, content {}", engine::DataPaths::PersistentDataPath().string(),
+                      content.string());
+    if (!engine::SceneManager::LoadSceneNow(scene)) return 1;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    engine::FrameLoop loop(runtime, *clock);
+    const double start = runtime.time().realtimeSinceStartup;
+    int64_t frames = 0;
+    while (!g_interrupted) {
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && runtime.time().realtimeSinceStartup - start >= *o.seconds - 1e-9) break;
+        ++frames;
+        if (!loop.Step()) break;
+    }
+    runtime.Quit();
+    engine::PlayerPrefs::Save();
+    engine::Log::Info("swish: stopped after {} frames", frames);
+    return 0;
+}

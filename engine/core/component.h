@@ -1,0 +1,119 @@
+#pragma once
+// Component: behaviour attached to a GameObject. Hooks are public virtuals and optional; the frame
+// loop calls Start/Update/FixedUpdate/LateUpdate only on classes that override them.
+#include "engine/core/meta.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/value.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;   // engine/physics
+struct Collision;  // engine/physics
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const ClassInfo* classInfo() const override { return classInfo_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& c) {}
+    virtual void OnCollisionStay(const Collision& c) {}
+    virtual void OnCollisionExit(const Collision& c) {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+    // Routines end when stopped, when this component is destroyed, and when its object
+    // becomes inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Shortcuts to the object.
+    template <class T> T* GetComponent() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+
+    static void Reflect(ClassBuilder<Component>& c);
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* gameObject_ = nullptr;
+    const ClassInfo* classInfo_ = nullptr;
+    ComponentHooks hooks_;
+    int executionOrder_ = 0;
+    bool enabled_ = true;
+    bool activeAndEnabled_ = false;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyQueued_ = false;
+    bool destroyed_ = false;  // OnDestroy ran
+};
+
+namespace detail {
+
+template <class T> ComponentHooks HooksOf() {
+    ComponentHooks h;
+    h.start = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    h.update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    return h;
+}
+
+template <class T> int ExecutionOrderOf() {
+    if constexpr (requires { T::kExecutionOrder; }) return T::kExecutionOrder;
+    else return 0;
+}
+}  // namespace detail
+
+// Registers a component class: its hooks, factory and Reflect description.
+template <class T>
+ClassInfo& RegisterComponent(std::string_view name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    bool created = false;
+    ClassInfo& info = Registry::Get().ClassFor(typeid(T), name, created);
+    if (!created) return info;
+    info.isObject = true;
+    info.isComponent = true;
+    info.hooks = detail::HooksOf<T>();
+    info.executionOrder = detail::ExecutionOrderOf<T>();
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    if constexpr (Reflectable<T>) {
+        ClassBuilder<T> b(info);
+        T::Reflect(b);
+    }
+    if (!info.base && !std::is_same_v<T, Component>) info.base = Registry::Get().Find<Component>();
+    return info;
+}
+
+}  // namespace engine

@@ -1,0 +1,564 @@
+#include "engine/core/runtime.h"
+
+#include "engine/core/main_thread.h"
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+
+struct Tracked {
+    Component* c;
+    uint32_t slot, gen;
+    bool alive() const { return detail::Slots().generation[slot] == gen; }
+};
+Tracked Track(Component* c) { return {c, c->slot(), c->generation()}; }
+}  // namespace
+
+
+Runtime::Runtime() : previous_(g_current) {
+    g_current = this;
+    kept_ = std::make_unique<Scene>("KeepAcrossLoads", 0);
+    MainThread::MarkCurrent();
+}
+
+Runtime::~Runtime() {
+    // Everything goes: the active scene, then the kept objects, with their OnDestroy calls.
+    for (auto& s : scenes_) UnloadScene(s.get());
+    UnloadScene(kept_.get());
+    ProcessDestroys();
+    for (auto& e : routines_)
+        if (e->root) e->root.destroy();
+    routines_.clear();
+    store_.clear();
+    // Services in reverse order of creation.
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    g_current = previous_;
+}
+
+Runtime* Runtime::Current() { return g_current; }
+
+Runtime& Runtime::Get() {
+    if (!g_current) {
+        Log::Error("Runtime.Get: no runtime exists; create an engine::Runtime first");
+        std::abort();
+    }
+    return *g_current;
+}
+
+// ---- frame -------------------------------------------------------------------------------
+
+void Runtime::RunFrame(double unscaledDelta) {
+    TimeState& t = time_;
+    double u = std::max(0.0, unscaledDelta);
+    double d = std::min(u, t.maximumDeltaTime) * std::max(0.0, t.timeScale);
+    ++t.frameCount;
+    t.unscaledDeltaTime = u;
+    t.deltaTime = d;
+    t.unscaledTime += u;
+    t.realtimeSinceStartup += u;
+    t.time += d;
+
+    MainThread::Drain();                       // 2
+    RunHooks(Phase::Input);                    // 3
+    RunStarts();                               // 4
+    if (t.timeScale > 0) {                     // 5
+        t.accumulator += d;
+        int steps = 0;
+        // A hair of tolerance so 0.02 s steps at 50 fps do not drift a step late.
+        while (t.accumulator >= t.fixedDeltaTime - 1e-9 && steps < t.maxFixedStepsPerFrame) {
+            t.inFixedStep = true;
+            t.fixedTime += t.fixedDeltaTime;
+            t.fixedUnscaledTime += t.fixedDeltaTime / t.timeScale;
+            ++t.fixedStepCount;
+            RunCalls(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+            RunHooks(Phase::Physics);
+            RunRoutines(WaitKind::FixedStep);
+            t.inFixedStep = false;
+            t.accumulator -= t.fixedDeltaTime;
+            ++steps;
+        }
+        if (steps == t.maxFixedStepsPerFrame) t.accumulator = std::min(t.accumulator, t.fixedDeltaTime);
+    }
+    RunCalls(updateList_, &Component::Update, "Update");  // 6
+    RunRoutines(WaitKind::NextFrame);                     // 7
+    RunHooks(Phase::Animation);                           // 8
+    RunHooks(Phase::Tween);                               // 9
+    RunCalls(lateList_, &Component::LateUpdate, "LateUpdate");  // 10
+    RunHooks(Phase::Render);                              // 11
+    RunRoutines(WaitKind::EndOfFrame);                    // 12
+    ProcessDestroys();                                    // 13
+    RunHooks(Phase::FrameEnd);
+}
+
+void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> fn) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    for (auto& h : list)
+        if (h.name == name) {
+            h.fn = std::move(fn);
+            return;
+        }
+    list.push_back({std::move(name), std::move(fn)});
+}
+
+void Runtime::RemovePhaseHook(Phase phase, const std::string& name) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.name == name; }),
+               list.end());
+}
+
+void Runtime::RunHooks(Phase p) {
+    auto list = hooks_[static_cast<int>(p)];  // a hook may add or remove hooks
+    for (auto& h : list) Guard("Runtime", h.name, h.fn);
+}
+
+void Runtime::Quit() {
+    ForEachObject(false, [](GameObject* g) {
+        std::vector<Ref<Component>> cs(g->components().size());
+        for (std::size_t i = 0; i < cs.size(); ++i) cs[i] = g->components()[i].get();
+        for (auto& r : cs)
+            if (Component* c = r.get(); c && c->isActiveAndEnabled())
+                Guard(c->TypeName(), "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+        return true;
+    });
+}
+
+void Runtime::SendApplicationPause(bool paused) {
+    ForEachObject(false, [paused](GameObject* g) {
+        for (auto& c : g->components())
+            if (c->isActiveAndEnabled())
+                Guard(c->TypeName(), "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        return true;
+    });
+}
+
+// ---- starts and per-frame calls -----------------------------------------------------------
+
+void Runtime::RunStarts() {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    std::vector<Tracked> tracked;
+    tracked.reserve(batch.size());
+    for (Component* c : batch) tracked.push_back(Track(c));
+    for (auto& t : tracked) {
+        if (!t.alive()) continue;
+        Component* c = t.c;
+        c->startQueued_ = false;
+        if (c->started_ || !c->activeAndEnabled_ || c->destroyed_) continue;
+        c->started_ = true;
+        listsDirty_ = true;
+        if (c->hooks_.start) Guard(c->TypeName(), "Start", [c] { c->Start(); });
+    }
+}
+
+void Runtime::RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), const char* hookName) {
+    if (listsDirty_) RebuildCallLists();
+    const auto& gens = detail::Slots().generation;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const CallEntry& e = list[i];
+        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_) continue;
+        try {
+            (e.c->*hook)();
+        } catch (const std::exception& ex) {
+            ReportGuardedException(e.c->TypeName(), hookName, ex.what());
+        } catch (...) {
+            ReportGuardedException(e.c->TypeName(), hookName, "unknown exception");
+        }
+    }
+}
+
+void Runtime::RebuildCallLists() {
+    listsDirty_ = false;
+    updateList_.clear();
+    fixedList_.clear();
+    lateList_.clear();
+    std::vector<GameObject*> objects;
+    auto collect = [&](Scene* s) {
+        for (GameObject* root : s->roots_) root->CollectPreOrder(objects, true);
+    };
+    collect(kept_.get());
+    for (auto& s : scenes_) collect(s.get());
+    for (GameObject* g : objects)
+        for (auto& up : g->components_) {
+            Component* c = up.get();
+            if (!c->started_ || c->destroyed_) continue;
+            CallEntry e{c, c->slot(), c->generation()};
+            if (c->hooks_.update) updateList_.push_back(e);
+            if (c->hooks_.fixedUpdate) fixedList_.push_back(e);
+            if (c->hooks_.lateUpdate) lateList_.push_back(e);
+        }
+    auto byOrder = [](const CallEntry& a, const CallEntry& b) {
+        return a.c->executionOrder_ < b.c->executionOrder_;
+    };
+    std::stable_sort(updateList_.begin(), updateList_.end(), byOrder);
+    std::stable_sort(fixedList_.begin(), fixedList_.end(), byOrder);
+    std::stable_sort(lateList_.begin(), lateList_.end(), byOrder);
+}
+
+// ---- scenes ------------------------------------------------------------------------------
+
+Scene* Runtime::BeginSceneSwitch(const std::string& name) {
+    std::vector<Scene*> old;
+    for (auto& s : scenes_) old.push_back(s.get());
+    for (Scene* s : old) UnloadScene(s);
+    ProcessDestroys();
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [](auto& s) { return !s->loaded_; }),
+                  scenes_.end());
+    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
+    active_ = scenes_.back().get();
+    time_.levelLoadTime = time_.time;
+    sceneCreated.Raise(*active_);
+    return active_;
+}
+
+void Runtime::UnloadScene(Scene* scene) {
+    if (!scene || !scene->loaded_) return;
+    sceneUnloading.Raise(*scene);
+    auto roots = scene->roots_;
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (GameObject* g = r.get()) DestroyObjectNow(g);
+    CompactStore();
+    if (scene != kept_.get()) scene->loaded_ = false;
+    if (active_ == scene) active_ = nullptr;
+}
+
+void Runtime::KeepAcrossLoads(GameObject* obj) {
+    if (!obj) return;
+    GameObject* root = obj->transform()->root()->gameObject();
+    if (root != obj) Log::Warn("Runtime.KeepAcrossLoads: '{}' is not a root; keeping its root '{}'", obj->name(), root->name());
+    if (root->scene_ == kept_.get()) return;
+    if (Scene* s = root->scene_) {
+        auto& roots = s->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+    }
+    kept_->roots_.push_back(root);
+    std::vector<GameObject*> all;
+    root->CollectPreOrder(all, true);
+    for (GameObject* g : all) g->scene_ = kept_.get();
+    listsDirty_ = true;
+}
+
+// ---- objects -----------------------------------------------------------------------------
+
+GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* scene) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* go = owned.get();
+    go->name_ = std::move(name);
+    go->storeIndex_ = store_.size();
+    store_.push_back(std::move(owned));
+    ++liveObjects_;
+    go->held_ = buildDepth_ > 0;
+    if (!scene) scene = parent ? parent->gameObject()->scene() : active_;
+    if (!scene) scene = BeginSceneSwitch("Untitled");
+    go->scene_ = scene;
+    go->AddComponent<Transform>();
+    if (parent) {
+        go->transform_->parent_ = parent;
+        parent->children_.push_back(go->transform_);
+        go->transform_->MarkDirty();
+    } else {
+        scene->roots_.push_back(go);
+    }
+    go->activeInHierarchy_ = !go->held_ && (parent ? parent->gameObject()->activeInHierarchy_ : true);
+    listsDirty_ = true;
+    return go;
+}
+
+void Runtime::BeginBuild() { ++buildDepth_; }
+
+void Runtime::EndBuild(const std::vector<GameObject*>& built) {
+    if (buildDepth_ > 0) --buildDepth_;
+    // A build inside a build activates with the outer one.
+    for (GameObject* g : built) deferredRoots_.emplace_back(g);
+    if (buildDepth_ > 0) return;
+    std::vector<GameObject*> roots;
+    for (auto& r : deferredRoots_)
+        if (GameObject* g = r.get()) roots.push_back(g);
+    deferredRoots_.clear();
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> all;
+        root->CollectPreOrder(all, true);
+        for (GameObject* g : all) g->held_ = false;
+    }
+    ActivateRoots(roots);
+}
+
+void Runtime::RefreshActiveFlags(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
+                                 std::vector<GameObject*>& turnedOff) {
+    if (go->held_) return;
+    bool now = parentActive && go->activeSelf_;
+    if (now != go->activeInHierarchy_) {
+        go->activeInHierarchy_ = now;
+        (now ? turnedOn : turnedOff).push_back(go);
+    }
+    for (Transform* c : go->transform_->children_)
+        RefreshActiveFlags(c->gameObject(), now, turnedOn, turnedOff);
+}
+
+void Runtime::ActivateSubtree(GameObject* root) { ActivateRoots({root}); }
+
+void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> on, off;
+    for (GameObject* root : roots) {
+        Transform* p = root->transform_->parent_;
+        bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
+        RefreshActiveFlags(root, parentActive, on, off);
+    }
+    std::vector<Tracked> comps;
+    for (GameObject* g : on)
+        for (auto& c : g->components_) comps.push_back(Track(c.get()));
+    std::stable_sort(comps.begin(), comps.end(), [](const Tracked& a, const Tracked& b) {
+        return a.c->executionOrder_ < b.c->executionOrder_;
+    });
+    for (auto& t : comps) {
+        if (!t.alive()) continue;
+        Component* c = t.c;
+        if (c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Guard(c->TypeName(), "Awake", [c] { c->Awake(); });
+        }
+        if (t.alive() && c->enabled_ && !c->activeAndEnabled_ && c->gameObject_->activeInHierarchy_) EnableComponent(c);
+    }
+    listsDirty_ = true;
+}
+
+void Runtime::DeactivateSubtree(GameObject* root, bool) {
+    std::vector<GameObject*> on, off;
+    Transform* p = root->transform_->parent_;
+    bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
+    RefreshActiveFlags(root, parentActive, on, off);
+    std::vector<Tracked> comps;
+    for (GameObject* g : off)
+        for (auto& c : g->components_) comps.push_back(Track(c.get()));
+    for (auto& t : comps) {
+        if (!t.alive()) continue;
+        StopRoutines(t.c);
+        if (t.c->activeAndEnabled_) DisableComponent(t.c);
+    }
+}
+
+void Runtime::EnableComponent(Component* c) {
+    c->activeAndEnabled_ = true;
+    Guard(c->TypeName(), "OnEnable", [c] { c->OnEnable(); });
+    if (!c->started_ && !c->startQueued_ && c->activeAndEnabled_) {
+        c->startQueued_ = true;
+        pendingStart_.push_back(c);
+    }
+}
+
+void Runtime::DisableComponent(Component* c) {
+    c->activeAndEnabled_ = false;
+    Guard(c->TypeName(), "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Runtime::OnComponentAttached(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (go->held_ || !go->activeInHierarchy_) return;
+    c->awoken_ = true;
+    Guard(c->TypeName(), "Awake", [c] { c->Awake(); });
+    if (c->enabled_ && go->activeInHierarchy_ && !c->activeAndEnabled_ && !c->destroyed_) EnableComponent(c);
+}
+
+void Runtime::OnEnabledChanged(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (go->held_ || !go->activeInHierarchy_ || c->destroyQueued_) {
+        if (!c->enabled_ && c->activeAndEnabled_) DisableComponent(c);
+        return;
+    }
+    if (c->enabled_ && !c->activeAndEnabled_) {
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Guard(c->TypeName(), "Awake", [c] { c->Awake(); });
+        }
+        EnableComponent(c);
+    } else if (!c->enabled_ && c->activeAndEnabled_) {
+        DisableComponent(c);
+    }
+}
+
+void Runtime::OnActiveChanged(GameObject* go) {
+    if (go->held_) return;
+    Transform* p = go->transform_->parent_;
+    bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
+    bool now = parentActive && go->activeSelf_;
+    if (now == go->activeInHierarchy_) return;
+    if (now) ActivateSubtree(go);
+    else DeactivateSubtree(go, true);
+}
+
+void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
+    listsDirty_ = true;
+    if (go->held_) return;
+    Transform* p = go->transform_->parent_;
+    bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
+    bool now = parentActive && go->activeSelf_;
+    if (now == activeBefore) return;
+    if (now) ActivateSubtree(go);
+    else DeactivateSubtree(go, activeBefore);
+}
+
+void Runtime::ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const {
+    for (std::size_t i = 0; i < store_.size(); ++i) {
+        GameObject* g = store_[i].get();
+        if (!g || g->destroyQueued_ || g->held_) continue;
+        if (!includeInactive && !g->activeInHierarchy_) continue;
+        if (!fn(g)) return;
+    }
+}
+
+// ---- destruction -------------------------------------------------------------------------
+
+void Runtime::Destroy(Object* obj, float delaySeconds) {
+    if (!obj) return;
+    if (delaySeconds > 0) {
+        timedDestroys_.push_back({obj, obj->slot(), obj->generation(), time_.time + delaySeconds});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (go->destroyQueued_) return;
+        std::vector<GameObject*> all;
+        go->CollectPreOrder(all, true);
+        for (GameObject* g : all) g->destroyQueued_ = true;
+        destroyQueue_.push_back(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("Runtime.Destroy: a Transform cannot be destroyed alone; destroy its object '{}'", c->name());
+            return;
+        }
+        if (c->destroyQueued_) return;
+        c->destroyQueued_ = true;
+        destroyQueue_.push_back(c);
+    }
+}
+
+void Runtime::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        DestroyObjectNow(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("Runtime.DestroyImmediate: a Transform cannot be destroyed alone; destroy its object '{}'", c->name());
+            return;
+        }
+        DestroyComponentNow(c);
+    }
+}
+
+void Runtime::ProcessDestroys() {
+    struct Pending {
+        Object* obj;
+        uint32_t slot, gen;
+    };
+    for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
+        if (detail::Slots().generation[it->slot] != it->gen) {
+            it = timedDestroys_.erase(it);
+        } else if (time_.time >= it->at) {
+            Object* o = it->obj;
+            it = timedDestroys_.erase(it);
+            Destroy(o, 0);
+        } else {
+            ++it;
+        }
+    }
+    while (!destroyQueue_.empty()) {
+        std::vector<Pending> batch;
+        for (Object* o : destroyQueue_) batch.push_back({o, o->slot(), o->generation()});
+        destroyQueue_.clear();
+        for (auto& p : batch) {
+            if (detail::Slots().generation[p.slot] != p.gen) continue;
+            if (auto* go = dynamic_cast<GameObject*>(p.obj)) DestroyObjectNow(go);
+            else if (auto* c = dynamic_cast<Component*>(p.obj)) DestroyComponentNow(c);
+        }
+    }
+    CompactStore();
+}
+
+void Runtime::DestroyObjectNow(GameObject* go) {
+    std::vector<GameObject*> preorder;
+    go->CollectPreOrder(preorder, true);
+    for (GameObject* g : preorder) g->destroyQueued_ = true;
+    // Children before parents: OnDisable of the enabled ones, then OnDestroy of the awoken ones.
+    std::vector<Ref<GameObject>> postorder(preorder.rbegin(), preorder.rend());
+    for (auto& ref : postorder) {
+        GameObject* g = ref.get();
+        if (!g) continue;
+        std::vector<Tracked> comps;
+        for (auto& c : g->components_) comps.push_back(Track(c.get()));
+        for (auto& t : comps)
+            if (t.alive()) {
+                StopRoutines(t.c);
+                if (t.c->activeAndEnabled_) DisableComponent(t.c);
+            }
+        for (auto& t : comps)
+            if (t.alive() && t.c->awoken_ && !t.c->destroyed_) {
+                t.c->destroyed_ = true;
+                Guard(t.c->TypeName(), "OnDestroy", [c = t.c] { c->OnDestroy(); });
+            }
+        g->activeInHierarchy_ = false;
+    }
+    if (!IsAlive(go, go->slot(), go->generation())) return;
+    // Detach from the parent or the scene, then free the subtree bottom-up.
+    Transform* t = go->transform_;
+    if (t->parent_) {
+        auto& list = t->parent_->children_;
+        list.erase(std::remove(list.begin(), list.end(), t), list.end());
+        t->parent_ = nullptr;
+    } else if (Scene* s = go->scene_) {
+        auto& roots = s->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+    }
+    std::vector<GameObject*> doomed;
+    go->CollectPreOrder(doomed, true);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) FreeObject(*it);
+    listsDirty_ = true;
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject_;
+    Tracked t = Track(c);
+    c->destroyQueued_ = true;
+    StopRoutines(c);
+    if (c->activeAndEnabled_) DisableComponent(c);
+    if (t.alive() && c->awoken_ && !c->destroyed_) {
+        c->destroyed_ = true;
+        Guard(c->TypeName(), "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    if (!t.alive()) return;
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            list.erase(it);
+            break;
+        }
+    listsDirty_ = true;
+}
+
+void Runtime::FreeObject(GameObject* go) {
+    std::size_t idx = go->storeIndex_;
+    if (idx < store_.size() && store_[idx].get() == go) {
+        store_[idx].reset();
+        ++holes_;
+        --liveObjects_;
+    }
+}
+
+void Runtime::CompactStore() {
+    if (holes_ == 0 || holes_ * 2 < store_.size()) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < store_.size(); ++r)
+        if (store_[r]) {
+            store_[r]->storeIndex_ = w;
+            if (w != r) store_[w] = std::move(store_[r]);
+            ++w;
+        }
+    store_.resize(w);
+    holes_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#pragma once
+// Runtime: the world the game runs in. It owns every object, the scenes, the lifecycle queues,
+// the per-frame call lists, the routines and the time state, and runs one frame in the fixed
+// phase order written down in docs/frame-order.md. One runtime is current at a time.
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time_state.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Points where modules plug into the frame (see docs/frame-order.md).
+enum class Phase {
+    Input,       // 3: sample touches, buttons and keys
+    Physics,     // 5: once per fixed step, after FixedUpdate: step the world, fire callbacks
+    Animation,   // 8: animators
+    Tween,       // 9: tweens
+    Render,      // 11: draw (window only)
+    FrameEnd,    // 13: after deferred destroys: scene loads, preference saves
+    Count
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The current runtime (the most recently created one still alive).
+    static Runtime* Current();
+    static Runtime& Get();
+
+    // ---- frames ----
+    // Runs one whole frame; `unscaledDelta` is the frame's real seconds from the clock.
+    void RunFrame(double unscaledDelta);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    void AddPhaseHook(Phase phase, std::string name, std::function<void()> fn);
+    void RemovePhaseHook(Phase phase, const std::string& name);
+    // Asks the loop to stop after this frame (window closed, Escape, --frames reached...).
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Calls OnApplicationQuit on every active component (the loop calls it once at exit).
+    void Quit();
+    void SendApplicationPause(bool paused);
+
+    // ---- scenes ----
+    Scene* activeScene() const { return active_; }
+    Scene* keptScene() const { return kept_.get(); }
+    // A fresh empty scene that becomes the active one; the old active scene is unloaded first.
+    Scene* BeginSceneSwitch(const std::string& name);
+    void UnloadScene(Scene* scene);
+    Event<Scene&> sceneUnloading;  // before its objects are destroyed
+    Event<Scene&> sceneCreated;    // an empty scene was made active
+    Event<Scene&> sceneLoaded;     // raised by the loader when a scene's objects are live
+
+    // ---- objects ----
+    GameObject* CreateObject(std::string name, Transform* parent, Scene* scene = nullptr);
+    // Objects made between BeginBuild and EndBuild get no lifecycle calls; EndBuild activates
+    // the tree (Awake, OnEnable in pre-order, sorted by execution order).
+    void BeginBuild();
+    void EndBuild(const std::vector<GameObject*>& roots);
+    bool building() const { return buildDepth_ > 0; }
+    void Destroy(Object* obj, float delaySeconds);
+    void DestroyImmediate(Object* obj);
+    void KeepAcrossLoads(GameObject* obj);
+    // Every live object in creation order.
+    void ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
+    std::size_t objectCount() const { return liveObjects_; }
+
+    // ---- routines ----
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle h);
+    void StopRoutines(Component* owner);
+    std::size_t routineCount() const;
+
+    // ---- module services: one instance per type, owned by the runtime ----
+    template <class T> T& Service() {
+        auto& slot = services_[typeid(T)];
+        if (!slot) {
+            slot = std::make_shared<T>();
+            serviceOrder_.push_back(typeid(T));
+        }
+        return *static_cast<T*>(slot.get());
+    }
+    template <class T> T* FindService() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // ---- lifecycle internals used by GameObject and Component ----
+    void OnComponentAttached(Component* c);
+    void OnEnabledChanged(Component* c);
+    void OnActiveChanged(GameObject* go);
+    void OnHierarchyChanged(GameObject* go, bool activeBefore);
+    void MarkCallListsDirty() { listsDirty_ = true; }
+
+private:
+    struct CallEntry {
+        Component* c;
+        uint32_t slot, gen;
+    };
+    struct RoutineEntry {
+        uint64_t id;
+        Component* owner;
+        uint32_t slot, gen;
+        Routine::Handle root;
+        std::string ownerName;
+        bool stopped = false;
+        bool running = false;
+        bool ownerAlive() const { return detail::Slots().generation[slot] == gen; }
+    };
+    struct TimedDestroy {
+        Object* obj;
+        uint32_t slot, gen;
+        double at;
+    };
+
+    void RunStarts();
+    void RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), const char* hookName);
+    void RebuildCallLists();
+    void RunRoutines(WaitKind wake);
+    void RunHooks(Phase p);
+    void ProcessDestroys();
+    void ActivateSubtree(GameObject* root);
+    void ActivateRoots(const std::vector<GameObject*>& roots);
+    void DeactivateSubtree(GameObject* root, bool wasActive);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void FreeObject(GameObject* go);
+    void CompactStore();
+    void RefreshActiveFlags(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
+                            std::vector<GameObject*>& turnedOff);
+
+    TimeState time_;
+    std::unique_ptr<Scene> kept_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    int nextSceneHandle_ = 1;
+
+    std::vector<std::unique_ptr<GameObject>> store_;  // creation order, holes until compacted
+    std::size_t liveObjects_ = 0;
+    std::size_t holes_ = 0;
+    int buildDepth_ = 0;
+    std::vector<Ref<GameObject>> deferredRoots_;
+
+    std::vector<Component*> pendingStart_;
+    std::vector<CallEntry> updateList_, fixedList_, lateList_;
+    bool listsDirty_ = true;
+    std::vector<Object*> destroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t runningRoutine_ = 0;
+
+    struct Hook {
+        std::string name;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    bool quitRequested_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

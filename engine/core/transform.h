@@ -1,0 +1,100 @@
+#pragma once
+// Transform: position, rotation and scale of an object relative to its parent, and the
+// hierarchy. World values are computed from the parent chain and cached until something moves.
+#include "engine/core/component.h"
+#include "engine/core/math/math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override = default;
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    // Euler degrees (z, then x, then y), each read back in [0, 360).
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
+
+    void Translate(const Vector3& d, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float angleDegrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float angleDegrees);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3::up());
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
+
+    Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+    Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+    Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world position, rotation and scale; otherwise the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // "a/b/c" below this transform; inactive children count. Null when missing.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+    void DetachChildren();
+
+    // Increases whenever this transform's world placement may have changed.
+    uint64_t worldVersion() const { return worldVersion_; }
+    bool hasChanged = false;
+
+    static void Reflect(ClassBuilder<Transform>& c);
+
+protected:
+    // RectTransform and other subclasses react to placement changes.
+    virtual void OnTransformChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void MarkDirty();
+
+    Vector3 localPosition_ = Vector3::zero();
+    Quaternion localRotation_ = Quaternion::identity();
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4x4 localToWorld_;
+    mutable bool dirty_ = true;
+    uint64_t worldVersion_ = 1;
+};
+
+}  // namespace engine
