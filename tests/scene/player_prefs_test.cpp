@@ -263,7 +263,8 @@ TEST_F(PlayerPrefsTest, ALastingFailureIsLoggedOnceAFrameLoopRetries) {
     EXPECT_TRUE(PlayerPrefs::SaveIfDirty());
 }
 
-TEST_F(PlayerPrefsTest, MissingOrCorruptFileLoadsEmptyWithAWarning) {
+// A first start has no file yet (an info line); a damaged file is a warning.
+TEST_F(PlayerPrefsTest, MissingOrCorruptFileLoadsEmpty) {
     struct Case {
         const char* what;
         std::optional<std::string> content;  // nullopt: no file
@@ -285,7 +286,7 @@ TEST_F(PlayerPrefsTest, MissingOrCorruptFileLoadsEmptyWithAWarning) {
         EXPECT_FALSE(PlayerPrefs::HasKey("a"));
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, LogLevel::Warn);
+        EXPECT_EQ(lines[0].level, c.content ? LogLevel::Warn : LogLevel::Info);
         EXPECT_EQ(lines[0].text.rfind("PlayerPrefs.Load", 0), 0u) << lines[0].text;
         // Usable afterwards: a save replaces the bad file.
         PlayerPrefs::SetInt("a", 5);
