@@ -1,16 +1,48 @@
 #include "app/engine_setup.h"
 
 #include "app/sample_components.h"
+#include "engine/anim/register.h"
+#include "engine/audio/register.h"
 #include "engine/core/register.h"
+#include "engine/input/register.h"
+#include "engine/net/register.h"
+#include "engine/platform/register.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/tween/register.h"
+#include "engine/ui/register.h"
+#include "engine/view/register.h"
+#include "src/common/register.h"
+#include "src/config/register.h"
 
 namespace swish_app {
 
 void RegisterAllTypes() {
     engine::RegisterCoreTypes();
+    engine::RegisterViewTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterInputTypes();
+    engine::RegisterUITypes();
+    engine::RegisterTweenTypes();
+    engine::RegisterNetTypes();
+    engine::RegisterPlatformTypes();
+    swish::RegisterCommonTypes();
+    swish::RegisterConfigTypes();
     RegisterSampleTypes();
 }
 
-void InstallAllModules() { engine::InstallSceneModule(); }
+// Input before UI: the event system reads this frame's pointer in the same phase.
+void InstallAllModules() {
+    engine::InstallSceneModule();
+    engine::InstallViewModule();
+    engine::InstallAnimModule();
+    engine::InstallAudioModule();
+    engine::InstallInputModule();
+    engine::InstallUIModule();
+    engine::InstallTweenModule();
+    engine::InstallNetModule();
+    engine::InstallPlatformModule();
+    swish::InstallCommonModule();
+}
 
 }  // namespace swish_app

@@ -2,6 +2,8 @@
 // frame loop until a limit, a quit request or Ctrl-C.
 #include "app/engine_setup.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input_script.h"
+#include "engine/render/register.h"
 #include "engine/log/log.h"
 #include "engine/scene/data_paths.h"
 #include "engine/scene/layers.h"
@@ -33,6 +35,8 @@ struct Options {
     std::optional<std::string> dataDir;
     std::string content;
     std::string logLevel = "info";
+    std::optional<std::string> input;
+    std::optional<std::string> screenshot;
 };
 
 // The start scene named in content/settings/build.json ("startScene").
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $SWISH_DATA_DIR or ~/.local/share/swish)");
     cli.add_option("--content", o.content, "Content folder (default: the repository's content/)");
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off");
+    cli.add_option("--input", o.input, "Play an input script (docs/input-script.md)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
     CLI11_PARSE(cli, argc, argv);
 
     engine::LogLevel level;
@@ -80,6 +86,29 @@ int main(int argc, char** argv) {
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
     swish_app::InstallAllModules();
+
+    if (o.screenshot && !o.frames) o.frames = 1;
+    if (!o.headless || o.screenshot) {
+        engine::render::WindowOptions wo;
+        wo.hidden = o.screenshot.has_value();
+        wo.allowOffscreen = o.screenshot.has_value();  // a screenshot needs no display
+        if (auto window = engine::render::TryOpenWindow(wo)) {
+            engine::render::InstallRenderModule(std::move(window));
+        } else if (o.screenshot) {
+            engine::Log::Error("swish: --screenshot needs an OpenGL 3.3 context");
+            return 1;
+        } else if (!o.headless) {
+            engine::Log::Info("swish: no display; running headless");
+        }
+    }
+    if (o.input) {
+        try {
+            engine::InstallInputScript(engine::LoadInputScript(*o.input));
+        } catch (const std::exception& e) {
+            engine::Log::Error("swish: --input: {}", e.what());
+            return 2;
+        }
+    }
 
     std::unique_ptr<engine::FrameClock> clock;
     if (o.fast) clock = std::make_unique<engine::ManualClock>();
@@ -101,8 +130,10 @@ int main(int argc, char** argv) {
         ++frames;
         if (!loop.Step()) break;
     }
+    int status = 0;
+    if (o.screenshot && !engine::render::SaveScreenshot(*o.screenshot)) status = 1;
     runtime.Quit();
     engine::PlayerPrefs::Save();
     engine::Log::Info("swish: stopped after {} frames", frames);
-    return 0;
+    return status;
 }

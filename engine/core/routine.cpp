@@ -32,6 +32,7 @@ Routine::~Routine() {
 }
 
 void Routine::promise_type::unhandled_exception() {
+    failed = true;
     try {
         throw;
     } catch (const std::exception& e) {
@@ -53,6 +54,12 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     auto parent = h.promise().parent;
     if (!parent) return std::noop_coroutine();
     auto typed = Handle::from_address(parent.address());
+    if (h.promise().failed) {
+        // A failed child ends the routines awaiting it: they stay suspended and are freed.
+        for (auto p = typed; p; p = p.promise().parent ? Handle::from_address(p.promise().parent.address()) : Handle())
+            p.promise().failed = true;
+        return std::noop_coroutine();
+    }
     typed.promise().child = nullptr;
     return parent;  // the awaiting routine goes on at once
 }
@@ -108,7 +115,7 @@ RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine) {
     e->root.resume();
     e->running = false;
     RoutineHandle h{e->id};
-    if (e->root.done() || e->stopped) {
+    if (e->root.done() || e->stopped || e->root.promise().failed) {
         e->root.destroy();
         e->root = nullptr;
         e->stopped = true;
@@ -192,7 +199,7 @@ void Runtime::RunRoutines(WaitKind wake) {
         e->running = true;
         leaf.resume();
         e->running = false;
-        if (e->root.done() || e->stopped) {
+        if (e->root.done() || e->stopped || e->root.promise().failed) {
             e->root.destroy();
             e->root = nullptr;
             e->stopped = true;

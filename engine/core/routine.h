@@ -84,6 +84,8 @@ public:
         Handle child;                 // the routine this one awaits
         std::coroutine_handle<> parent;  // who awaits this one
         const char* ownerName = "Routine";
+        bool failed = false;  // threw; marks every awaiting routine too, so the chain ends
+
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

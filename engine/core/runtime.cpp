@@ -138,14 +138,12 @@ void Runtime::SendApplicationPause(bool paused) {
 // ---- starts and per-frame calls -----------------------------------------------------------
 
 void Runtime::RunStarts() {
-    std::vector<Component*> batch;
+    std::vector<CallEntry> batch;
     batch.swap(pendingStart_);
-    std::vector<Tracked> tracked;
-    tracked.reserve(batch.size());
-    for (Component* c : batch) tracked.push_back(Track(c));
-    for (auto& t : tracked) {
-        if (!t.alive()) continue;
-        Component* c = t.c;
+    const auto& gens = detail::Slots().generation;
+    for (auto& e : batch) {
+        if (gens[e.slot] != e.gen) continue;
+        Component* c = e.c;
         c->startQueued_ = false;
         if (c->started_ || !c->activeAndEnabled_ || c->destroyed_) continue;
         c->started_ = true;
@@ -256,6 +254,8 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
     if (!scene) scene = parent ? parent->gameObject()->scene() : active_;
     if (!scene) scene = BeginSceneSwitch("Untitled");
     go->scene_ = scene;
+    // Known before the Transform is attached, so it is awoken and enabled like any component.
+    go->activeInHierarchy_ = !go->held_ && (parent ? parent->gameObject()->activeInHierarchy_ : true);
     go->AddComponent<Transform>();
     if (parent) {
         go->transform_->parent_ = parent;
@@ -348,7 +348,7 @@ void Runtime::EnableComponent(Component* c) {
     Guard(c->TypeName(), "OnEnable", [c] { c->OnEnable(); });
     if (!c->started_ && !c->startQueued_ && c->activeAndEnabled_) {
         c->startQueued_ = true;
-        pendingStart_.push_back(c);
+        pendingStart_.push_back({c, c->slot(), c->generation()});
     }
 }
 
@@ -425,7 +425,7 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
         std::vector<GameObject*> all;
         go->CollectPreOrder(all, true);
         for (GameObject* g : all) g->destroyQueued_ = true;
-        destroyQueue_.push_back(go);
+        destroyQueue_.push_back({go, go->slot(), go->generation()});
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) {
             Log::Error("Runtime.Destroy: a Transform cannot be destroyed alone; destroy its object '{}'", c->name());
@@ -433,7 +433,7 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
         }
         if (c->destroyQueued_) return;
         c->destroyQueued_ = true;
-        destroyQueue_.push_back(c);
+        destroyQueue_.push_back({c, c->slot(), c->generation()});
     }
 }
 
@@ -451,10 +451,6 @@ void Runtime::DestroyImmediate(Object* obj) {
 }
 
 void Runtime::ProcessDestroys() {
-    struct Pending {
-        Object* obj;
-        uint32_t slot, gen;
-    };
     for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
         if (detail::Slots().generation[it->slot] != it->gen) {
             it = timedDestroys_.erase(it);
@@ -467,9 +463,8 @@ void Runtime::ProcessDestroys() {
         }
     }
     while (!destroyQueue_.empty()) {
-        std::vector<Pending> batch;
-        for (Object* o : destroyQueue_) batch.push_back({o, o->slot(), o->generation()});
-        destroyQueue_.clear();
+        std::vector<QueuedDestroy> batch;
+        batch.swap(destroyQueue_);
         for (auto& p : batch) {
             if (detail::Slots().generation[p.slot] != p.gen) continue;
             if (auto* go = dynamic_cast<GameObject*>(p.obj)) DestroyObjectNow(go);
@@ -480,6 +475,7 @@ void Runtime::ProcessDestroys() {
 }
 
 void Runtime::DestroyObjectNow(GameObject* go) {
+    const uint32_t goSlot = go->slot(), goGen = go->generation();  // go may be freed by a hook
     std::vector<GameObject*> preorder;
     go->CollectPreOrder(preorder, true);
     for (GameObject* g : preorder) g->destroyQueued_ = true;
@@ -502,7 +498,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
             }
         g->activeInHierarchy_ = false;
     }
-    if (!IsAlive(go, go->slot(), go->generation())) return;
+    if (detail::Slots().generation[goSlot] != goGen) return;
     // Detach from the parent or the scene, then free the subtree bottom-up.
     Transform* t = go->transform_;
     if (t->parent_) {

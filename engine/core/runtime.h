@@ -155,10 +155,15 @@ private:
     int buildDepth_ = 0;
     std::vector<Ref<GameObject>> deferredRoots_;
 
-    std::vector<Component*> pendingStart_;
+    // Queued with their slot and generation: a queued object may be freed before its turn.
+    std::vector<CallEntry> pendingStart_;
     std::vector<CallEntry> updateList_, fixedList_, lateList_;
     bool listsDirty_ = true;
-    std::vector<Object*> destroyQueue_;
+    struct QueuedDestroy {
+        Object* obj;
+        uint32_t slot, gen;
+    };
+    std::vector<QueuedDestroy> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

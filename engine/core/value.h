@@ -74,7 +74,10 @@ public:
     Value(Quaternion q) : v_(q) {}
     Value(Color c) : v_(c) {}
     Value(Ref<engine::Object> o) : v_(o) {}
-    Value(engine::Object* o) : v_(Ref<engine::Object>(o)) {}
+    // A null object is nil (a null Ref field reads back as nil, not as a dead object).
+    Value(engine::Object* o) {
+        if (o) v_ = Ref<engine::Object>(o);
+    }
     Value(std::shared_ptr<engine::Asset> a) : v_(std::move(a)) {}
     Value(std::shared_ptr<Callable> f) : v_(std::move(f)) {}
     Value(engine::Array a) : v_(std::move(a)) {}

@@ -111,6 +111,23 @@ std::shared_ptr<Asset> Resources::LoadKind(std::string_view kind, std::string_vi
     return nullptr;
 }
 
+std::shared_ptr<Asset> Resources::LoadFile(const fs::path& file, const std::string& resPath) {
+    std::string ext = file.extension().string();
+    for (auto& e : S().loaders) {
+        if (e.extension != ext) continue;
+        try {
+            auto asset = e.loader(file, resPath);
+            if (asset) asset->path = resPath;
+            return asset;
+        } catch (const std::exception& ex) {
+            Log::Error("Resources.LoadFile: {}", ex.what());
+            return nullptr;
+        }
+    }
+    Log::Error("Resources.LoadFile: no loader for '{}'", file.string());
+    return nullptr;
+}
+
 std::vector<std::string> Resources::List(std::string_view folder) {
     std::vector<std::string> out;
     fs::path dir = Root() / std::string(folder);

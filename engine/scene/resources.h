@@ -64,6 +64,8 @@ public:
     // type mismatch and gives null; a missing path gives null.
     static std::shared_ptr<Asset> LoadKind(std::string_view kind, std::string_view path);
     static bool IsAssetKind(std::string_view kind);
+    // Reads one file with the loader of its extension, outside the cache (resource bundles).
+    static std::shared_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& resPath);
     // Every resource path (without extension) under a folder, for "load all" lookups.
     static std::vector<std::string> List(std::string_view folder);
     static void ClearCache();

@@ -52,6 +52,11 @@ json* FindChildJson(json& obj, std::string_view path) {
     return cur;
 }
 
+// A component entry names its class with "type", or with "component" when the class itself has a
+// field called "type" (a Light's type, an Image's type).
+std::string ClassKey(const json& entry) { return entry.contains("component") ? "component" : "type"; }
+std::string ClassOf(const json& entry) { return entry.value(ClassKey(entry), std::string()); }
+
 void MergeObject(json& dst, const json& patch) {
     for (auto& [key, value] : patch.items()) {
         if (key == "components" && value.is_array()) {
@@ -59,10 +64,10 @@ void MergeObject(json& dst, const json& patch) {
             if (!list.is_array()) list = json::array();
             std::vector<bool> used(list.size(), false);
             for (const auto& comp : value) {
-                std::string type = comp.value("type", std::string());
+                std::string type = ClassOf(comp);
                 bool merged = false;
                 for (std::size_t i = 0; i < list.size(); ++i)
-                    if (!used[i] && list[i].value("type", std::string()) == type) {
+                    if (!used[i] && ClassOf(list[i]) == type) {
                         for (auto& [k, v] : comp.items()) list[i][k] = v;
                         used[i] = merged = true;
                         break;
@@ -158,7 +163,7 @@ public:
             int i = 0;
             for (const auto& entry : obj["components"]) {
                 std::string at = fmt::format("{}.components[{}]", where, i++);
-                std::string type = entry.value("type", std::string());
+                std::string type = ClassOf(entry);
                 Component* c = nullptr;
                 const ClassInfo* ci = type == "Transform" ? nullptr : Registry::Get().FindClass(type);
                 if (type == "Transform" || (t->classInfo() && t->classInfo() == ci)) {
@@ -202,7 +207,7 @@ public:
             };
             detail::CurrentPathResolver() = &resolver;
             for (auto& [key, value] : p.entry->items()) {
-                if (key == "type" || key == "enabled") continue;
+                if (key == ClassKey(*p.entry) || key == "enabled") continue;
                 std::string at = p.where + "." + key;
                 const FieldInfo* f = info ? info->FindField(key) : nullptr;
                 if (!f || !f->set) {

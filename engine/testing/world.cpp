@@ -38,6 +38,7 @@ void World::AddInstaller(std::string name, Installer installer) { Installers()[s
 World::World(WorldOptions options)
     : keepData_(options.keepDataFolder), clock_(options.frameDelta) {
     dataDir_ = MakeTempDir();
+    previousContent_ = DataPaths::ContentPath();
     contentDir_ = options.content.empty() ? fs::path(DataPaths::ContentPath()) : options.content;
     DataPaths::SetPersistentDataPath(dataDir_);
     DataPaths::SetContentPath(contentDir_);
@@ -58,6 +59,8 @@ World::~World() {
     PlayerPrefs::Reset();
     Resources::ClearCache();
     WallClock::SetSystem();
+    DataPaths::SetContentPath(previousContent_);
+    Resources::SetRoot(previousContent_ / "resources");
     if (!keepData_) {
         std::error_code ec;
         fs::remove_all(dataDir_, ec);

@@ -50,6 +50,7 @@ public:
 private:
     std::filesystem::path dataDir_;
     std::filesystem::path contentDir_;
+    std::filesystem::path previousContent_;  // restored at the end, so a fixture folder does not leak
     bool keepData_;
     LogCapture log_;
     ManualClock clock_;

@@ -1,0 +1,558 @@
+#include "engine/anim/animator.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/guard.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Switches one layer may take in one update: enough for chains of short states in a long
+// frame, and a stop for two states whose conditions send each other back and forth.
+constexpr int kMaxSwitchesPerUpdate = 16;
+
+bool IsKeep(float t) { return std::isinf(t) && t < 0; }
+
+const char* KindName(AnimatorControllerParameterType t) {
+    switch (t) {
+    case AnimatorControllerParameterType::Float: return "Float";
+    case AnimatorControllerParameterType::Int: return "Int";
+    case AnimatorControllerParameterType::Bool: return "Bool";
+    case AnimatorControllerParameterType::Trigger: return "Trigger";
+    }
+    return "?";
+}
+
+// The value an event without an argument gives a method that takes one.
+Value DefaultArg(const TypeDesc& t) {
+    switch (t.kind) {
+    case TypeKind::Int: case TypeKind::Enum: return Value(0);
+    case TypeKind::Float: return Value(0.0);
+    case TypeKind::Bool: return Value(false);
+    case TypeKind::String: return Value(std::string());
+    default: return Value();
+    }
+}
+
+}  // namespace
+
+void AnimatorStateInfo::Reflect(ClassBuilder<AnimatorStateInfo>& c) {
+    c.field("fullPath", &AnimatorStateInfo::fullPath)
+        .field("shortName", &AnimatorStateInfo::shortName)
+        .field("layer", &AnimatorStateInfo::layer)
+        .field("normalizedTime", &AnimatorStateInfo::normalizedTime)
+        .field("length", &AnimatorStateInfo::length)
+        .field("speed", &AnimatorStateInfo::speed)
+        .field("loop", &AnimatorStateInfo::loop)
+        .method("IsName", +[](AnimatorStateInfo* i, std::string name) { return i->IsName(name); });
+}
+
+// ---- set-up and parameters ------------------------------------------------------------------
+
+void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+    controller_ = std::move(controller);
+    ResetLayers();
+}
+
+void Animator::ResetLayers() {
+    ++generation_;
+    params_.clear();
+    layers_.clear();
+    if (!controller_) return;
+    for (const auto& p : controller_->parameters) params_.push_back({p.type, p.defaultValue});
+    layers_.resize(controller_->layers.size());
+}
+
+const Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerParameterType type,
+                                           const char* op) const {
+    const std::string& owner = gameObject() ? gameObject()->name() : std::string();
+    if (!controller_) {
+        Log::Warn("Animator.{}: '{}' has no controller (parameter '{}')", op, owner, name);
+        return nullptr;
+    }
+    int i = controller_->FindParameter(name);
+    if (i < 0) {
+        Log::Warn("Animator.{}: parameter '{}' does not exist in controller '{}' on '{}'", op, name, controller_->name, owner);
+        return nullptr;
+    }
+    if (params_[i].type != type) {
+        Log::Warn("Animator.{}: parameter '{}' is a {}, not a {} (controller '{}')", op, name, KindName(params_[i].type),
+                  KindName(type), controller_->name);
+        return nullptr;
+    }
+    return &params_[i];
+}
+
+Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerParameterType type, const char* op) {
+    return const_cast<Param*>(static_cast<const Animator*>(this)->FindParam(name, type, op));
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) p->value = 1;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) p->value = 0;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) p->value = value ? 1 : 0;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) p->value = value;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) p->value = value;
+}
+bool Animator::GetBool(std::string_view name) const {
+    // A trigger reads as a bool: set until a transition consumes it.
+    int i = controller_ ? controller_->FindParameter(name) : -1;
+    if (i >= 0 && params_[i].type == AnimatorControllerParameterType::Trigger) return params_[i].value != 0;
+    const Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "GetBool");
+    return p && p->value != 0;
+}
+int Animator::GetInteger(std::string_view name) const {
+    const Param* p = FindParam(name, AnimatorControllerParameterType::Int, "GetInteger");
+    return p ? static_cast<int>(p->value) : 0;
+}
+float Animator::GetFloat(std::string_view name) const {
+    const Param* p = FindParam(name, AnimatorControllerParameterType::Float, "GetFloat");
+    return p ? static_cast<float>(p->value) : 0.f;
+}
+
+// ---- requests and queries -------------------------------------------------------------------
+
+bool Animator::LocateState(std::string_view name, int& layer, int& state, const char* op) const {
+    if (!controller_) {
+        Log::Warn("Animator.{}: '{}' has no controller (state '{}')", op, gameObject() ? gameObject()->name() : "", name);
+        return false;
+    }
+    for (int li = 0; li < static_cast<int>(controller_->layers.size()); ++li) {
+        if (layer >= 0 && li != layer) continue;
+        int s = controller_->layers[li].FindState(name);
+        if (s >= 0) {
+            layer = li;
+            state = s;
+            return true;
+        }
+    }
+    Log::Warn("Animator.{}: state '{}' not found in controller '{}'{}", op, name, controller_->name,
+              layer >= 0 ? fmt::format(" layer {}", layer) : std::string());
+    return false;
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    int s = -1;
+    if (!LocateState(state, layer, s, "Play")) return;
+    layers_[layer].request = {true, s, false, normalizedTime, false, 0, false};
+}
+
+void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedTimeOffset) {
+    int s = -1;
+    if (!LocateState(state, layer, s, "CrossFade")) return;
+    layers_[layer].request = {true, s, true, normalizedTimeOffset, false, std::max(0.f, normalizedDuration), true};
+}
+
+void Animator::CrossFadeInFixedTime(std::string_view state, float fixedDuration, int layer, float fixedTimeOffset) {
+    int s = -1;
+    if (!LocateState(state, layer, s, "CrossFadeInFixedTime")) return;
+    layers_[layer].request = {true, s, true, fixedTimeOffset, true, std::max(0.f, fixedDuration), false};
+}
+
+const AnimatorStateDef& Animator::StateDef(int layer, int state) const { return controller_->layers[layer].states[state]; }
+
+AnimatorStateInfo Animator::Info(int layer, int state, double time) const {
+    AnimatorStateInfo info;
+    info.layer = layer;
+    if (!controller_ || state < 0) return info;
+    const AnimatorStateDef& s = StateDef(layer, state);
+    info.fullPath = s.fullPath;
+    info.shortName = s.name;
+    info.length = s.length;
+    info.speed = s.speed;
+    info.loop = s.loop;
+    info.normalizedTime = s.length > 0 ? static_cast<float>(time / s.length) : 1.f;
+    return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return AnimatorStateInfo{};
+    int state = layers_[layer].state;
+    // Before the first update the layer reads as its default state at time 0.
+    if (state < 0 && controller_) state = controller_->layers[layer].defaultState;
+    return Info(layer, state, layers_[layer].time);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!IsInTransition(layer)) return AnimatorStateInfo{};
+    return Info(layer, layers_[layer].next, layers_[layer].nextTime);
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && layer < layerCount() && layers_[layer].next >= 0;
+}
+
+// ---- the update -----------------------------------------------------------------------------
+
+void Animator::Step(double seconds) {
+    if (!controller_) return;
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;  // a controller made in code may have none
+        if (!StepLayer(li, seconds)) return;
+    }
+}
+
+bool Animator::StepLayer(int li, double seconds) {
+    if (!ApplyRequest(li)) return false;
+    double budget = std::max(0.0, seconds);
+    for (int guard = 0; guard < kMaxSwitchesPerUpdate; ++guard) {
+        Layer& L = layers_[li];
+        const AnimatorStateDef& s = StateDef(li, L.state);
+        double rate = std::max(0.f, s.speed);
+        double from = L.time;
+        bool inclusive = L.fromStart;
+        L.fromStart = false;
+        if (L.next >= 0) {
+            // Cross-fade: the source plays on until the duration has passed, then switches.
+            double use = std::min(budget, L.fadeLeft);
+            L.time = from + use * rate;
+            L.fadeLeft -= use;
+            budget -= use;
+            if (!FireEvents(li, from, layers_[li].time, inclusive)) return false;
+            Layer& after = layers_[li];
+            if (after.fadeLeft > 1e-9) break;
+            int next = after.next;
+            double start = after.nextTime;
+            after.next = -1;
+            if (!Exit(li) || !Enter(li, next, start)) return false;
+            continue;
+        }
+        double to = from + budget * rate;
+        double at = 0;
+        int ti = FindTransition(li, from, to, inclusive, at);
+        if (ti < 0) {
+            L.time = to;
+            if (!FireEvents(li, from, to, inclusive)) return false;
+            break;
+        }
+        // Play up to the transition point (its events included), then take it.
+        L.time = at;
+        if (!FireEvents(li, from, at, inclusive)) return false;
+        if (rate > 0) budget = std::max(0.0, budget - (at - from) / rate);
+        AnimatorTransitionDef t = controller_->layers[li].transitions[ti];
+        if (!BeginTransition(li, t)) return false;
+    }
+    ApplyTracks(li);
+    return true;
+}
+
+bool Animator::ApplyRequest(int li) {
+    Layer& L = layers_[li];
+    Request r = L.request;
+    L.request.active = false;
+    if (!r.active) return L.state >= 0 || Enter(li, controller_->layers[li].defaultState, 0);
+    const AnimatorStateDef& dst = StateDef(li, r.state);
+    double start = IsKeep(r.time) ? 0.0 : (r.timeInSeconds ? r.time : r.time * dst.length);
+    if (L.state < 0) return Enter(li, r.state, start);
+    double duration = r.durationNormalized ? r.duration * StateDef(li, L.state).length : r.duration;
+    if (!r.fade || duration <= 0) {
+        if (!r.fade && IsKeep(r.time) && L.state == r.state && L.next < 0) return true;
+        L.next = -1;
+        return Exit(li) && Enter(li, r.state, start);
+    }
+    L.next = r.state;
+    L.fadeLeft = duration;
+    L.nextTime = start;
+    return true;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransitionDef& t) const {
+    for (const auto& c : t.conditions) {
+        double v = params_[c.parameter].value;
+        bool ok = false;
+        switch (c.mode) {
+        case AnimatorConditionMode::If: ok = v != 0; break;
+        case AnimatorConditionMode::IfNot: ok = v == 0; break;
+        case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
+        case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+        case AnimatorConditionMode::Equals: ok = static_cast<int64_t>(v) == static_cast<int64_t>(c.threshold); break;
+        case AnimatorConditionMode::NotEqual: ok = static_cast<int64_t>(v) != static_cast<int64_t>(c.threshold); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
+    for (const auto& c : t.conditions)
+        if (params_[c.parameter].type == AnimatorControllerParameterType::Trigger) params_[c.parameter].value = 0;
+}
+
+int Animator::FindTransition(int li, double from, double to, bool inclusive, double& at) const {
+    const Layer& L = layers_[li];
+    const AnimatorLayerDef& layer = controller_->layers[li];
+    const AnimatorStateDef& s = layer.states[L.state];
+    double len = std::max(1e-6, static_cast<double>(s.length));
+    int best = -1;
+    double bestAt = 0;
+    for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
+        const AnimatorTransitionDef& t = layer.transitions[i];
+        if (t.from >= 0 && t.from != L.state) continue;
+        if (t.from < 0 && t.to == L.state && !t.canTransitionToSelf) continue;
+        if (!ConditionsHold(t)) continue;
+        double when = from;
+        if (t.hasExitTime) {
+            double exit = t.exitTime * len;
+            if (s.loop && t.exitTime < 1) {
+                // Once per loop, at that fraction of it.
+                double k = std::max(0.0, std::ceil((from - exit) / len));
+                when = k * len + exit;
+                if (when < from || (when == from && !inclusive)) when += len;
+                if (when > to) continue;
+            } else if (from < exit) {
+                if (exit > to) continue;
+                when = exit;
+            }
+        }
+        if (best < 0 || when < bestAt) {
+            best = i;
+            bestAt = when;
+        }
+    }
+    at = bestAt;
+    return best;
+}
+
+bool Animator::BeginTransition(int li, const AnimatorTransitionDef& t) {
+    ConsumeTriggers(t);
+    Layer& L = layers_[li];
+    const AnimatorStateDef& src = StateDef(li, L.state);
+    const AnimatorStateDef& dst = StateDef(li, t.to);
+    double duration = t.fixedDuration ? t.duration : t.duration * src.length;
+    double start = t.offset * dst.length;
+    if (duration <= 0) return Exit(li) && Enter(li, t.to, start);
+    L.next = t.to;
+    L.fadeLeft = duration;
+    L.nextTime = start;
+    return true;
+}
+
+// ---- callbacks, events and tracks -----------------------------------------------------------
+
+bool Animator::Enter(int li, int state, double time) {
+    Ref<Animator> self(this);
+    uint64_t gen = generation_;
+    Layer& L = layers_[li];
+    L.state = state;
+    L.time = time;
+    L.fromStart = true;
+    L.next = -1;
+    ResolveTargets(li);
+    AnimatorStateInfo info = Info(li, state, time);
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.get();
+        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
+        if (!listener || !c->enabled()) continue;
+        Guard(c->TypeName(), "OnStateEnter", [&] { listener->OnStateEnter(*this, info, li); });
+        if (!self || gen != generation_) return false;
+    }
+    stateEntered.Raise(*this, info, li);
+    return self && gen == generation_;
+}
+
+bool Animator::Exit(int li) {
+    Ref<Animator> self(this);
+    uint64_t gen = generation_;
+    const Layer& L = layers_[li];
+    if (L.state < 0) return true;
+    AnimatorStateInfo info = Info(li, L.state, L.time);
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.get();
+        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
+        if (!listener || !c->enabled()) continue;
+        Guard(c->TypeName(), "OnStateExit", [&] { listener->OnStateExit(*this, info, li); });
+        if (!self || gen != generation_) return false;
+    }
+    stateExited.Raise(*this, info, li);
+    return self && gen == generation_;
+}
+
+bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
+    if (to < from) return true;
+    // Copy: a handler may replace the controller.
+    std::shared_ptr<AnimatorController> keep = controller_;
+    const AnimatorStateDef& s = keep->layers[li].states[layers_[li].state];
+    if (s.events.empty()) return true;
+    auto hit = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
+    double len = s.length;
+    if (s.loop && len > 0) {
+        auto first = static_cast<int64_t>(std::floor(from / len));
+        auto last = static_cast<int64_t>(std::floor(to / len));
+        for (int64_t k = first; k <= last; ++k)
+            for (const auto& e : s.events)
+                if (e.time <= len && hit(k * len + e.time) && !CallEvent(e, s)) return false;
+    } else {
+        for (const auto& e : s.events)
+            if (e.time <= len && hit(e.time) && !CallEvent(e, s)) return false;
+    }
+    return true;
+}
+
+bool Animator::CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s) {
+    Ref<Animator> self(this);
+    uint64_t gen = generation_;
+    GameObject* go = gameObject();
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : go->components()) targets.emplace_back(c.get());
+    int received = 0;
+    for (auto& ref : targets) {
+        Component* c = ref.get();
+        if (!c || !c->classInfo()) continue;
+        const ClassInfo* info = c->classInfo();
+        int want = e.arg.isNil() ? 0 : 1;
+        const MethodInfo* m = info->FindMethod(e.function, want);
+        if (!m) m = info->FindMethod(e.function, 1 - want);
+        if (!m) continue;
+        ++received;
+        Value arg = e.arg;
+        if (m->arity() > 0 && arg.isNil()) arg = DefaultArg(m->params[0]);
+        std::string error;
+        Value result;
+        bool ok = true;
+        Guard(c->TypeName(), e.function, [&] {
+            ok = m->invoke(Instance(c), std::span<const Value>(&arg, m->arity() > 0 ? 1 : 0), result, error);
+        });
+        if (!ok)
+            Log::Error("Animator: event '{}' of state '{}' on {} of '{}': {}", e.function, s.fullPath, c->TypeName(),
+                       go->name(), error);
+        if (!self || gen != generation_) return false;
+    }
+    if (received == 0)
+        Log::Warn("Animator: event '{}' of state '{}' has no receiver on '{}'", e.function, s.fullPath, go->name());
+    return self && gen == generation_;
+}
+
+void Animator::ResolveTargets(int li) {
+    Layer& L = layers_[li];
+    const AnimatorStateDef& s = StateDef(li, L.state);
+    L.targets.clear();
+    for (const auto& track : s.tracks) {
+        Transform* t = track.path.empty() ? transform() : transform()->Find(track.path);
+        if (!t)
+            Log::Warn("Animator: track '{}' of state '{}' names nothing below '{}'", track.path, s.fullPath,
+                      gameObject()->name());
+        L.targets.emplace_back(t);
+    }
+}
+
+void Animator::ApplyTracks(int li) {
+    Layer& L = layers_[li];
+    const AnimatorStateDef& s = StateDef(li, L.state);
+    if (s.tracks.empty()) return;
+    double t = L.time;
+    if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
+    else t = std::min(t, static_cast<double>(s.length));
+    for (std::size_t i = 0; i < s.tracks.size() && i < L.targets.size(); ++i) {
+        Transform* target = L.targets[i].get();
+        if (!target) continue;
+        Vector3 v = s.tracks[i].Evaluate(static_cast<float>(t));
+        switch (s.tracks[i].property) {
+        case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
+        case TrackProperty::LocalRotation: target->SetLocalRotation(Quaternion::Euler(v)); break;
+        case TrackProperty::LocalScale: target->SetLocalScale(v); break;
+        }
+    }
+}
+
+// ---- lifecycle and registration -------------------------------------------------------------
+
+namespace {
+// The animators of a runtime, in the order they were first enabled.
+struct AnimatorSystem {
+    std::vector<Ref<Animator>> animators;
+};
+}  // namespace
+
+void Animator::OnEnable() {
+    auto& list = Runtime::Get().Service<AnimatorSystem>().animators;
+    for (auto& a : list)
+        if (a == this) return;
+    list.emplace_back(this);
+}
+
+void Animator::OnDisable() {
+    Runtime* rt = Runtime::Current();
+    if (auto* system = rt ? rt->FindService<AnimatorSystem>() : nullptr) {
+        auto& list = system->animators;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<Animator>& a) { return !a || a == this; }),
+                   list.end());
+    }
+    if (!keepAnimatorStateOnDisable) ResetLayers();
+}
+
+void StepAnimators(float scaledDelta) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return;
+    auto snapshot = rt->Service<AnimatorSystem>().animators;  // callbacks may enable or disable others
+    for (auto& ref : snapshot) {
+        Animator* a = ref.get();
+        if (!a || !a->isActiveAndEnabled()) continue;
+        a->Step(static_cast<double>(scaledDelta) * a->speed);
+    }
+}
+
+namespace {
+void PlayName(Animator* a, std::string state) { a->Play(state); }
+void PlayInLayer(Animator* a, std::string state, int layer) { a->Play(state, layer); }
+void PlayAt(Animator* a, std::string state, int layer, float t) { a->Play(state, layer, t); }
+void CrossFadeName(Animator* a, std::string state, float d) { a->CrossFade(state, d); }
+void CrossFadeFull(Animator* a, std::string state, float d, int layer, float offset) { a->CrossFade(state, d, layer, offset); }
+void CrossFadeFixedName(Animator* a, std::string state, float d) { a->CrossFadeInFixedTime(state, d); }
+void CrossFadeFixedFull(Animator* a, std::string state, float d, int layer, float offset) {
+    a->CrossFadeInFixedTime(state, d, layer, offset);
+}
+void SetTriggerS(Animator* a, std::string n) { a->SetTrigger(n); }
+void ResetTriggerS(Animator* a, std::string n) { a->ResetTrigger(n); }
+void SetBoolS(Animator* a, std::string n, bool v) { a->SetBool(n, v); }
+void SetIntegerS(Animator* a, std::string n, int v) { a->SetInteger(n, v); }
+void SetFloatS(Animator* a, std::string n, float v) { a->SetFloat(n, v); }
+bool GetBoolS(Animator* a, std::string n) { return a->GetBool(n); }
+int GetIntegerS(Animator* a, std::string n) { return a->GetInteger(n); }
+float GetFloatS(Animator* a, std::string n) { return a->GetFloat(n); }
+}  // namespace
+
+void Animator::Reflect(ClassBuilder<Animator>& c) {
+    c.base<Component>()
+        .field("speed", &Animator::speed)
+        .field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable)
+        .property("runtimeAnimatorController", &Animator::runtimeAnimatorController, &Animator::SetController)
+        .property("layerCount", &Animator::layerCount)
+        // Scripts leave trailing arguments out: these keep the C++ defaults (any layer, keep time).
+        .method("Play", &PlayName)
+        .method("Play", &PlayInLayer)
+        .method("Play", &PlayAt)
+        .method("CrossFade", &CrossFadeName)
+        .method("CrossFade", &CrossFadeFull)
+        .method("CrossFadeInFixedTime", &CrossFadeFixedName)
+        .method("CrossFadeInFixedTime", &CrossFadeFixedFull)
+        .method("SetTrigger", &SetTriggerS)
+        .method("ResetTrigger", &ResetTriggerS)
+        .method("SetBool", &SetBoolS)
+        .method("SetInteger", &SetIntegerS)
+        .method("SetFloat", &SetFloatS)
+        .method("GetBool", &GetBoolS)
+        .method("GetInteger", &GetIntegerS)
+        .method("GetFloat", &GetFloatS)
+        .method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
+        .method("GetNextAnimatorStateInfo", &Animator::GetNextAnimatorStateInfo)
+        .method("IsInTransition", &Animator::IsInTransition);
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+// Animator: plays an AnimatorController on its object once a frame (Phase::Animation, scaled
+// time times `speed`): parameters, transitions, state-enter/exit callbacks, clip events and
+// transform tracks. A cross-fade is a switch after its duration: the source state keeps playing
+// (its events fire, its tracks move) until the duration has passed, then the destination starts.
+#include "engine/anim/animator_controller.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+class Transform;
+
+// What a layer is playing.
+struct AnimatorStateInfo {
+    std::string fullPath;   // "Base Layer.idle"
+    std::string shortName;  // "idle"
+    int layer = 0;
+    float normalizedTime = 0;  // time / length; the integer part counts loops
+    float length = 0;          // seconds at speed 1
+    float speed = 1;
+    bool loop = false;
+    // True for the short name or the full path.
+    bool IsName(std::string_view name) const { return !name.empty() && (name == shortName || name == fullPath); }
+
+    static void Reflect(ClassBuilder<AnimatorStateInfo>& c);
+};
+
+// Components on the animator's object that implement this hear every state change, before the
+// entered state's events fire.
+class AnimatorStateListener {
+public:
+    virtual ~AnimatorStateListener() = default;
+    virtual void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layerIndex) {}
+    virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layerIndex) {}
+};
+
+class Animator : public Component {
+public:
+    static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+    float speed = 1;  // multiplies scaled time
+    // Off: disabling the object returns every layer to its default state.
+    bool keepAnimatorStateOnDisable = false;
+
+    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
+    // Resets parameters and layers.
+    void SetController(std::shared_ptr<AnimatorController> controller);
+
+    // Parameters; an unknown name or wrong kind logs a warning and changes nothing.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetBool(std::string_view name, bool value);
+    void SetInteger(std::string_view name, int value);
+    void SetFloat(std::string_view name, float value);
+    bool GetBool(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    float GetFloat(std::string_view name) const;
+
+    // Starts a state (short name or "Layer.state") at the next animator update. layer -1 finds
+    // it in any layer. normalizedTime kKeepTime: from 0, or no change if it is already playing.
+    void Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
+    // Switches to the state after normalizedDuration lengths of the current state.
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedTimeOffset = 0);
+    // Switches to the state after fixedDuration seconds.
+    void CrossFadeInFixedTime(std::string_view state, float fixedDuration, int layer = -1, float fixedTimeOffset = 0);
+
+    int layerCount() const { return static_cast<int>(layers_.size()); }
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // The destination of a running cross-fade (an empty info when none).
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+
+    // Listeners in code, besides the components that implement AnimatorStateListener.
+    Event<Animator&, const AnimatorStateInfo&, int> stateEntered;
+    Event<Animator&, const AnimatorStateInfo&, int> stateExited;
+
+    // Advances by animator seconds (the module calls it with Time::deltaTime() * speed).
+    void Step(double seconds);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(ClassBuilder<Animator>& c);
+
+private:
+    struct Param {
+        AnimatorControllerParameterType type;
+        double value;
+    };
+    struct Request {
+        bool active = false;
+        int state = -1;
+        bool fade = false;
+        float time = kKeepTime;  // normalized (Play, CrossFade) or seconds (fixed) start time
+        bool timeInSeconds = false;
+        float duration = 0;      // seconds, or current-state lengths when durationNormalized
+        bool durationNormalized = false;
+    };
+    struct Layer {
+        int state = -1;  // -1 until the first update enters the default state
+        double time = 0;  // seconds into the state (speed-scaled, not wrapped)
+        bool fromStart = false;  // the next advance fires events at its start time too
+        int next = -1;           // cross-fade destination
+        double fadeLeft = 0;     // animator seconds
+        double nextTime = 0;     // destination start, seconds into it
+        Request request;
+        std::vector<Ref<Transform>> targets;  // per track of the current state
+    };
+
+    const AnimatorStateDef& StateDef(int layer, int state) const;
+    AnimatorStateInfo Info(int layer, int state, double time) const;
+    Param* FindParam(std::string_view name, AnimatorControllerParameterType type, const char* op);
+    const Param* FindParam(std::string_view name, AnimatorControllerParameterType type, const char* op) const;
+    bool LocateState(std::string_view name, int& layer, int& state, const char* op) const;
+    void ResetLayers();
+
+    bool StepLayer(int li, double seconds);  // false once this animator is gone
+    bool ApplyRequest(int li);
+    bool Enter(int li, int state, double time);
+    bool Exit(int li);
+    bool FireEvents(int li, double from, double to, bool inclusive);
+    bool CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s);
+    bool ConditionsHold(const AnimatorTransitionDef& t) const;
+    void ConsumeTriggers(const AnimatorTransitionDef& t);
+    // Earliest transition that fires in (from, to] of the state's time; -1 when none.
+    int FindTransition(int li, double from, double to, bool inclusive, double& at) const;
+    bool BeginTransition(int li, const AnimatorTransitionDef& t);
+    void ApplyTracks(int li);
+    void ResolveTargets(int li);
+
+    std::shared_ptr<AnimatorController> controller_;
+    std::vector<Param> params_;
+    std::vector<Layer> layers_;
+    uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
+};
+
+// Steps every enabled animator of the current runtime (the Phase::Animation hook).
+void StepAnimators(float scaledDelta);
+
+}  // namespace engine

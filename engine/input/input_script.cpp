@@ -1,0 +1,158 @@
+#include "engine/input/input_script.h"
+
+#include "engine/scene/resources.h"
+#include "engine/time/time.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(line)};
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+[[noreturn]] void Fail(const std::string& source, int line, const std::string& what) {
+    throw LoadError(fmt::format("input script '{}', line {}: {}", source, line, what));
+}
+
+double Number(const std::string& w, const std::string& source, int line, const char* what) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || p != w.data() + w.size()) Fail(source, line, fmt::format("{} '{}' is not a number", what, w));
+    return v;
+}
+
+long long Integer(const std::string& w, const std::string& source, int line, const char* what) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || p != w.data() + w.size() || v < 0)
+        Fail(source, line, fmt::format("{} '{}' is not a whole number >= 0", what, w));
+    return v;
+}
+
+InputEvent ParseAction(const std::vector<std::string>& w, std::size_t i, const std::string& src, int line) {
+    using T = InputEvent::Type;
+    auto need = [&](std::size_t n, const char* usage) {
+        if (w.size() != i + n) Fail(src, line, fmt::format("expected '{}'", usage));
+    };
+    if (w.size() < i + 2) Fail(src, line, "expected an action: touch, mouse or key");
+    const std::string& device = w[i];
+    const std::string& verb = w[i + 1];
+    InputEvent e;
+    if (device == "touch") {
+        need(5, "touch down|move|up|cancel FINGER X Y");
+        if (verb == "down") e.type = T::TouchDown;
+        else if (verb == "move") e.type = T::TouchMove;
+        else if (verb == "up") e.type = T::TouchUp;
+        else if (verb == "cancel") e.type = T::TouchCancel;
+        else Fail(src, line, fmt::format("touch action '{}' is not down, move, up or cancel", verb));
+        e.id = static_cast<int>(Integer(w[i + 2], src, line, "finger"));
+        e.position = {static_cast<float>(Number(w[i + 3], src, line, "x")),
+                      static_cast<float>(Number(w[i + 4], src, line, "y"))};
+    } else if (device == "mouse") {
+        if (verb == "move") {
+            need(4, "mouse move X Y");
+            e.type = T::MouseMove;
+            e.position = {static_cast<float>(Number(w[i + 2], src, line, "x")),
+                          static_cast<float>(Number(w[i + 3], src, line, "y"))};
+        } else {
+            need(5, "mouse down|up BUTTON X Y");
+            if (verb == "down") e.type = T::MouseDown;
+            else if (verb == "up") e.type = T::MouseUp;
+            else Fail(src, line, fmt::format("mouse action '{}' is not down, up or move", verb));
+            e.id = static_cast<int>(Integer(w[i + 2], src, line, "button"));
+            if (e.id > 2) Fail(src, line, "mouse button must be 0, 1 or 2");
+            e.position = {static_cast<float>(Number(w[i + 3], src, line, "x")),
+                          static_cast<float>(Number(w[i + 4], src, line, "y"))};
+        }
+    } else if (device == "key") {
+        need(3, "key down|up KEYNAME");
+        if (verb == "down") e.type = T::KeyDown;
+        else if (verb == "up") e.type = T::KeyUp;
+        else Fail(src, line, fmt::format("key action '{}' is not down or up", verb));
+        KeyCode k;
+        if (!KeyCodeFromName(w[i + 2], k) || k == KeyCode::None)
+            Fail(src, line, fmt::format("'{}' is not a key name (Escape, Space, Return, A..Z, Alpha0..Alpha9, ...)", w[i + 2]));
+        e.id = static_cast<int>(k);
+    } else {
+        Fail(src, line, fmt::format("device '{}' is not touch, mouse or key", device));
+    }
+    return e;
+}
+
+}  // namespace
+
+InputScript ParseInputScript(std::string_view text, const std::string& sourceName) {
+    InputScript script;
+    script.source = sourceName;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+        std::vector<std::string> w = Words(raw);
+        if (w.empty()) continue;
+        InputScriptEntry entry;
+        entry.line = line;
+        if (w.size() < 2) Fail(sourceName, line, "expected 'frame N ...' or 'time SECONDS ...'");
+        if (w[0] == "frame") {
+            entry.frame = Integer(w[1], sourceName, line, "frame");
+        } else if (w[0] == "time") {
+            entry.atTime = true;
+            entry.seconds = Number(w[1], sourceName, line, "time");
+            if (entry.seconds < 0) Fail(sourceName, line, "time must be >= 0");
+        } else {
+            Fail(sourceName, line, fmt::format("'{}' is not 'frame' or 'time'", w[0]));
+        }
+        entry.event = ParseAction(w, 2, sourceName, line);
+        script.entries.push_back(entry);
+    }
+    return script;
+}
+
+InputScript LoadInputScript(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(fmt::format("input script '{}': cannot be read", path.string()));
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return ParseInputScript(buf.str(), path.string());
+}
+
+void InputScriptPlayer::Poll(std::vector<InputEvent>& out) {
+    released_.resize(script_.entries.size(), false);
+    long long frame = Time::frameCount();
+    double now = Time::unscaledTime();
+    for (std::size_t i = 0; i < script_.entries.size(); ++i) {
+        if (released_[i]) continue;
+        const InputScriptEntry& e = script_.entries[i];
+        // A hair of tolerance: 0.1 s of 1/60 s frames must land on frame 6, not 7.
+        bool due = e.atTime ? now + 1e-9 >= e.seconds : frame >= e.frame;
+        if (!due) continue;
+        released_[i] = true;
+        out.push_back(e.event);
+    }
+}
+
+bool InputScriptPlayer::AllReleased() const {
+    for (bool r : released_)
+        if (!r) return false;
+    return true;
+}
+
+std::shared_ptr<InputScriptPlayer> InstallInputScript(InputScript script) {
+    auto player = std::make_shared<InputScriptPlayer>(std::move(script));
+    Input::AddBackend("input-script", player);
+    return player;
+}
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#include "engine/net/register.h"
+
+namespace engine {
+void RegisterNetTypes() {}
+void InstallNetModule() {}
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// UiRenderer: draws the UI canvases over the cameras' picture, lowest sortingOrder first, each
+// canvas tree in hierarchy order: images (sprite texture or plain colour; simple, sliced and
+// filled), texts, CanvasGroup alpha (through Graphic::drawnColor) and Mask/RectMask2D as
+// scissor rectangles.
+#include "engine/core/math/math.h"
+#include "engine/render/quad_batch.h"
+
+#include <optional>
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class RectTransform;
+}  // namespace engine
+
+namespace engine::render {
+
+class SceneRenderer;
+struct FrameStats;
+
+class UiRenderer {
+public:
+    explicit UiRenderer(SceneRenderer& scene) : scene_(scene) {}
+    void Render(int width, int height, FrameStats& stats);
+
+private:
+    void DrawTree(GameObject* go, std::optional<ScissorRect> clip, bool screenSpace, FrameStats& stats);
+    void DrawImage(const Image& img, RectTransform& rt);
+    void DrawText(const Text& text, RectTransform& rt);
+
+    SceneRenderer& scene_;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,76 @@
+#pragma once
+// ParticleSystem: emits short-lived particles. Headless it simulates only how many particles
+// live (emission rate, bursts, lifetime, max count) so tests and game code can read the state.
+#include "engine/core/component.h"
+#include "engine/view/renderer.h"
+
+#include <vector>
+
+namespace engine {
+
+enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
+
+struct ParticleBurst {
+    float time = 0;  // seconds into each cycle
+    int count = 1;
+    static void Reflect(ClassBuilder<ParticleBurst>& c);
+};
+
+class ParticleSystem : public Component {
+public:
+    float duration = 5;          // seconds of one emission cycle
+    bool loop = true;
+    bool playOnAwake = true;     // starts when enabled
+    float startLifetime = 5;     // seconds
+    float startSpeed = 5;
+    float startSize = 1;
+    Color startColor = Color::white();
+    int maxParticles = 1000;
+    bool emissionEnabled = true;
+    float emissionRate = 10;     // particles per second of simulation
+    float emissionRateMultiplier = 1;
+    std::vector<ParticleBurst> bursts;
+    float simulationSpeed = 1;
+    bool useUnscaledTime = false;
+
+    // Playing: emitting, or stopped emitting with particles still alive.
+    bool isPlaying() const { return state_ == State::Playing; }
+    bool isPaused() const { return state_ == State::Paused; }
+    bool isStopped() const { return state_ == State::Stopped; }
+    bool isEmitting() const { return isPlaying() && emitting_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    float time() const { return static_cast<float>(time_); }  // seconds into the cycle
+
+    // Each acts on the particle systems of the children too unless withChildren is false.
+    void Play(bool withChildren = true);
+    void Pause(bool withChildren = true);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Clear(bool withChildren = true);
+    // Emits count particles now (also while stopped), up to maxParticles.
+    void Emit(int count);
+
+    void OnEnable() override;
+    void Update() override;
+
+    static void Reflect(ClassBuilder<ParticleSystem>& c);
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    template <class F> void ForTree(bool withChildren, F&& f);
+    void Simulate(double dt);
+    void EmitInCycle(double from, double to);
+
+    State state_ = State::Stopped;
+    bool emitting_ = false;
+    double time_ = 0;
+    double emitCarry_ = 0;
+    std::vector<float> particles_;  // remaining lifetime of each live particle
+};
+
+// Draw settings of a particle system (material, sort order).
+class ParticleSystemRenderer : public Renderer {
+public:
+    static void Reflect(ClassBuilder<ParticleSystemRenderer>& c);
+};
+
+}  // namespace engine

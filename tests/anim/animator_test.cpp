@@ -1,0 +1,253 @@
+#include "engine/anim/animator.h"
+#include "engine/anim/register.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/scene/resources.h"
+#include "engine/testing/world.h"
+#include "engine/time/time.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+// Receives the clip events and the state callbacks of the animator next to it.
+class Recorder : public Component, public AnimatorStateListener {
+public:
+    void Mark(std::string label) { Journal().push_back("ev:" + label); }
+    void Count(int n) { Journal().push_back(fmt::format("count:{}", n)); }
+    void Fl(float f) { Journal().push_back(fmt::format("float:{}", f)); }
+    void NoArg() { Journal().push_back("noarg"); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& s, int layer) override {
+        Journal().push_back("enter:" + s.shortName);
+    }
+    void OnStateExit(Animator&, const AnimatorStateInfo& s, int layer) override {
+        Journal().push_back("exit:" + s.shortName);
+    }
+    static void Reflect(ClassBuilder<Recorder>& c) {
+        c.base<Component>()
+            .method("Mark", &Recorder::Mark)
+            .method("Count", &Recorder::Count)
+            .method("Fl", &Recorder::Fl)
+            .method("NoArg", &Recorder::NoArg);
+    }
+};
+
+// A receiver whose handler fails: the other receivers and later events still run.
+class Thrower : public Component {
+public:
+    void Mark(std::string) { throw std::runtime_error("bad bounce"); }
+    static void Reflect(ClassBuilder<Thrower>& c) { c.base<Component>().method("Mark", &Thrower::Mark); }
+};
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    std::unique_ptr<testing::World> world;
+    void SetUp() override { Start(1.0 / 60); }
+    void Start(double frameDelta) {
+        world.reset();
+        world = std::make_unique<testing::World>(
+            testing::WorldOptions{.content = SWISH_FIXTURES_DIR "/anim", .frameDelta = frameDelta});
+        InstallAnimModule();
+        RegisterComponent<Recorder>("AnimTestRecorder");
+        RegisterComponent<Thrower>("AnimTestThrower");
+        Journal().clear();
+    }
+    Animator* MakeFigure(const char* controller) {
+        GameObject* go = GameObject::Create("Figure");
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(Resources::Load<AnimatorController>(controller));
+        EXPECT_TRUE(a->runtimeAnimatorController()) << controller;
+        go->AddComponent<Recorder>();
+        return a;
+    }
+};
+
+TEST_F(AnimatorTest, EventTableFiresEachEventOnceInOrderAtAnyFrameRate) {
+    const std::vector<std::string> want = {"enter:shoot", "ev:start", "count:1", "float:0.25", "ev:release",
+                                           "noarg",       "ev:end",   "exit:shoot", "enter:idle"};
+    struct Case {
+        const char* name;
+        double frameDelta;
+        float timeScale;
+    };
+    for (const Case& c : {Case{"60 fps", 1.0 / 60, 1}, Case{"30 fps", 1.0 / 30, 1}, Case{"4 fps", 0.25, 1},
+                          Case{"time scale 0.01", 1.0 / 60, 0.01f}}) {
+        SCOPED_TRACE(c.name);
+        Start(c.frameDelta);
+        Time::SetTimeScale(c.timeScale);
+        Animator* a = MakeFigure("anim/events");
+        world->Seconds(1.5 / c.timeScale);
+        EXPECT_EQ(Journal(), want);
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.idle"));
+        EXPECT_EQ(world->log().Count("no receiver"), 0);
+    }
+}
+
+TEST_F(AnimatorTest, LoopingClipFiresItsEventsOncePerLoopEvenInLongFrames) {
+    for (double delta : {1.0 / 60, 0.3}) {
+        SCOPED_TRACE(delta);
+        Start(delta);
+        Animator* a = MakeFigure("anim/events");
+        a->Play("dribble");
+        world->Seconds(0.9);  // loops start at 0, 0.4 and 0.8
+        int bounce = 0, grab = 0;
+        for (const auto& line : Journal()) {
+            bounce += line == "ev:bounce";
+            grab += line == "ev:catch";
+        }
+        EXPECT_EQ(bounce, 3);
+        EXPECT_EQ(grab, 2);
+        EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.9 / 0.4, 1e-3);
+    }
+}
+
+TEST_F(AnimatorTest, AnyStateTriggerIsConsumedOnceAndExitTimesChainBackToIdle) {
+    Animator* a = MakeFigure("anim/figure");
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    a->SetTrigger("shoot");
+    EXPECT_TRUE(a->GetBool("shoot"));
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("shoot"));
+    EXPECT_FALSE(a->GetBool("shoot"));  // consumed by the transition
+    world->Seconds(2);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    std::vector<std::string> enters;
+    for (const auto& line : Journal())
+        if (line.rfind("enter:", 0) == 0) enters.push_back(line);
+    EXPECT_EQ(enters, (std::vector<std::string>{"enter:idle", "enter:shoot", "enter:shoot_end", "enter:idle"}));
+}
+
+TEST_F(AnimatorTest, ConditionsOnBoolFloatAndIntParameters) {
+    Animator* a = MakeFigure("anim/figure");
+    a->SetBool("run", true);
+    world->Frames(2);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle"));  // speed 0.5 is not > 0.9
+    a->SetFloat("speed", 1.2f);
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("run"));
+    // Leaving run waits for the next half-way point of its loop (0.3 s into each 0.6 s loop).
+    a->SetBool("run", false);
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("run"));
+    world->Seconds(0.6);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    a->SetInteger("state", 3);
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("walk"));
+    a->SetInteger("missing", 1);
+    a->SetFloat("state", 1);
+    EXPECT_TRUE(world->log().Contains("parameter 'missing' does not exist"));
+    EXPECT_TRUE(world->log().Contains("parameter 'state' is a Int, not a Float"));
+    EXPECT_EQ(a->GetInteger("state"), 3);
+}
+
+TEST_F(AnimatorTest, PlayCrossFadeAndSpeed) {
+    Animator* a = MakeFigure("anim/figure");
+    a->Play("Base Layer.shoot_end", -1, 0.5f);
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("shoot_end"));
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5 + (1.0 / 60) / 0.3, 1e-4);
+    a->Play("shoot_end");  // already playing: keeps its time
+    world->Frame();
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5 + (2.0 / 60) / 0.3, 1e-4);
+
+    a->Play("idle");
+    world->Frame();
+    a->CrossFadeInFixedTime("walk", 0.25f);
+    world->Frame();
+    EXPECT_TRUE(a->IsInTransition(0));
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("walk"));
+    world->Seconds(0.25);
+    EXPECT_FALSE(a->IsInTransition(0));
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("walk"));
+
+    a->Play("walk", 0, 0);
+    a->speed = 2;
+    world->Seconds(0.15);
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3 / 0.6, 0.03);
+    a->Play("nowhere");
+    EXPECT_TRUE(world->log().Contains("state 'nowhere' not found in controller 'figure'"));
+}
+
+TEST_F(AnimatorTest, TransformTracksMoveNamedDescendantsFromASceneFile) {
+    ASSERT_TRUE(world->LoadScene("stand"));
+    GameObject* stand = GameObject::Find("Stand");
+    ASSERT_TRUE(stand);
+    auto* a = stand->GetComponent<Animator>();
+    ASSERT_TRUE(a && a->runtimeAnimatorController());
+    Transform* ring = stand->transform()->Find("Pole/Ring");
+    Transform* pole = stand->transform()->Find("Pole");
+    world->Seconds(0.5);
+    EXPECT_FLOAT_EQ(ring->localPosition().y, 3);  // "still" has no tracks
+    a->Play("Base Layer.pole_updown", 0, 0);
+    world->Frame();  // enters at 0 and plays one frame
+    world->Seconds(0.5 - 1.0 / 60);
+    EXPECT_NEAR(ring->localPosition().y, 3.5f, 1e-3);
+    EXPECT_NEAR(pole->localEulerAngles().y, 90, 0.05);
+    EXPECT_NEAR(stand->transform()->localScale().x, 1.5f, 1e-3);
+    world->Seconds(2);  // one loop later: the same pose
+    EXPECT_NEAR(ring->localPosition().y, 3.5f, 1e-3);
+}
+
+TEST_F(AnimatorTest, EventsWithoutAReceiverAreReportedAndHandlerErrorsContained) {
+    GameObject* go = GameObject::Create("Lonely");
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(Resources::Load<AnimatorController>("anim/events"));
+    world->Seconds(0.2);
+    EXPECT_TRUE(world->log().Contains("event 'Mark' of state 'Base Layer.shoot' has no receiver on 'Lonely'"));
+
+    Animator* b = MakeFigure("anim/events");
+    b->gameObject()->AddComponent<Thrower>();
+    int entered = 0;
+    b->stateEntered.Add(b, "count", [&](Animator&, const AnimatorStateInfo&, int) { ++entered; });
+    world->Seconds(1.5);
+    EXPECT_TRUE(world->log().Contains("bad bounce"));
+    EXPECT_EQ(Journal().size(), 9u);  // the recorder saw every event and callback
+    EXPECT_EQ(entered, 2);            // shoot, then idle
+}
+
+TEST(AnimatorControllerFormat, ErrorsNameTheFileAndPlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": []})", "layers: needs at least one layer"},
+        {R"({"layers": [{"states": [{"name": "a"}], "transitions": [{"from": "a", "to": "b", "hasExitTime": true}]}]})",
+         "layers[0].transitions[0].to: 'b' is not a state of layer 'Base Layer'"},
+        {R"({"layers": [{"states": [{"name": "a"}], "transitions": [{"from": "any", "to": "a", "conditions": [{"param": "x"}]}]}]})",
+         "layers[0].transitions[0].conditions[0].param: 'x' is not a parameter"},
+        {R"({"parameters": [{"name": "f", "type": "Float"}], "layers": [{"states": [{"name": "a"}],
+             "transitions": [{"from": "any", "to": "a", "conditions": [{"param": "f", "mode": "Equals"}]}]}]})",
+         "conditions[0].mode: mode does not fit parameter 'f'"},
+        {R"({"layers": [{"states": [{"name": "a", "events": [{"time": 0, "function": "F", "int": 1, "string": "s"}]}]}]})",
+         "layers[0].states[0].events[0]: an event takes one argument"},
+        {R"({"layers": [{"states": [{"name": "a"}], "transitions": [{"from": "a", "to": "a"}]}]})",
+         "needs conditions or an exit time"},
+        {R"({"layers": [{"states": [{"name": "a", "tracks": [{"path": "x", "property": "color", "keys": [{"t": 0, "value": [0,0,0]}]}]}]}]})",
+         "layers[0].states[0].tracks[0].property: 'color' is not localPosition"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AnimatorController::FromJson(nlohmann::json::parse(c.json), "bad.controller");
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const LoadError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("animator controller 'bad.controller': "), std::string::npos) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,345 @@
+// Lifecycle order: Awake/OnEnable at instantiation in pre-order with execution order first,
+// Start before the first Update, enable/disable, SetActive, deferred and immediate destroys,
+// components added during Update, scene unload and KeepAcrossLoads.
+#include "tests/core/recorder.h"
+
+#include "engine/scene/scene_manager.h"
+#include "engine/time/time.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace coretest {
+namespace {
+using namespace engine;
+using Strings = std::vector<std::string>;
+
+// Builds root "A" with children "B" (inactive when asked) and "C", each with a Recorder
+// labelled like the object; activated as one tree, the way a loader does.
+struct Tree {
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    GameObject* c = nullptr;
+};
+Tree BuildTree(bool inactiveB = false) {
+    Runtime& rt = Runtime::Get();
+    Tree t;
+    rt.BeginBuild();
+    t.a = GameObject::Create("A");
+    AddRecorder(t.a, "A");
+    t.b = GameObject::Create("B", t.a->transform());
+    AddRecorder(t.b, "B");
+    t.c = GameObject::Create("C", t.a->transform());
+    AddRecorder(t.c, "C");
+    if (inactiveB) t.b->SetActive(false);
+    rt.EndBuild({t.a});
+    return t;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(World&)> run;  // runs after Calls() is cleared
+    Strings expected;
+};
+
+class LifecycleOrder : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LifecycleOrder, CallsInOrder) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    Calls().clear();
+    GetParam().run(world);
+    EXPECT_EQ(Calls(), GetParam().expected);
+}
+
+const Case kCases[] = {
+    {"ActiveTreeAwakesInPreOrder",
+     [](World&) { BuildTree(); },
+     {"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable"}},
+    {"InactiveChildIsNotAwoken",
+     [](World&) { BuildTree(true); },
+     {"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable"}},
+    {"InactiveChildAwakesWhenActivated",
+     [](World&) {
+         Tree t = BuildTree(true);
+         Calls().clear();
+         t.b->SetActive(true);
+     },
+     {"B.Awake", "B.OnEnable"}},
+    {"StartBeforeFirstUpdateThenPerFrameOrder",
+     [](World& w) {
+         Runtime& rt = w.runtime();
+         rt.BeginBuild();
+         GameObject* g = GameObject::Create("G");
+         AddRecorder(g, "G");
+         rt.EndBuild({g});
+         Calls().clear();
+         engine::Time::SetFixedDeltaTime(1.0f);  // no fixed step in one frame
+         w.Frame();
+     },
+     {"G.Start", "G.Update", "G.LateUpdate"}},
+    {"ExecutionOrderSortsFirst",
+     [](World& w) {
+         Runtime& rt = w.runtime();
+         rt.BeginBuild();
+         GameObject* a = GameObject::Create("A");
+         AddRecorder<LateRecorder>(a, "late");
+         AddRecorder(a, "plain");
+         GameObject* b = GameObject::Create("B", a->transform());
+         AddRecorder<EarlyRecorder>(b, "early");
+         rt.EndBuild({a});
+     },
+     {"early.Awake", "early.OnEnable", "plain.Awake", "plain.OnEnable", "late.Awake", "late.OnEnable"}},
+    {"DisableAndEnableComponent",
+     [](World&) {
+         Tree t = BuildTree();
+         Calls().clear();
+         t.b->GetComponent<Recorder>()->SetEnabled(false);
+         t.b->GetComponent<Recorder>()->SetEnabled(false);  // no second call
+         t.b->GetComponent<Recorder>()->SetEnabled(true);
+     },
+     {"B.OnDisable", "B.OnEnable"}},
+    {"SetActiveOnParentReachesChildren",
+     [](World&) {
+         Tree t = BuildTree();
+         Calls().clear();
+         t.a->SetActive(false);
+         t.a->SetActive(true);
+     },
+     {"A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnEnable", "B.OnEnable", "C.OnEnable"}},
+    {"InactiveChildStaysQuietWhenParentToggles",
+     [](World&) {
+         Tree t = BuildTree(true);
+         Calls().clear();
+         t.a->SetActive(false);
+         t.a->SetActive(true);
+     },
+     {"A.OnDisable", "C.OnDisable", "A.OnEnable", "C.OnEnable"}},
+    {"StartRunsOnceAcrossDisableAndEnable",
+     [](World& w) {
+         Tree t = BuildTree();
+         engine::Time::SetFixedDeltaTime(1.0f);
+         w.Frame();
+         auto* rec = t.a->GetComponent<Recorder>();
+         rec->SetEnabled(false);
+         Calls().clear();
+         w.Frame();  // a disabled component gets no per-frame calls
+         rec->SetEnabled(true);
+         w.Frame();
+         Strings mine = CallsOf("A");
+         Calls() = mine;
+     },
+     {"A.OnEnable", "A.Update", "A.LateUpdate"}},
+    {"UpdateOrderFollowsExecutionOrderAcrossObjects",
+     [](World& w) {
+         AddRecorder<LateRecorder>(GameObject::Create("L"), "late");
+         AddRecorder(GameObject::Create("P"), "plain");
+         AddRecorder<EarlyRecorder>(GameObject::Create("E"), "early");
+         engine::Time::SetFixedDeltaTime(1.0f);
+         w.Frame();
+         Calls().clear();
+         w.Frame();
+     },
+     {"early.Update", "plain.Update", "late.Update", "early.LateUpdate", "plain.LateUpdate", "late.LateUpdate"}},
+    {"DestroyImmediateChildrenBeforeParents",
+     [](World&) {
+         Tree t = BuildTree();
+         Calls().clear();
+         DestroyImmediate(t.a);
+     },
+     {"C.OnDisable", "C.OnDestroy", "B.OnDisable", "B.OnDestroy", "A.OnDisable", "A.OnDestroy"}},
+    {"DestroyOfNeverAwokenChildCallsNothingForIt",
+     [](World&) {
+         Tree t = BuildTree(true);
+         Calls().clear();
+         DestroyImmediate(t.a);
+     },
+     {"C.OnDisable", "C.OnDestroy", "A.OnDisable", "A.OnDestroy"}},
+    {"DisabledComponentGetsOnlyOnDestroy",
+     [](World&) {
+         Tree t = BuildTree();
+         t.c->GetComponent<Recorder>()->SetEnabled(false);
+         Calls().clear();
+         DestroyImmediate(t.c);
+     },
+     {"C.OnDestroy"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LifecycleOrder, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A component that destroys its object (or adds a component) during Update.
+class Actor : public Component {
+public:
+    std::function<void(Actor&)> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate(*this);
+    }
+};
+
+TEST(Lifecycle, DestroyDuringUpdateIsDeferredToFrameEnd) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    Tree t = BuildTree();
+    Ref<GameObject> refA(t.a), refB(t.b);
+    Ref<Recorder> recB(t.b->GetComponent<Recorder>());
+    bool validDuringFrame = false, markedDuringFrame = false;
+    auto* actor = t.c->AddComponent<Actor>();
+    engine::Time::SetFixedDeltaTime(1.0f);
+    world.Frame();  // everything starts
+    actor->onUpdate = [&](Actor&) {
+        Destroy(refA.get());
+        // Still there this frame, but marked.
+        validDuringFrame = refA && refB && recB;
+        markedDuringFrame = refB->isDestroying();
+    };
+    Calls().clear();
+    world.Frame();
+    EXPECT_TRUE(validDuringFrame);
+    EXPECT_TRUE(markedDuringFrame);
+    ASSERT_GE(Calls().size(), 6u) << ::testing::PrintToString(Calls());
+    Strings tail(Calls().end() - 6, Calls().end());
+    EXPECT_EQ(tail, (Strings{"C.OnDisable", "C.OnDestroy", "B.OnDisable", "B.OnDestroy", "A.OnDisable", "A.OnDestroy"}));
+    // LateUpdate of the marked objects still ran before the destroys.
+    EXPECT_EQ(CallsOf("A"), (Strings{"A.Update", "A.LateUpdate", "A.OnDisable", "A.OnDestroy"}));
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refB);
+    EXPECT_FALSE(recB);
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+}
+
+TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    GameObject* g = GameObject::Create("G");
+    auto* actor = g->AddComponent<Actor>();
+    actor->onUpdate = [](Actor& self) {
+        AddRecorder(self.gameObject(), "late-added");
+        self.onUpdate = nullptr;
+    };
+    engine::Time::SetFixedDeltaTime(1.0f);
+    world.Frame();  // actor starts, its Update adds the recorder
+    world.Frame();
+    // Awake/OnEnable ran at once with the default label; from then on the label is set.
+    EXPECT_EQ(Calls(), (Strings{"R.Awake", "R.OnEnable", "late-added.Start", "late-added.Update",
+                                "late-added.LateUpdate"}));
+}
+
+// Sorts first, so a component it adds would be reached later in the same Update pass.
+class Adder : public Component {
+public:
+    static constexpr int kExecutionOrder = -1000;
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        GameObject* other = GameObject::Create("Other");
+        other->AddComponent<Recorder>();
+    }
+};
+
+TEST(Lifecycle, ComponentAddedDuringUpdateGetsNoUpdateThatFrame) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    GameObject* g = GameObject::Create("G");
+    g->AddComponent<Adder>();
+    engine::Time::SetFixedDeltaTime(1.0f);
+    world.Frame();
+    EXPECT_EQ(Calls(), (Strings{"R.Awake", "R.OnEnable"}))
+        << "a component added during Update must get neither Start nor Update in that frame";
+}
+
+TEST(Lifecycle, SceneUnloadDisablesThenDestroysAndKeptObjectsSurvive) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    Runtime& rt = world.runtime();
+    rt.BeginSceneSwitch("first");
+    rt.BeginBuild();
+    GameObject* kept = GameObject::Create("Kept");
+    AddRecorder(kept, "kept");
+    GameObject* gone = GameObject::Create("Gone");
+    AddRecorder(gone, "gone");
+    rt.EndBuild({kept, gone});
+    KeepAcrossLoads(kept);
+    Ref<GameObject> keptRef(kept), goneRef(gone);
+    Calls().clear();
+    rt.BeginSceneSwitch("second");
+    EXPECT_EQ(Calls(), (Strings{"gone.OnDisable", "gone.OnDestroy"}));
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(goneRef);
+    EXPECT_EQ(rt.activeScene()->name(), "second");
+    EXPECT_EQ(kept->scene(), rt.keptScene());
+    EXPECT_EQ(GameObject::Find("Kept"), kept);
+    // The kept object still runs frames.
+    Calls().clear();
+    engine::Time::SetFixedDeltaTime(1.0f);
+    world.Frame();
+    EXPECT_EQ(Calls(), (Strings{"kept.Start", "kept.Update", "kept.LateUpdate"}));
+}
+
+TEST(Lifecycle, KeepAcrossLoadsSurvivesSceneManagerLoad) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    ASSERT_TRUE(world.LoadScene("empty"));
+    GameObject* kept = GameObject::Create("Kept");
+    KeepAcrossLoads(kept);
+    GameObject* gone = GameObject::Create("Gone");
+    Ref<GameObject> keptRef(kept), goneRef(gone);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("empty"));
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(goneRef);
+}
+
+TEST(Lifecycle, DestroyComponentOnlyRemovesThatComponent) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    Tree t = BuildTree();
+    auto* rec = t.b->GetComponent<Recorder>();
+    Ref<Recorder> ref(rec);
+    Calls().clear();
+    Destroy(rec);
+    EXPECT_EQ(t.b->GetComponent<Recorder>(), nullptr) << "a component marked for destruction is not found";
+    EXPECT_TRUE(ref);
+    engine::Time::SetFixedDeltaTime(1.0f);
+    world.Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(Ref<GameObject>(t.b));
+    EXPECT_EQ(CallsOf("B"), (Strings{"B.Start", "B.Update", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
+}
+
+TEST(Lifecycle, DestroyWithDelayWaitsForScaledTime) {
+    World world({.content = FixtureContent(), .frameDelta = 0.1});
+    GameObject* g = GameObject::Create("G");
+    Ref<GameObject> ref(g);
+    Destroy(g, 0.35f);
+    world.Frames(3);
+    EXPECT_TRUE(ref);
+    world.Frames(1);
+    EXPECT_FALSE(ref);
+}
+
+// Destroying an object that is queued for a deferred destroy at once must not touch it again.
+TEST(Lifecycle, DeferredThenImmediateDestroyOfSameTree) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Calls().clear();
+    Tree t = BuildTree();
+    Destroy(t.b);
+    Destroy(t.c->GetComponent<Recorder>());
+    DestroyImmediate(t.a);
+    Calls().clear();
+    world.Frame();
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(world.runtime().objectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace coretest

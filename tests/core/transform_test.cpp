@@ -1,0 +1,158 @@
+// Transform: hierarchy edits, paths, sibling order, Euler read-back, LookAt and points through
+// a scaled, rotated parent.
+#include "tests/core/recorder.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace coretest {
+namespace {
+using namespace engine;
+
+void ExpectVec(const Vector3& want, const Vector3& got, float eps = 1e-4f) {
+    EXPECT_TRUE(ApproxEqual(want, got, eps)) << fmt::format("expected {}, got {}", want, got);
+}
+
+class Transforms : public ::testing::Test {
+protected:
+    World world{{.content = FixtureContent()}};
+    Transform* Make(const char* name, Transform* parent = nullptr) { return GameObject::Create(name, parent)->transform(); }
+};
+
+TEST_F(Transforms, SetParentKeepsWorldOrLocalValues) {
+    Transform* p = Make("P");
+    p->SetPosition({10, 0, 0});
+    p->SetEulerAngles({0, 90, 0});
+    p->SetLocalScale({2, 2, 2});
+    Transform* c = Make("C");
+    c->SetPosition({10, 0, 2});
+    c->SetParent(p, true);
+    ExpectVec({10, 0, 2}, c->position());
+    ExpectVec({-1, 0, 0}, c->localPosition());  // (0,0,2) in the parent's turned, doubled frame
+    ExpectVec({0.5f, 0.5f, 0.5f}, c->localScale());
+    EXPECT_LT(Quaternion::Angle(c->rotation(), Quaternion::identity()), 0.01f);
+
+    Transform* d = Make("D");
+    d->SetLocalPosition({1, 0, 0});
+    d->SetParent(p, false);
+    ExpectVec({1, 0, 0}, d->localPosition());
+    ExpectVec({10, 0, -2}, d->position());  // right of a yaw-90 parent is -z, doubled
+
+    c->SetParent(nullptr, true);
+    ExpectVec({10, 0, 2}, c->position());
+    EXPECT_EQ(c->parent(), nullptr);
+    EXPECT_EQ(p->childCount(), 1);
+}
+
+TEST_F(Transforms, FindPathsAndSiblingOrder) {
+    Transform* root = Make("root");
+    Transform* a = Make("a", root);
+    Transform* b = Make("b", a);
+    Transform* c = Make("c", root);
+    b->gameObject()->SetActive(false);
+    EXPECT_EQ(root->Find("a/b"), b) << "inactive children are found";
+    EXPECT_EQ(root->Find("a"), a);
+    EXPECT_EQ(root->Find("a/missing"), nullptr);
+    EXPECT_EQ(root->Find("c/b"), nullptr);
+    EXPECT_EQ(b->Find("../../c"), c);
+    EXPECT_EQ(root->GetChild(1), c);
+    EXPECT_EQ(root->GetChild(2), nullptr);
+    EXPECT_EQ(c->GetSiblingIndex(), 1);
+    c->SetAsFirstSibling();
+    EXPECT_EQ(c->GetSiblingIndex(), 0);
+    EXPECT_EQ(root->GetChild(0), c);
+    a->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetChild(0), a);
+    EXPECT_EQ(b->root(), root);
+    EXPECT_TRUE(b->IsChildOf(root));
+    EXPECT_FALSE(root->IsChildOf(b));
+    // A cycle is refused.
+    root->SetParent(b);
+    EXPECT_EQ(root->parent(), nullptr);
+    EXPECT_TRUE(world.log().Contains(LogLevel::Error, "descendant"));
+}
+
+TEST_F(Transforms, ReparentingUnderAnInactiveParentDeactivates) {
+    Transform* off = Make("off");
+    off->gameObject()->SetActive(false);
+    auto* rec = GameObject::Create("r")->AddComponent<Recorder>();
+    Calls().clear();
+    rec->transform()->SetParent(off);
+    EXPECT_FALSE(rec->gameObject()->activeInHierarchy());
+    rec->transform()->SetParent(nullptr);
+    EXPECT_TRUE(rec->gameObject()->activeInHierarchy());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"R.OnDisable", "R.OnEnable"}));
+}
+
+TEST_F(Transforms, EulerZXYRoundTripReadsBackInRange) {
+    Transform* parent = Make("parent");
+    parent->SetEulerAngles({0, 30, 0});
+    Transform* t = Make("t", parent);
+    const Vector3 cases[][2] = {
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-30, 200, 10}, {330, 200, 10}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{45, 0, 350}, {45, 0, 350}},
+        {{0, 720, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{}", c[0]));
+        t->SetEulerAngles(c[0]);
+        Vector3 e = t->eulerAngles();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(e[i], 0.f);
+            EXPECT_LT(e[i], 360.f);
+        }
+        ExpectVec(c[1], e, 2e-2f);
+        // Local angles are relative to the parent's yaw.
+        t->SetLocalEulerAngles(c[0]);
+        ExpectVec(c[1], t->localEulerAngles(), 2e-2f);
+    }
+    // Z, then X, then Y: a roll then pitch then yaw of the forward axis.
+    t->SetParent(nullptr);
+    t->SetEulerAngles({0, 90, 0});
+    ExpectVec({1, 0, 0}, t->forward());
+    t->SetEulerAngles({90, 0, 0});
+    ExpectVec({0, -1, 0}, t->forward());
+}
+
+TEST_F(Transforms, LookAtPointsForwardAtTheTarget) {
+    Transform* t = Make("t");
+    t->SetPosition({1, 1, 1});
+    t->LookAt(Vector3(4, 1, 5));
+    ExpectVec(Vector3(3, 0, 4).normalized(), t->forward());
+    ExpectVec({0, 1, 0}, t->up());
+    Transform* target = Make("target");
+    target->SetPosition({1, 5, 1.0001f});
+    t->LookAt(*target);
+    EXPECT_NEAR(Vector3::Dot(t->forward(), Vector3::up()), 1.f, 1e-3f);
+    // Looking at its own position leaves the rotation alone.
+    Quaternion before = t->rotation();
+    t->LookAt(t->position());
+    EXPECT_LT(Quaternion::Angle(before, t->rotation()), 1e-3f);
+}
+
+TEST_F(Transforms, PointsThroughAScaledRotatedParent) {
+    Transform* p = Make("p");
+    p->SetPosition({1, 2, 3});
+    p->SetEulerAngles({0, 90, 0});
+    p->SetLocalScale({2, 2, 2});
+    Transform* c = Make("c", p);
+    c->SetLocalPosition({0, 1, 0});
+    ExpectVec({1, 4, 3}, c->position());
+    ExpectVec({1, 4, 1}, c->TransformPoint({1, 0, 0}));
+    ExpectVec({1, 0, 0}, c->InverseTransformPoint(c->TransformPoint({1, 0, 0})));
+    ExpectVec({0, 0, -1}, c->TransformDirection({1, 0, 0}));
+    ExpectVec({0, 0, -2}, c->TransformVector({1, 0, 0}));
+    ExpectVec({2, 2, 2}, c->lossyScale());
+    // Moving the parent moves the child's cached world values.
+    p->SetPosition({0, 0, 0});
+    ExpectVec({0, 2, 0}, c->position());
+    c->Translate({1, 0, 0}, Space::World);
+    ExpectVec({1, 2, 0}, c->position());
+    c->Translate({1, 0, 0}, Space::Self);  // the child's right is -z in the world
+    ExpectVec({1, 2, -1}, c->position());
+}
+
+}  // namespace
+}  // namespace coretest

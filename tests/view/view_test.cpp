@@ -1,0 +1,202 @@
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/scene/resources.h"
+#include "engine/testing/world.h"
+#include "engine/view/camera.h"
+#include "engine/view/line_renderer.h"
+#include "engine/view/particle_system.h"
+#include "engine/view/register.h"
+#include "engine/view/render_settings.h"
+#include "engine/view/screen.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    testing::World world{{.content = SWISH_FIXTURES_DIR "/view"}};
+    void SetUp() override {
+        InstallViewModule();
+        Screen::SetResolution(1080, 1920);
+    }
+    Camera* MakeCamera(bool ortho) {
+        GameObject* go = GameObject::Create("Cam");
+        go->transform()->SetPosition({1, 3, -8});
+        go->transform()->SetRotation(Quaternion::Euler(12, 20, 0));
+        auto* cam = go->AddComponent<Camera>();
+        cam->orthographic = ortho;
+        cam->fieldOfView = 50;
+        cam->orthographicSize = 6;
+        return cam;
+    }
+};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(ViewTest, CameraProjectsCentreAndDepthForBothProjections) {
+    for (bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        Camera* cam = MakeCamera(ortho);
+        Vector3 ahead = cam->transform()->position() + cam->transform()->forward() * 7;
+        ExpectNear(cam->WorldToScreenPoint(ahead), {540, 960, 7}, 1e-2f);
+        ExpectNear(cam->WorldToViewportPoint(ahead), {0.5f, 0.5f, 7}, 1e-4f);
+        // Up in the camera's frame lands above the centre on the screen.
+        EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->transform()->up()).y, 960);
+        EXPECT_GT(cam->WorldToScreenPoint(ahead + cam->transform()->right()).x, 540);
+    }
+}
+
+TEST_F(ViewTest, WorldToScreenAndScreenPointToRayRoundTrip) {
+    const Vector3 points[] = {{0, 0, 0}, {2.5f, 1, 3}, {-3, 4, 10}, {1, 3.2f, -5}};
+    for (bool ortho : {false, true}) {
+        Camera* cam = MakeCamera(ortho);
+        for (const Vector3& p : points) {
+            SCOPED_TRACE(::testing::Message() << (ortho ? "ortho " : "persp ") << p.x << "," << p.y << "," << p.z);
+            Vector3 s = cam->WorldToScreenPoint(p);
+            ASSERT_GT(s.z, 0);
+            ExpectNear(cam->ScreenToWorldPoint(s), p, 2e-3f);
+            Ray ray = cam->ScreenPointToRay(s);
+            // The ray starts on the near plane and passes through the point.
+            EXPECT_NEAR(cam->WorldToViewportPoint(ray.origin).z, cam->nearClipPlane, 1e-4f);
+            Vector3 toPoint = p - ray.origin;
+            float along = Vector3::Dot(toPoint, ray.direction);
+            ExpectNear(ray.GetPoint(along), p, 2e-3f);
+            Vector3 vp = cam->ScreenToViewportPoint(s);
+            EXPECT_NEAR(vp.x, s.x / 1080, 1e-6f);
+            EXPECT_NEAR(vp.y, s.y / 1920, 1e-6f);
+        }
+        if (ortho) ExpectNear(cam->ScreenPointToRay({10, 20, 0}).direction, cam->transform()->forward(), 1e-5f);
+    }
+}
+
+TEST_F(ViewTest, AspectFollowsTheScreen) {
+    Camera* cam = MakeCamera(false);
+    EXPECT_FLOAT_EQ(cam->aspect(), 1080.f / 1920.f);
+    Screen::SetResolution(1920, 1080);
+    EXPECT_FLOAT_EQ(cam->aspect(), 1920.f / 1080.f);
+    Screen::SetResolution(1080, 1920);
+}
+
+TEST_F(ViewTest, SceneFileSetsRenderSettingsAndMainCameraByTag) {
+    ASSERT_TRUE(world.LoadScene("court"));
+    EXPECT_EQ(world.log().Count("Error"), 0) << ::testing::PrintToString(world.log().Lines());
+    EXPECT_TRUE(RenderSettings::fog());
+    EXPECT_EQ(RenderSettings::fogMode(), FogMode::Linear);
+    EXPECT_FLOAT_EQ(RenderSettings::Current().fogEndDistance, 60);
+    EXPECT_NEAR(RenderSettings::fogColor().b, 0.6f, 1e-3f);
+    ASSERT_TRUE(RenderSettings::skybox());
+    EXPECT_EQ(RenderSettings::skybox()->shader, "Skybox/Procedural");
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
+    cam->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(ViewTest, MaterialInstanceLeavesTheSharedAssetAlone) {
+    ASSERT_TRUE(world.LoadScene("court"));
+    auto* a = GameObject::Find("Floor")->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->primitive, PrimitiveType::Plane);
+    auto shared = a->sharedMaterial();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->mainTexture, "textures/wood");
+    EXPECT_EQ(shared, Resources::Load<Material>("materials/court"));
+
+    GameObject* other = GameObject::Create("Wall");
+    auto* b = other->AddComponent<MeshRenderer>();
+    b->SetSharedMaterial(shared);
+
+    auto own = a->material();
+    own->color = Color::red();
+    EXPECT_EQ(a->material(), own);  // made once
+    EXPECT_TRUE(own->isInstance);
+    EXPECT_EQ(own->name, "court (Instance)");
+    EXPECT_NE(shared->color, Color::red());
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    EXPECT_EQ(a->sharedMaterial(), own);  // the copy replaced the slot
+}
+
+TEST_F(ViewTest, MeshAndSpriteResources) {
+    auto quad = Resources::Load<Mesh>("meshes/quad");
+    ASSERT_TRUE(quad);
+    EXPECT_EQ(quad->vertexCount(), 4);
+    EXPECT_EQ(quad->triangles.size(), 6u);
+    EXPECT_EQ(quad->bounds().size(), Vector3(1, 0, 1));
+    EXPECT_FALSE(Resources::Load<Mesh>("meshes/bad_index"));
+    EXPECT_TRUE(world.log().Contains("triangles[2] = 3 is outside the 3 vertices"));
+
+    auto dot = Resources::Load<Sprite>("ui/dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->size, Vector2(3, 2));
+    auto panel = Resources::Load<Sprite>("ui/panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->size, Vector2(64, 32));
+    EXPECT_EQ(panel->pivot, Vector2(0, 1));
+    EXPECT_EQ(panel->texture.filename(), "dot.png");
+}
+
+TEST_F(ViewTest, ParticleCountFollowsRateLifetimeAndMax) {
+    GameObject* go = GameObject::Create("Sparks");
+    go->SetActive(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->emissionRate = 30;
+    ps->startLifetime = 0.5f;
+    ps->duration = 1;
+    ps->loop = false;
+    ps->bursts = {{0, 5}};
+    go->SetActive(true);  // plays on awake
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 5);  // the burst at 0
+    world.Seconds(0.25);
+    EXPECT_NEAR(ps->particleCount(), 5 + 30 * 0.25, 1);
+    world.Seconds(0.5);
+    EXPECT_NEAR(ps->particleCount(), 30 * 0.5, 1);  // steady state: rate x lifetime
+    world.Seconds(0.8);  // the 1 s cycle ended and the last particles died
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->isStopped());
+
+    ps->emissionRateMultiplier = 10;
+    ps->maxParticles = 20;
+    ps->Play();
+    world.Seconds(0.3);
+    EXPECT_EQ(ps->particleCount(), 20);
+    ps->Stop();
+    EXPECT_TRUE(ps->isPlaying());  // old particles still alive
+    EXPECT_FALSE(ps->isEmitting());
+    ps->Clear();
+    EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(ViewTest, TrailDropsPointsOlderThanItsTime) {
+    GameObject* go = GameObject::Create("Ball");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.1f;
+    trail->minVertexDistance = 0.05f;
+    for (int i = 0; i < 30; ++i) {
+        go->transform()->SetPosition({i * 0.1f, 0, 0});
+        world.Frame();
+    }
+    EXPECT_NEAR(trail->positionCount(), 7, 1);  // 0.1 s at 60 fps
+    EXPECT_FLOAT_EQ(trail->GetPosition(trail->positionCount() - 1).x, 2.9f);
+}
+
+TEST(Gradient, EvaluatesPiecewiseLinear) {
+    Gradient g;
+    g.SetKeys({{Color::black(), 0}, {Color::white(), 0.5f}}, {{1, 0}, {0, 1}});
+    Color mid = g.Evaluate(0.25f);
+    EXPECT_FLOAT_EQ(mid.r, 0.5f);
+    EXPECT_FLOAT_EQ(mid.a, 0.75f);
+    EXPECT_FLOAT_EQ(g.Evaluate(0.9f).r, 1);
+    EXPECT_FLOAT_EQ(AnimationCurve::Linear(0, 0, 2, 4).Evaluate(0.5f), 1);
+    EXPECT_FLOAT_EQ(AnimationCurve::Linear(0, 0, 2, 4).Evaluate(9), 4);
+}
+
+}  // namespace
+}  // namespace engine
