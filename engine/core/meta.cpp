@@ -13,6 +13,14 @@ std::string TypeDesc::ToString() const {
     return names[static_cast<int>(kind)];
 }
 
+TypeDesc::TypeDesc(TypeKind k, std::type_index t) : kind(k), cppType(t) {
+    if (k == TypeKind::Enum) {
+        if (const EnumInfo* e = Registry::Get().FindEnum(t)) name = e->name;
+    } else if (const ClassInfo* c = Registry::Get().Find(t)) {
+        name = c->name;
+    }
+}
+
 // ---- ClassInfo ---------------------------------------------------------------------------
 
 const FieldInfo* ClassInfo::FindField(std::string_view n) const {
@@ -122,7 +130,26 @@ ClassInfo& Registry::ClassFor(std::type_index type, std::string_view name, bool&
     info.type = type;
     byType_[type] = &info;
     byName_[info.name] = &info;
+    NameLateTypes(type, info.name);
     return info;
+}
+
+void Registry::NameLateTypes(std::type_index type, const std::string& name) {
+    auto fix = [&](TypeDesc& d) {
+        for (TypeDesc* t = &d; t; t = t->element ? const_cast<TypeDesc*>(t->element.get()) : nullptr)
+            if (t->cppType == type && t->name.empty()) t->name = name;
+    };
+    for (ClassInfo& c : classes_) {
+        for (auto& f : c.fields) fix(f.type);
+        for (auto& f : c.staticFields) fix(f.type);
+        for (auto* list : {&c.methods, &c.staticMethods})
+            for (auto& m : *list) {
+                fix(m.result);
+                for (auto& p : m.params) fix(p);
+            }
+        for (auto& e : c.events)
+            for (auto& p : e.params) fix(p);
+    }
 }
 
 const ClassInfo* Registry::FindClass(std::string_view name) const {
@@ -147,6 +174,7 @@ EnumInfo& Registry::EnumFor(std::type_index type, std::string_view name, bool& c
     info.type = type;
     enumsByType_[type] = &info;
     enumsByName_[info.name] = &info;
+    NameLateTypes(type, info.name);
     return info;
 }
 
@@ -239,7 +267,8 @@ bool EnumFromValue(const EnumInfo* info, const Value& v, int64_t& out, std::stri
 Value RecordToValue(const ClassInfo* info, void* record) {
     Value out{Map{}};
     if (!info) return out;
-    for (const FieldInfo* f : info->AllFields()) out.set(f->name, f->get(Instance::Record(record)));
+    for (const FieldInfo* f : info->AllFields())
+        if (f->set) out.set(f->name, f->get(Instance::Record(record)));
     return out;
 }
 

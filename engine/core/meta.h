@@ -35,8 +35,10 @@ enum class TypeKind {
 
 struct TypeDesc {
     TypeDesc(TypeKind k = TypeKind::Void, std::string n = {}) : kind(k), name(std::move(n)) {}
+    TypeDesc(TypeKind k, std::type_index t);  // a class, record or enum named by the registry
     TypeKind kind = TypeKind::Void;
     std::string name;                         // class, enum or asset kind name when it has one
+    std::type_index cppType = typeid(void);   // the C++ type behind `name`, for late naming
     std::shared_ptr<const TypeDesc> element;  // element type of an array
     std::string ToString() const;
 };
@@ -163,6 +165,8 @@ private:
     std::unordered_map<std::string, ClassInfo*> byName_;
     std::unordered_map<std::type_index, EnumInfo*> enumsByType_;
     std::unordered_map<std::string, EnumInfo*> enumsByName_;
+    // Types described before they were registered get their name once they are.
+    void NameLateTypes(std::type_index type, const std::string& name);
 };
 
 // ---- value conversion -------------------------------------------------------------------
@@ -305,10 +309,7 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         out = static_cast<E>(i);
         return true;
     }
-    static TypeDesc desc() {
-        const EnumInfo* e = detail::EnumOf(typeid(E));
-        return {TypeKind::Enum, e ? e->name : std::string()};
-    }
+    static TypeDesc desc() { return TypeDesc(TypeKind::Enum, typeid(E)); }
 };
 
 namespace detail {
@@ -350,14 +351,14 @@ struct ValueTraits<Ref<T>> {
         out = Ref<T>(p);
         return true;
     }
-    static TypeDesc desc() { return {TypeKind::Object, detail::ClassNameOf(typeid(T))}; }
+    static TypeDesc desc() { return TypeDesc(TypeKind::Object, typeid(T)); }
 };
 
 template <class T>
 struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static Value to(T* p) { return Value(static_cast<Object*>(p)); }
     static bool from(const Value& v, T*& out, std::string& err) { return detail::ObjectFromValue<T>(v, out, err); }
-    static TypeDesc desc() { return {TypeKind::Object, detail::ClassNameOf(typeid(T))}; }
+    static TypeDesc desc() { return TypeDesc(TypeKind::Object, typeid(T)); }
 };
 
 template <class A>
@@ -370,7 +371,7 @@ struct ValueTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
         if (!out && v.asAsset()) { err = std::string("asset is a ") + v.asAsset()->kind(); return false; }
         return true;
     }
-    static TypeDesc desc() { return {TypeKind::Asset, detail::ClassNameOf(typeid(A))}; }
+    static TypeDesc desc() { return TypeDesc(TypeKind::Asset, typeid(A)); }
 };
 
 template <> struct ValueTraits<std::shared_ptr<Callable>> {
@@ -446,7 +447,7 @@ struct ValueTraits<T, std::enable_if_t<Reflectable<T> && !std::is_base_of_v<Obje
     static bool from(const Value& v, T& out, std::string& err) {
         return detail::RecordFromValue(Registry::Get().Find<T>(), v, &out, err);
     }
-    static TypeDesc desc() { return {TypeKind::Record, detail::ClassNameOf(typeid(T))}; }
+    static TypeDesc desc() { return TypeDesc(TypeKind::Record, typeid(T)); }
 };
 
 // ---- builders ----------------------------------------------------------------------------

@@ -6,8 +6,11 @@
 namespace engine {
 
 void RegisterCoreTypes() {
-    RegisterComponent<Component>("Component");
-    RegisterClass<GameObject>("GameObject");
+    // The root of every scene object: a field of this type takes any object.
+    ClassInfo& object = RegisterClass<Object>("Object");
+    ClassInfo& component = RegisterComponent<Component>("Component");
+    component.base = &object;
+    RegisterClass<GameObject>("GameObject").base = &object;
     RegisterComponent<Transform>("Transform");
     RegisterEnum<Space>("Space", {{"World", Space::World}, {"Self", Space::Self}});
 }

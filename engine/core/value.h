@@ -78,8 +78,13 @@ public:
     Value(engine::Object* o) {
         if (o) v_ = Ref<engine::Object>(o);
     }
-    Value(std::shared_ptr<engine::Asset> a) : v_(std::move(a)) {}
-    Value(std::shared_ptr<Callable> f) : v_(std::move(f)) {}
+    // Null assets and functions are nil, like null objects.
+    Value(std::shared_ptr<engine::Asset> a) {
+        if (a) v_ = std::move(a);
+    }
+    Value(std::shared_ptr<Callable> f) {
+        if (f) v_ = std::move(f);
+    }
     Value(engine::Array a) : v_(std::move(a)) {}
     Value(engine::Map m) : v_(std::move(m)) {}
 
