@@ -6,6 +6,7 @@
 #include "engine/core/register.h"
 #include "engine/input/register.h"
 #include "engine/net/register.h"
+#include "engine/physics/register.h"
 #include "engine/platform/register.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/register.h"
@@ -19,6 +20,7 @@ namespace swish_app {
 void RegisterAllTypes() {
     engine::RegisterCoreTypes();
     engine::RegisterViewTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
     engine::RegisterInputTypes();
@@ -35,6 +37,7 @@ void RegisterAllTypes() {
 void InstallAllModules() {
     engine::InstallSceneModule();
     engine::InstallViewModule();
+    engine::InstallPhysicsModule();
     engine::InstallAnimModule();
     engine::InstallAudioModule();
     engine::InstallInputModule();

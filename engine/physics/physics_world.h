@@ -1,0 +1,114 @@
+#pragma once
+// The physics world of one scene (engine internal): a Bullet dynamics world, the bodies,
+// colliders and joints registered in it, the fixed step and the contact and trigger callbacks.
+#include "engine/core/math/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/collision.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btTransform;
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class HingeJoint;
+class Rigidbody;
+class Scene;
+
+// Settings of the simulation, one per runtime.
+struct PhysicsSettings {
+    PhysicsSettings();
+    Vector3 gravity{0, -9.81f, 0};
+    Vector2 gravity2D{0, -9.81f};
+    uint32_t collides[32];          // bit b of collides[a]: layers a and b collide
+    float sleepThreshold = 0.1f;    // m/s
+    float sleepAngularThreshold = 0.2f;  // rad/s
+    float sleepTime = 0.5f;         // seconds below both before sleeping
+    bool queriesHitTriggers = true;
+    bool Collide(int a, int b) const;
+    static PhysicsSettings& Current();
+};
+
+// Tags stored in btCollisionObject::userIndex, naming what userPointer points to.
+enum PhysicsObjectKind { kPhysicsColliderObject = 1, kPhysicsBodyObject = 2 };
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the object's scene (created on first use).
+    static PhysicsWorld& For(GameObject* go);
+    // Worlds of the loaded scenes that have one (active scene first).
+    static std::vector<PhysicsWorld*> Loaded();
+
+    btDiscreteDynamicsWorld& bt() { return *world_; }
+
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void ColliderChanged(Collider* c);
+    void AddBody(Rigidbody* b);
+    void RemoveBody(Rigidbody* b);
+    void AddJoint(HingeJoint* j);
+    void RemoveJoint(HingeJoint* j);
+
+    // One fixed step of dt seconds, then the callbacks.
+    void Step(float dt);
+
+    bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask, RaycastHit& hit);
+    void OverlapSphere(const Vector3& center, float radius, int layerMask, std::vector<Collider*>& out);
+
+    // The collider a collision object (and, for compounds, child index) stands for.
+    static Collider* ColliderOf(const btCollisionObject* obj, int childIndex);
+    static Rigidbody* BodyOf(const btCollisionObject* obj);
+    static int LayerOf(const btCollisionObject* obj);
+
+    std::size_t bodyCount() const { return bodies_.size(); }
+    void WakeAll();
+    // Before `scene` unloads: what now belongs to another scene (kept objects) moves to that
+    // scene's world, keeping its motion.
+    void HandOver(Scene* scene);
+
+private:
+    struct Impl;
+    struct PairState;
+    void Place(Collider* c, bool rebuild);
+    void Detach(Collider* c);
+    void CreateOwnObject(Collider* c);
+    void DestroyOwnObject(Collider* c);
+    void RebuildBody(Rigidbody* b);
+    void DropJointsOf(Rigidbody* b);
+    void EnsureJoints();
+    void ApplySettings(Rigidbody* b);
+    void SyncOwnObject(Collider* c);
+    void PreStep(Rigidbody* b, float dt);
+    void PostStep(float dt);
+    void CollectContacts(std::vector<PairState>& cur);
+    void SweepTriggers(std::vector<PairState>& cur);
+    void WriteBack(float dt);
+    void Dispatch(std::vector<PairState>& cur);
+    btTransform BodyPose(Rigidbody* b) const;
+
+    std::unique_ptr<Impl> impl_;
+    btDiscreteDynamicsWorld* world_ = nullptr;
+    PhysicsSettings* settings_ = nullptr;
+    Vector3 appliedGravity_;
+    std::vector<Collider*> colliders_;  // every registered collider
+    std::vector<Collider*> own_;        // colliders with their own object (static, triggers)
+    std::vector<Rigidbody*> bodies_;
+    std::vector<HingeJoint*> joints_;
+    std::vector<PairState>* prev_ = nullptr;
+    int triggerCount_ = 0;
+    bool stepping_ = false;
+};
+
+}  // namespace engine
