@@ -14,6 +14,7 @@
 #include "engine/view/register.h"
 #include "src/common/register.h"
 #include "src/config/register.h"
+#include "src/startup/register.h"
 
 namespace swish_app {
 
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
     engine::RegisterPlatformTypes();
     swish::RegisterCommonTypes();
     swish::RegisterConfigTypes();
+    swish::RegisterStartupTypes();
     RegisterSampleTypes();
 }
 
@@ -46,6 +48,7 @@ void InstallAllModules() {
     engine::InstallNetModule();
     engine::InstallPlatformModule();
     swish::InstallCommonModule();
+    swish::InstallStartupModule();
 }
 
 }  // namespace swish_app

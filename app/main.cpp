@@ -12,6 +12,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
+#include "src/config/custom_config.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     engine::Resources::SetRoot(content / "resources");
     engine::ProjectSettings::Load(content / "settings");
     engine::PlayerPrefs::SetFile(engine::DataPaths::PersistentDataPath() / "prefs.json");
+    swish::CustomConfig::Load(content / "settings");
 
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;

@@ -1,5 +1,7 @@
 #include "src/common/random_util.h"
 
+#include "engine/log/log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -47,5 +49,62 @@ float RandomUtil::randFloat(const std::vector<RandConfFloat>& confs) {
     if (i < 0) return 0;
     return RangeInclusive(confs[static_cast<std::size_t>(i)].lower, confs[static_cast<std::size_t>(i)].upper);
 }
+
+int RandomUtil::PickIndex(std::span<const int32_t> weights, int64_t r) {
+    int64_t sum = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        sum += weights[i];
+        if (r < sum) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int RandomUtil::rand(std::span<const int32_t> weights) {
+    int64_t total = 0;
+    for (int32_t w : weights) total += w;
+    if (total <= 0) {
+        engine::Log::Error("RandomUtil.rand: weights sum to {0}; no pick", total);
+        return -1;
+    }
+    std::uniform_int_distribution<int64_t> pick(0, total - 1);
+    return PickIndex(weights, pick(Generator()));
+}
+
+int32_t RandomUtil::rand(const std::vector<RandConfInt>& confs) {
+    std::vector<int32_t> weights;
+    weights.reserve(confs.size());
+    for (const auto& c : confs) weights.push_back(std::max<int32_t>(c.weight, 0));
+    int i = rand(weights);
+    return i < 0 ? 0 : confs[static_cast<std::size_t>(i)].val;
+}
+
+float RandomUtil::rand(const std::vector<RandConfFloat>& confs) {
+    std::vector<int32_t> weights;
+    weights.reserve(confs.size());
+    for (const auto& c : confs) weights.push_back(c.weight);
+    int i = rand(weights);
+    if (i < 0) return 0;
+    const auto& c = confs[static_cast<std::size_t>(i)];
+    return RangeInclusive(c.lower, c.upper);
+}
+
+bool RandomUtil::randHit(float possiblity) { return RangeInclusive(0.f, 1.f) < possiblity; }
+
+int32_t RandomUtil::RandInt(int32_t min, int32_t max) {
+    if (min >= max) return min;
+    std::uniform_int_distribution<int32_t> d(min, max - 1);
+    return d(Generator());
+}
+
+float RandomUtil::normalRand(float mean, float stdDev) {
+    std::mt19937_64 fresh(Generator()());
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double u1 = unit(fresh);
+    const double u2 = unit(fresh);
+    const double z = std::sqrt(-2.0 * std::log(1.0 - u1)) * std::sin(6.283185307179586 * (1.0 - u2));
+    return static_cast<float>(static_cast<double>(mean) + z * static_cast<double>(stdDev));
+}
+
+float RandomUtil::normalRandPositive(float mean, float stdDev) { return std::fabs(normalRand(mean, stdDev)); }
 
 }  // namespace swish

@@ -1,10 +1,25 @@
 #include "src/common/register.h"
 
+#include "src/common/common_util.h"
+#include "src/common/dialogs.h"
+#include "src/common/event_controller.h"
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
+#include "src/common/popup.h"
+#include "src/common/popup_manager.h"
+#include "src/common/sound_controller.h"
+#include "src/common/start_screen.h"
+#include "src/common/time_manager.h"
+#include "src/common/timer_manager.h"
+#include "src/common/ui_controller.h"
+#include "src/config/register.h"
 
+#include "engine/audio/register.h"
+#include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/register.h"
+#include "engine/view/register.h"
 
 #include <limits>
 #include <memory>
@@ -104,6 +119,31 @@ void NotificationCenter::Reflect(engine::ClassBuilder<NotificationCenter>& c) {
 void RegisterCommonTypes() {
     engine::RegisterClass<GenericDictionary>("GenericDictionary");
     engine::RegisterClass<NotificationCenter>("NotificationCenter");
+
+    // The services' fields name UI, audio and view classes, and CommonUtil's methods take the
+    // shared enums (MoveDirection): those go first.
+    RegisterConfigTypes();
+    engine::RegisterUITypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterViewTypes();
+    RegisterPopupTypeEnum();
+    engine::RegisterComponent<TimeManager>("TimeManager");
+    engine::RegisterComponent<CommonUtil>("CommonUtil");
+    engine::RegisterComponent<SoundController>("SoundController");
+    engine::RegisterComponent<EventController>("EventController");
+    engine::RegisterComponent<MessageDialog>("MessageDialog");
+    engine::RegisterComponent<PanelConfirm>("PanelConfirm");
+    engine::RegisterComponent<GiftItem>("GiftItem");
+    engine::RegisterComponent<PanelGift>("PanelGift");
+    engine::RegisterComponent<PanelUpdate>("PanelUpdate");
+    engine::RegisterComponent<UIController>("UIController");
+    engine::RegisterComponent<TimerManager>("TimerManager");
+    engine::RegisterComponent<Popup>("Popup");
+    engine::RegisterComponent<PopupList>("PopupList");
+    engine::RegisterComponent<PopupManager>("PopupManager");
+    engine::RegisterComponent<ScriptsPanelManager>("ScriptsPanelManager");
+    engine::RegisterComponent<StartScreen>("StartScreen");
+    engine::RegisterComponent<SwitchScreen>("SwitchScreen");
 }
 
 void InstallCommonModule() {

@@ -1,6 +1,17 @@
 #include "src/common/time_manager.h"
 
+#include "src/common/common_util.h"
+#include "src/common/seams/game_links.h"
+#include "src/config/custom_config.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+#include "engine/net/http.h"
+#include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -53,6 +64,17 @@ ServerClock& Clock() {
     return c;
 }
 
+// The "time" of a JSON reply parsed as "yyyy-MM-dd HH:mm:ss"; nullopt (nothing changes) for a
+// body that is not a JSON object, has no "time", or holds a value of another form.
+std::optional<DateTime> ReadTimeField(const std::string& body, const char* logPrefix) {
+    auto j = nlohmann::json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("time")) return std::nullopt;
+    const auto& v = j["time"];
+    const std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+    engine::Log::Info("{0}{1}", logPrefix, text);
+    return DateTime::ParseExact(text);
+}
+
 }  // namespace
 
 DateTime DateTime::FromYmdHms(int year, int month, int day, int hour, int minute, int second) {
@@ -103,21 +125,168 @@ int DateTime::Year() const {
 
 DateTime DateTime::Date() const { return DateTime{FloorDiv(ms, 86400000) * 86400000}; }
 
+std::optional<DateTime> DateTime::ParseExact(std::string_view text) {
+    if (text.size() != 19) return std::nullopt;
+    return Parse(text);
+}
+
+// ---- TimeManager ----
+
 DateTime TimeManager::getDateTime() {
+    if (TimeManager* tm = instance.get()) return tm->dateTimeInited ? tm->dateTime : DateTime::Epoch();
     const auto& c = Clock();
     if (!c.known) return DateTime::Epoch();
     return DateTime{c.serverMs + (engine::WallClock::NowUtcMs() - c.wallAtSetMs)};
 }
 
+bool TimeManager::getDateTime(DateTime& time) const {
+    time = dateTime;
+    return dateTimeInited;
+}
+
+DateTime TimeManager::ServerOpenTime() const { return dateTimeInited ? serverOpenTime : DateTime::Epoch(); }
+
+DateTime TimeManager::DateTimeServer() const { return CommonUtil::timestampToDateTime(timestamp); }
+
+DateTime TimeManager::DateTimeLocal() { return DateTime::NowLocal(); }
+
+int32_t TimeManager::DateTimeLocalInt() {
+    return static_cast<int32_t>(engine::WallClock::NowLocalMs() / 1000);
+}
+
+double TimeManager::TimestampLocal() {
+    // 100-ns ticks since 0001-01-01 are about 6.4e17: a 32-bit float would keep only ~1.9 h of
+    // resolution, so the count stays in double precision before it is scaled to 0.1 s units.
+    const double ticks = static_cast<double>(engine::WallClock::NowLocalMs() - DateTime::Zero().ms) * 10000.0;
+    return ticks * 1e-6;
+}
+
 void TimeManager::SetServerTime(DateTime serverNow) {
+    if (TimeManager* tm = instance.get()) {
+        tm->dateTime = serverNow;
+        tm->dateTimeInited = true;
+        return;
+    }
     auto& c = Clock();
     c.known = true;
     c.serverMs = serverNow.ms;
     c.wallAtSetMs = engine::WallClock::NowUtcMs();
 }
 
-bool TimeManager::IsServerTimeKnown() { return Clock().known; }
+bool TimeManager::IsServerTimeKnown() {
+    if (TimeManager* tm = instance.get()) return tm->dateTimeInited;
+    return Clock().known;
+}
 
-void TimeManager::ResetForTests() { Clock() = ServerClock{}; }
+void TimeManager::ResetForTests() {
+    Clock() = ServerClock{};
+    if (TimeManager* tm = instance.get()) {
+        tm->dateTimeInited = false;
+        tm->dateTime = DateTime{};
+    }
+}
+
+void TimeManager::Awake() {
+    if (instance && instance.get() != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    engine::KeepAcrossLoads(transform()->root()->gameObject());
+    StartRoutine(DateLoop());
+    RequestServerOpenTime(1);
+}
+
+void TimeManager::OnEnable() {
+    // A re-enabled service reports no server date until its next reply.
+    dateTimeInited = false;
+    engine::Log::Info("TimeManager.OnEnable");
+}
+
+void TimeManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+std::string TimeManager::UidQuery() const { return std::to_string(GameLinks::PlayerUid()); }
+
+engine::Routine TimeManager::DateLoop() {
+    while (true) {
+        engine::HttpOptions opts;
+        opts.owner = this;
+        auto req = engine::HttpClient::Default().Get(CustomConfig::homeUrl + "/time?uid=" + UidQuery(), {}, opts);
+        co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+        const engine::HttpResult& r = req->result();
+        if (r.transportFailed()) {
+            engine::Log::Warn("getTime Web Error: {0}", r.ErrorText());
+            dateTimeInited = false;
+            co_await engine::WaitRealSeconds(DATE_RETRY_ERROR_SECONDS);
+            continue;
+        }
+        engine::Log::Info("getTime Received: {0}", r.body);
+        if (auto t = ReadTimeField(r.body, "getTime Received: ")) {
+            dateTime = *t;
+            dateTimeInited = true;
+        }
+        co_await engine::WaitRealSeconds(DATE_REFRESH_SECONDS);
+    }
+}
+
+void TimeManager::RequestServerOpenTime(float delaySeconds) { StartRoutine(OpenTimeLoop(delaySeconds)); }
+
+engine::Routine TimeManager::OpenTimeLoop(float delaySeconds) {
+    while (true) {
+        if (delaySeconds > 0) co_await engine::WaitRealSeconds(delaySeconds);
+        engine::HttpOptions opts;
+        opts.owner = this;
+        auto req =
+            engine::HttpClient::Default().Get(CustomConfig::homeUrl + "/serveropentime?uid=" + UidQuery(), {}, opts);
+        co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+        const engine::HttpResult& r = req->result();
+        if (!r.ok()) {
+            engine::Log::Warn("RequestServerOpenTime Web Error: {0}", r.ErrorText());
+        } else {
+            engine::Log::Info("RequestServerOpenTime Received: {0}", r.body);
+            auto t = ReadTimeField(r.body, "RequestServerOpenTime Received: ");
+            // Stored, or answered without a readable time: either way nothing further. The date
+            // loop keeps the server date fresh on its own.
+            if (t) serverOpenTime = *t;
+            co_return;
+        }
+        delaySeconds = OPEN_TIME_RETRY_SECONDS;
+    }
+}
+
+void TimeManager::Update() {
+    const float u = engine::Time::unscaledDeltaTime();
+    engine::Log::Debug("TimeManager.MyUpdate deltaTime={0} tcpReqCd", static_cast<int64_t>(u * 1000));
+    if (dateTimeInited) dateTime.ms += static_cast<int64_t>(static_cast<double>(u) * 1000.0);
+    timestamp += static_cast<double>(u);
+    tcpReqCd -= u;
+    engine::Log::Debug("TimeManager.MyUpdate tcpReqCd={0}", tcpReqCd);
+    if (tcpReqCd < 0) {
+        if (GameLinks::NetworkSynced()) GameLinks::TimeReq();
+        tcpReqCd = TCP_REQ_CD;
+    }
+}
+
+void TimeManager::Reflect(engine::ClassBuilder<TimeManager>& c) {
+    using T = TimeManager;
+    c.base<engine::Component>()
+        .staticField("instance", &T::instance)
+        .constant("TCP_REQ_CD", static_cast<double>(TCP_REQ_CD))
+        .field("dateTimeInited", &T::dateTimeInited)
+        .field("timestamp", &T::timestamp)
+        .field("tcpReqCd", &T::tcpReqCd)
+        // Date-times reach the scripts as "yyyy-MM-dd HH:mm:ss" text.
+        .method("isDateTimeInited", &T::isDateTimeInited)
+        .method("getDateTime", +[](T*) { return TimeManager::getDateTime().ToString(); })
+        .method("DateTimeServer", +[](T* t) { return t->DateTimeServer().ToString(); })
+        .method("RequestServerOpenTime", &T::RequestServerOpenTime)
+        .property("ServerOpenTime", +[](T& t) { return t.ServerOpenTime().ToString(); })
+        .property("Timestamp", &T::Timestamp, &T::SetTimestamp)
+        .staticMethod("DateTimeLocal", +[]() { return TimeManager::DateTimeLocal().ToString(); })
+        .staticMethod("DateTimeLocalInt", &T::DateTimeLocalInt)
+        .staticMethod("TimestampLocal", &T::TimestampLocal);
+}
 
 }  // namespace swish

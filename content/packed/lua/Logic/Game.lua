@@ -1,0 +1,9 @@
+-- The game's script entry: the host calls Game.OnInitOK() when the start-up is done.
+Game = Game or {}
+
+function Game.OnInitOK()
+    Util.Log("Game.OnInitOK")
+    LoadingCtrl.Hide()
+end
+
+Util.Log("Logic/Game")

@@ -1,0 +1,21 @@
+-- The first script of every Lua state; the start-up runs it again after the version check, with
+-- the script observers of the bus cleared in between, so everything it registers is made anew.
+require "System.Beat"
+require "Modules.SceneManager"
+require "Modules.PopupManager"
+require "Modules.Tutorial"
+require "Modules.CtrlManager"
+require "Modules.LoadingCtrl"
+require "Modules.ViewManager"
+
+Util.Log("Logic/Load")
+
+-- The loading screen follows the start-up through the bus.
+local bus = NotificationCenter.getInstance()
+local progressEvents = {
+    "UPDATE_UNPATCHED", "UPDATE_LIST", "UPDATE_FAIL", "UPDATE_DOWNLOAD_CHECK", "UPDATE_DOWNLOAD_START",
+    "LOAD_AB_START", "LOAD_AB_PROGRESS",
+}
+for _, name in ipairs(progressEvents) do
+    bus:RegisterLua(name, LoadingCtrl.OnProgress, nil)
+end

@@ -1,0 +1,58 @@
+#include "src/startup/boot.h"
+
+#include "src/startup/app_const.h"
+#include "src/startup/app_facade.h"
+#include "src/startup/game_manager.h"
+#include "src/startup/host_managers.h"
+#include "src/startup/lua_manager.h"
+#include "src/startup/network_manager.h"
+#include "src/startup/resource_manager.h"
+#include "src/startup/thread_manager.h"
+#include "src/startup/util.h"
+
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+
+namespace swish {
+
+void Main::Start() { AppFacade::Instance().StartUp(); }
+
+void Main::Reflect(engine::ClassBuilder<Main>& c) { c.base<engine::Component>(); }
+
+void StartUpCommand::Execute(const engine::Value&) {
+    if (!Util::CheckEnvironment()) return;
+    AppFacade& facade = AppFacade::Instance();
+    if (auto* generator = engine::GameObject::Find("GlobalGenerator")) generator->AddComponent<AppView>();
+    facade.RegisterCommand(NotiConst::DISPATCH_MESSAGE,
+                           [](const std::string&, const engine::Value& body) { SocketCommand::Execute(body); });
+    facade.AddManager<LuaManager>(ManagerName::Lua);
+    facade.AddManager<PanelManager>(ManagerName::Panel);
+    facade.AddManager<SoundManager>(ManagerName::Sound);
+    // The game's timer stub belongs to the foundation services: added by its registered name.
+    facade.AddManager("TimerManager", ManagerName::Timer);
+    facade.AddManager<NetworkManager>(ManagerName::Network);
+    facade.AddManager<ResourceManager>(ManagerName::Resource);
+    facade.AddManager<ThreadManager>(ManagerName::Thread);
+    facade.AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
+    facade.AddManager<GameManager>(ManagerName::Game);
+}
+
+void SocketCommand::Execute(const engine::Value& message) {
+    if (!message.isArray() || message.array().size() < 2) return;
+    Util::CallMethod("Network", "OnSocket", {message.array()[0], message.array()[1]});
+}
+
+void AppView::Awake() {
+    for (const char* name : {NotiConst::UPDATE_MESSAGE, NotiConst::UPDATE_EXTRACT, NotiConst::UPDATE_DOWNLOAD,
+                             NotiConst::UPDATE_PROGRESS}) {
+        engine::Ref<AppView> self(this);
+        AppFacade::Instance().RegisterView(name, this, [self](const std::string&, const engine::Value& body) {
+            if (!self) return;
+            self->text = body.isString() ? body.asString() : body.isNumber() ? std::to_string(body.asDouble()) : std::string();
+        });
+    }
+}
+
+void AppView::Reflect(engine::ClassBuilder<AppView>& c) { c.base<engine::Component>().field("text", &AppView::text); }
+
+}  // namespace swish
