@@ -13,7 +13,11 @@
 #include "engine/ui/register.h"
 #include "engine/view/register.h"
 #include "src/common/register.h"
+#include "src/common/seams/game_links.h"
 #include "src/config/register.h"
+#include "src/data/data_levels.h"
+#include "src/data/data_player.h"
+#include "src/data/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -31,9 +35,21 @@ void RegisterAllTypes() {
     engine::RegisterPlatformTypes();
     swish::RegisterCommonTypes();
     swish::RegisterConfigTypes();
+    swish::RegisterDataTypes();
     swish::RegisterStartupTypes();
     RegisterSampleTypes();
 }
+
+namespace {
+// The foundation services read the saved state through these slots (no library cycle).
+void LinkGameServices() {
+    auto& links = swish::GameLinks::Get();
+    links.playerUid = [] { return swish::DataPlayer::getInstance().Uid(); };
+    links.promptRate = [] { return swish::DataPlayer::getInstance().isPromRate; };
+    links.latestVersion = [] { return swish::DataPlayer::getInstance().lastestVersion; };
+    links.maxOpenDayLevel = [] { return swish::DataLevels::getInstance().getMaxOpenLevel(swish::StageDayMode::DAY); };
+}
+}  // namespace
 
 // Input before UI: the event system reads this frame's pointer in the same phase.
 void InstallAllModules() {
@@ -49,6 +65,7 @@ void InstallAllModules() {
     engine::InstallPlatformModule();
     swish::InstallCommonModule();
     swish::InstallStartupModule();
+    LinkGameServices();
 }
 
 }  // namespace swish_app
