@@ -42,6 +42,8 @@ public:
 
     bool operator==(const DelegateNoti& o) const;
 
+    // Made from a script function (the bus drops these when the script state goes).
+    bool fromScript() const { return script_ != nullptr; }
     // False for an empty handler, a freed owner or a dead script function.
     bool Live() const;
     void operator()(const GenericDictionary& bag) const;

@@ -73,7 +73,14 @@ void NotificationCenter::UnRegisterLua(std::string_view eventName, const std::sh
                list.end());
 }
 
-void NotificationCenter::ClearLuaObservers() { observersLua_.clear(); }
+// Also drops script functions that reached the game handlers through the binding (Register), so
+// nothing the bus holds outlives the script state.
+void NotificationCenter::ClearLuaObservers() {
+    observersLua_.clear();
+    for (auto& [name, list] : observers_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const DelegateNoti& d) { return d.fromScript(); }),
+                   list.end());
+}
 
 void NotificationCenter::Notify(std::string_view eventName, const GenericDictionary* param) {
     const GenericDictionary& bag = param ? *param : *emptyParam_;

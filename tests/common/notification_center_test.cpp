@@ -150,6 +150,19 @@ TEST_F(BusTest, ClearLuaObserversKeepsGameHandlersAndNotTheRestOfThePost) {
     EXPECT_EQ(bus.HandlerCount("e"), 1);
 }
 
+// A script function that the binding registered as a game handler (Register) must not outlive
+// the script state either.
+TEST_F(BusTest, ClearLuaObserversAlsoDropsScriptFunctionsRegisteredAsGameHandlers) {
+    Listener a{&calls, "a"};
+    bus.Register("e", DelegateNoti(&a, &Listener::OnEvent));
+    bus.Register("e", DelegateNoti::FromScript(Fn(3)));
+    bus.Notify("e");
+    bus.ClearLuaObservers();
+    bus.Notify("e");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "lua3/1", "a"}));
+    EXPECT_EQ(bus.HandlerCount("e"), 1);
+}
+
 TEST_F(BusTest, NestedPostRunsCompletelyInPlace) {
     Listener inner{&calls, "inner"}, after{&calls, "after"};
     struct Poster {
