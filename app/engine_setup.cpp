@@ -18,6 +18,7 @@
 #include "src/data/data_levels.h"
 #include "src/data/data_player.h"
 #include "src/data/register.h"
+#include "src/game/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
     swish::RegisterCommonTypes();
     swish::RegisterConfigTypes();
     swish::RegisterDataTypes();
+    swish::RegisterGameTypes();
     swish::RegisterStartupTypes();
     RegisterSampleTypes();
 }

@@ -32,7 +32,10 @@ void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
+// Writing the value a transform already has changes nothing (an animator track rewriting a
+// still pose must not wake the bodies resting on it).
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
@@ -46,11 +49,14 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = q.normalized();
+    Quaternion n = q.normalized();
+    if (n.x == localRotation_.x && n.y == localRotation_.y && n.z == localRotation_.z && n.w == localRotation_.w) return;
+    localRotation_ = n;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }

@@ -1,13 +1,24 @@
 #pragma once
-// Seam: the single-player scene controller, with only what the configuration reads of it (the
-// campaign targets judge the running game). The single-player modes issue fills in the rest.
+// Seam: the single-player scene controller, with only what the configuration and the shot loop
+// read of it. The single-player modes issue fills in the rest.
+//
+// The shot-loop fields below name classes of the game module; their registry entries are added
+// by swish::RegisterGameTypes() (src/game/register.h), so this header stays usable without it.
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
 
 #include <cstdint>
 
+namespace engine {
+class GameObject;
+}
+
 namespace swish {
+
+class BasketballPlayer;
+class CameraBasket;
+class Shooter;
 
 class GameController : public engine::Component {
 public:
@@ -17,6 +28,17 @@ public:
     int32_t _score = 0;    // the game score
     int32_t maxCombo = 0;  // longest run of consecutive goals
     int32_t numClear = 0;  // clean goals
+
+    // ---- read by the shot loop ----
+    bool isPlaying = false;                  // a game is in play (not before start, paused or ended)
+    engine::Ref<BasketballPlayer> player;    // the scene's player figure
+    engine::Ref<Shooter> shooter;            // the component of the scene object "Shooter"
+    engine::Ref<engine::Component> dunker;   // the dunk mechanic, or none
+    engine::Ref<CameraBasket> cameraBasket;  // the near-basket camera rig, or none
+    engine::Ref<engine::GameObject> overlayPanel;  // screen-overlay layer for flying icons
+
+    // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
+    void StopShowGuide() {}
 
     void Awake() override { instance = this; }
     void OnDestroy() override {
@@ -28,6 +50,8 @@ public:
             .field("_score", &GameController::_score)
             .field("maxCombo", &GameController::maxCombo)
             .field("numClear", &GameController::numClear)
+            .field("isPlaying", &GameController::isPlaying)
+            .method("StopShowGuide", &GameController::StopShowGuide)
             .staticField("instance", &GameController::instance);
     }
 };
