@@ -11,7 +11,6 @@
 
 class btCollisionShape;
 class btCollisionObject;
-class btTriangleIndexVertexArray;
 
 namespace engine {
 
@@ -132,31 +131,7 @@ private:
     int direction_ = 1;    // axis: 0 x, 1 y, 2 z
 };
 
-// Mesh from vertex data: a convex hull (may move) or a triangle mesh (static only; on a
-// moving body it falls back to the hull and says so).
-class MeshCollider : public Collider {
-public:
-    MeshCollider();
-    ~MeshCollider() override;
-    bool convex() const { return convex_; }
-    void SetConvex(bool c) { convex_ = c; ShapeChanged(); }
-    const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<int>& triangles() const { return triangles_; }
-    // Vertices in local space; three indices per triangle (unused by the hull).
-    void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
-    float innerRadius() const override;
-    static void Reflect(ClassBuilder<MeshCollider>& c);
-
-protected:
-    std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) override;
-
-private:
-    bool convex_ = false;
-    std::vector<Vector3> vertices_;
-    std::vector<int> triangles_;
-    std::vector<float> scaledVertices_;  // kept alive for the triangle mesh
-    std::unique_ptr<btTriangleIndexVertexArray> meshData_;
-};
+// MeshCollider: engine/physics/mesh_collider.h (included below).
 
 // A ring (a basket rim): a torus around the local axis `direction`, built from capsules along
 // a regular polygon of `segments` sides, so it can be static or part of a moving body.
@@ -191,3 +166,6 @@ private:
 };
 
 }  // namespace engine
+
+// Kept reachable from here: code that names MeshCollider includes this header.
+#include "engine/physics/mesh_collider.h"

@@ -7,6 +7,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/wall_clock.h"
+#include "engine/view/screen.h"
 
 #include <atomic>
 #include <map>
@@ -46,6 +47,7 @@ World::World(WorldOptions options)
     PlayerPrefs::Reset();
     PlayerPrefs::SetFile(dataDir_ / "prefs.json");
     ProjectSettings::Load(contentDir_ / "settings");
+    Screen::SetResolution(1080, 1920);  // one process-wide size; every world starts at the default
     RegisterCoreTypes();
     runtime_ = std::make_unique<Runtime>();
     InstallSceneModule();

@@ -2,22 +2,13 @@
 
 #include "engine/core/runtime.h"
 #include "engine/ui/layout.h"
+#include "engine/view/screen.h"
 
 #include <cmath>
 
 namespace engine {
 
 namespace {
-struct ScreenState {
-    int width = 1080;
-    int height = 1920;
-};
-ScreenState& Screen() {
-    static ScreenState fallback;
-    Runtime* rt = Runtime::Current();
-    return rt ? rt->Service<ScreenState>() : fallback;
-}
-
 void UpdateRoot(Canvas* canvas) {
     RectTransform* r = RectOf(canvas);
     if (!r || canvas->renderMode == RenderMode::WorldSpace) return;
@@ -38,12 +29,9 @@ void UpdateRoot(Canvas* canvas) {
 }
 }  // namespace
 
-int UIScreen::width() { return Screen().width; }
-int UIScreen::height() { return Screen().height; }
-void UIScreen::SetSize(int width, int height) {
-    Screen().width = width;
-    Screen().height = height;
-}
+int UIScreen::width() { return Screen::width(); }
+int UIScreen::height() { return Screen::height(); }
+void UIScreen::SetSize(int width, int height) { Screen::SetResolution(width, height); }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// The screen the UI lays out against (pixels). Defaults to 1080 x 1920 (portrait).
+// The screen the UI lays out against (pixels): engine::Screen under another name, so
+// Screen::SetResolution moves the UI too. Defaults to 1080 x 1920 (portrait).
 class UIScreen {
 public:
     static int width();

@@ -183,6 +183,8 @@ void EventRouter::DragMove(PointerEventData& d) {
 
 bool EventRouter::IsPointerOver(int pointerId) const {
     auto it = pointers_.find(pointerId);
+    // Touch 0 with no finger down is the mouse standing in for it (desktop play): ask the mouse.
+    if (it == pointers_.end() && pointerId == 0) it = pointers_.find(-1);
     return it != pointers_.end() && it->second.data.pointerEnter.get() != nullptr;
 }
 

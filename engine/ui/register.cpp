@@ -6,6 +6,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_pointer_source.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -106,7 +107,9 @@ void RegisterUITypes() {
 void InstallUIModule() {
     RegisterUITypes();
     Runtime& rt = Runtime::Get();
-    rt.Service<ui::EventRouter>();
+    // Pointers come from Input unless a window or a test driver already set a source.
+    ui::EventRouter& router = rt.Service<ui::EventRouter>();
+    if (!router.source()) router.SetSource(std::make_shared<ui::InputPointerSource>());
     rt.AddPhaseHook(Phase::Input, "ui.events", [] { ui::Router().Process(); });
     rt.AddPhaseHook(Phase::Render, "ui.layout", [] { Canvas::ForceUpdateCanvases(); });
 }
