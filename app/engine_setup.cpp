@@ -19,6 +19,7 @@
 #include "src/data/data_player.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/network/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -39,6 +40,7 @@ void RegisterAllTypes() {
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
     swish::RegisterStartupTypes();
+    swish::RegisterNetworkTypes();
     RegisterSampleTypes();
 }
 
@@ -67,6 +69,7 @@ void InstallAllModules() {
     engine::InstallPlatformModule();
     swish::InstallCommonModule();
     swish::InstallStartupModule();
+    swish::InstallNetworkModule();
     LinkGameServices();
 }
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ struct Options {
     std::string logLevel = "info";
     std::optional<std::string> input;
     std::optional<std::string> screenshot;
+    std::string webHost;
 };
 
 // The start scene named in content/settings/build.json ("startScene").
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     cli.add_option("--content", o.content, "Content folder (default: the repository's content/)");
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off");
     cli.add_option("--input", o.input, "Play an input script (docs/input-script.md)");
+    cli.add_option("--web-host", o.webHost, "Web server base address (default $SWISH_WEB_HOST, else the build setting)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
     CLI11_PARSE(cli, argc, argv);
 
@@ -84,6 +87,13 @@ int main(int argc, char** argv) {
     engine::ProjectSettings::Load(content / "settings");
     engine::PlayerPrefs::SetFile(engine::DataPaths::PersistentDataPath() / "prefs.json");
     swish::CustomConfig::Load(content / "settings");
+    if (o.webHost.empty())
+        if (const char* env = std::getenv("SWISH_WEB_HOST")) o.webHost = env;
+    if (!o.webHost.empty()) {
+        while (!o.webHost.empty() && o.webHost.back() == '/') o.webHost.pop_back();
+        swish::CustomConfig::homeUrl = o.webHost + "/" + swish::CustomConfig::appName;
+        swish::CustomConfig::resUrl = o.webHost + "/" + swish::CustomConfig::resAppName + "/streamingassets/";
+    }
 
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;

@@ -1,0 +1,98 @@
+#include "src/network/net_util.h"
+
+#include <charconv>
+#include <vector>
+
+namespace swish {
+
+std::string Trim(std::string_view t) {
+    const char* ws = " \t\r\n\f\v";
+    auto b = t.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    auto e = t.find_last_not_of(ws);
+    return std::string(t.substr(b, e - b + 1));
+}
+
+bool JsonHas(const nlohmann::json& obj, std::string_view key) {
+    return obj.is_object() && obj.find(std::string(key)) != obj.end() && !obj.at(std::string(key)).is_null();
+}
+
+int32_t JsonInt(const nlohmann::json& obj, std::string_view key) {
+    if (!JsonHas(obj, key)) return 0;
+    const auto& v = obj.at(std::string(key));
+    if (v.is_number_integer()) {
+        const int64_t x = v.get<int64_t>();
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x)));
+    }
+    if (v.is_number_unsigned()) return static_cast<int32_t>(static_cast<uint32_t>(v.get<uint64_t>()));
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (d >= -2147483648.0 && d < 2147483648.0) return static_cast<int32_t>(d);
+        return 0;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        int32_t out = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        if (ec == std::errc() && p == s.data() + s.size()) return out;
+    }
+    return 0;
+}
+
+std::string JsonText(const nlohmann::json& obj, std::string_view key) {
+    if (!JsonHas(obj, key)) return {};
+    const auto& v = obj.at(std::string(key));
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number() || v.is_boolean()) return v.dump();
+    return {};
+}
+
+namespace {
+std::vector<int64_t> Parts(const std::string& v) {
+    std::vector<int64_t> out;
+    std::size_t at = 0;
+    while (at <= v.size()) {
+        auto dot = v.find('.', at);
+        std::string_view part(v.data() + at, (dot == std::string::npos ? v.size() : dot) - at);
+        int64_t n = 0;
+        auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+        if (ec != std::errc() || p != part.data() + part.size() || n < 0) n = 0;
+        out.push_back(n);
+        if (dot == std::string::npos) break;
+        at = dot + 1;
+    }
+    return out;
+}
+}  // namespace
+
+int32_t SafeCompareVersion(const std::string& a, const std::string& b) {
+    auto pa = Parts(a), pb = Parts(b);
+    const std::size_t n = std::max(pa.size(), pb.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int64_t x = i < pa.size() ? pa[i] : 0, y = i < pb.size() ? pb[i] : 0;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+std::string RedactUrl(std::string_view url) {
+    std::string out(url);
+    for (const char* key : {"uid=", "did=", "device="}) {
+        std::size_t at = 0;
+        while ((at = out.find(key, at)) != std::string::npos) {
+            if (at > 0 && out[at - 1] != '?' && out[at - 1] != '&') {
+                at += 1;
+                continue;
+            }
+            const std::size_t v = at + std::char_traits<char>::length(key);
+            std::size_t end = out.find('&', v);
+            if (end == std::string::npos) end = out.size();
+            out.replace(v, end - v, "***");
+            at = v + 3;
+        }
+    }
+    return out;
+}
+
+}  // namespace swish

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace swish {
+// Meta registration of the session and account components (for scenes and the scripts).
+// Safe to call twice.
+void RegisterNetworkTypes();
+// The network module adds no phase hook: its components run in Update and in routines.
+void InstallNetworkModule();
+}  // namespace swish

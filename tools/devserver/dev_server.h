@@ -1,0 +1,167 @@
+#pragma once
+// DevServer: the two servers the game talks to, played on loopback for development and tests —
+// the web server (JSON over HTTP) and the game server (frames of a MsgHeader and a protobuf
+// body over TCP). Per-uid state lives in memory only; every request is recorded; each route has
+// fault knobs so tests can make the servers misbehave on purpose.
+//
+// For one machine only: it binds to 127.0.0.1 by default, trusts the uid it is given (there is
+// no real sign-in) and keeps nothing when it stops.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace swish::devserver {
+
+// How one web route misbehaves. Applies to the next `times` requests of the route (-1: all).
+struct HttpKnob {
+    int status = 0;                        // answer with this HTTP status (0: 200)
+    std::optional<std::string> rawBody;    // answer with these bytes instead of the JSON reply
+    std::vector<std::string> dropKeys;     // leave these keys out of the reply
+    std::map<std::string, std::string> setKeys;  // key -> JSON text put in the reply ("\"x\"", "[1]")
+    double delaySeconds = 0;               // answer this much later
+    int times = -1;
+};
+
+// How one game-server route misbehaves. Applies to the next `times` requests (-1: all).
+struct GameKnob {
+    bool withhold = false;        // never answer
+    double delaySeconds = 0;      // answer this much later
+    bool twice = false;           // answer twice with the same id
+    bool unknownId = false;       // answer with an id the client never used
+    bool outOfOrder = false;      // keep the answer and send it after the next answer
+    bool merge = false;           // keep the answer and send it in one write with the next one
+    bool split = false;           // write the answer in two writes, cut in its middle
+    bool badHeader = false;       // header bytes that do not parse
+    bool lengthMismatch = false;  // a frame length that disagrees with H and B
+    bool closeMidFrame = false;   // write half the answer, then close the connection
+    std::optional<int32_t> ret;   // "ret" of the answer
+    int times = -1;
+};
+
+// One request as the server saw it.
+struct RecordedRequest {
+    std::string channel;  // "http" or "tcp"
+    std::string name;     // last path segment ("login") or route ("Login.Signin")
+    std::string method;   // GET / POST / FRAME
+    std::map<std::string, std::string> params;  // query and form fields
+    std::string body;     // request body bytes (frames: the protobuf body)
+    uint64_t id = 0;      // request id of a frame
+    int64_t uid = 0;      // the uid the request was made for (query, or the signed-in link)
+};
+
+// What the server keeps of one player.
+struct UserState {
+    int64_t uid = 0;
+    int64_t did = 0;
+    std::map<std::string, std::string> snapshot;  // last /snapshot form
+    std::map<std::string, std::string> user;      // the "user" object of /queryuser (key -> JSON text)
+    int signins = 0;
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int webPort = 0;   // 0: any free port
+    int gamePort = 0;  // 0: any free port
+    bool gameSwitch = true;     // "switch" of /serverlist
+    std::string minVersion = "0.0.0";     // "ver" of /serverlist
+    std::string latestVersion = "0.1.0";  // "lver" of /login
+    // Switches of the login reply: (id, on).
+    std::vector<std::pair<int32_t, bool>> switches = {{1, true}, {11, true}, {12, true}};
+    // Served read-only under resPath (the game's resource base): the packed content tree with its
+    // "files.txt". Empty: no resource files.
+    std::string resDir;
+    std::string resPath = "/rimcast_shooter_res/streamingassets";
+    // Seconds since 1970 for Login.Time and /time; null: the machine's clock.
+    std::function<int64_t()> clock;
+};
+
+class DevServer {
+public:
+    DevServer();
+    ~DevServer();  // Stop()
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds both servers and starts serving; false (with `error`) when a port cannot be bound.
+    bool Start(Options options, std::string* error = nullptr);
+    void Stop();
+    bool running() const { return running_; }
+
+    int webPort() const { return webPort_; }
+    int gamePort() const { return gamePort_; }
+    // "http://127.0.0.1:<port>": the web host the game is pointed at.
+    std::string webHost() const;
+    // {"web":..., "game":..., "webHost":"..."}: what ./run reads to point the game here.
+    std::string PortsJson() const;
+
+    // ---- fault knobs ----
+    void SetHttpKnob(const std::string& name, HttpKnob knob);
+    void SetGameKnob(const std::string& route, GameKnob knob);
+    void ClearKnobs();
+    // While refusing, the game port accepts no connection (closed listener).
+    void SetGameRefusing(bool on);
+    // Drops every open game connection (as a server restart would).
+    void DropConnections();
+
+    // ---- pushes ----
+    // Sends a push frame to every signed-in connection (uid 0) or to that player's. Returns how
+    // many connections it went to.
+    int Push(const std::string& name, const std::string& body, uint64_t pushId = 0, int64_t uid = 0);
+    // Writes raw bytes to every open connection (tests of the frame reader).
+    int SendRaw(const std::string& bytes);
+
+    // ---- records ----
+    std::vector<RecordedRequest> Requests() const;
+    int Count(const std::string& name) const;
+    void ClearRequests();
+    // Blocks until `pred` over the records holds or the real-time limit passes.
+    bool WaitFor(const std::function<bool(const std::vector<RecordedRequest>&)>& pred,
+                 std::chrono::milliseconds limit = std::chrono::seconds(5));
+    std::optional<UserState> User(int64_t uid) const;
+    int openConnections() const;
+
+    // Traffic of the newest game connection (tests tell "nothing in flight" from these) and web
+    // work in progress.
+    uint64_t gameBytesIn() const { return gameIn_; }
+    uint64_t gameBytesOut() const { return gameOut_; }
+    int webBusy() const { return webBusy_; }
+    int delayedPending() const { return delayed_; }
+
+private:
+    struct Web;
+    struct Game;
+    void Record(RecordedRequest r);
+    std::optional<HttpKnob> TakeHttpKnob(const std::string& name);
+    std::optional<GameKnob> TakeGameKnob(const std::string& route);
+    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid);
+    friend struct Web;
+    friend struct Game;
+
+    Options options_;
+    std::unique_ptr<Web> web_;
+    std::unique_ptr<Game> game_;
+    std::atomic<bool> running_{false};
+    int webPort_ = 0, gamePort_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable recorded_;
+    std::vector<RecordedRequest> records_;
+    std::map<std::string, HttpKnob> httpKnobs_;
+    std::map<std::string, GameKnob> gameKnobs_;
+    std::map<int64_t, UserState> users_;
+    int64_t nextUid_ = 10001;
+    int64_t nextUploadId_ = 1;
+    std::atomic<uint64_t> gameIn_{0}, gameOut_{0};
+    std::atomic<int> webBusy_{0}, delayed_{0};
+};
+
+}  // namespace swish::devserver

@@ -1,0 +1,83 @@
+// swish_devserver: the development web and game servers on loopback, for one machine only.
+//
+//   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
+//                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR]
+//
+// --res-dir serves DIR (the packed content with its files.txt) read-only under the game's
+// resource base path "/rimcast_shooter_res/streamingassets/".
+// Port 0 picks a free port. Once both listen, the ports are printed as one JSON line and, with
+// --ports-file, written to FILE (through a temporary file, so a reader never sees half of it).
+// Runs until SIGINT or SIGTERM.
+#include "tools/devserver/dev_server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+int Usage() {
+    std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
+                 " [--min-version V] [--switch 0|1] [--res-dir DIR]\n";
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    swish::devserver::Options opt;
+    std::string portsFile;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") return Usage(), 0;
+        if (!(v = next())) return Usage();
+        if (a == "--host") opt.host = v;
+        else if (a == "--web-port") opt.webPort = std::atoi(v);
+        else if (a == "--game-port") opt.gamePort = std::atoi(v);
+        else if (a == "--ports-file") portsFile = v;
+        else if (a == "--min-version") opt.minVersion = v;
+        else if (a == "--switch") opt.gameSwitch = std::string(v) != "0";
+        else if (a == "--res-dir") opt.resDir = v;
+        else return Usage();
+    }
+    if (opt.host != "127.0.0.1" && opt.host != "::1" && opt.host != "localhost")
+        std::cerr << "swish_devserver: warning: serving on " << opt.host
+                  << "; these servers trust any uid and are meant for one machine only\n";
+
+    swish::devserver::DevServer server;
+    std::string error;
+    if (!server.Start(opt, &error)) {
+        std::cerr << "swish_devserver: " << error << "\n";
+        return 1;
+    }
+    const std::string ports = server.PortsJson();
+    if (!portsFile.empty()) {
+        const std::filesystem::path tmp = portsFile + ".tmp";
+        {
+            std::ofstream out(tmp, std::ios::trunc);
+            out << ports << "\n";
+        }
+        std::error_code ec;
+        std::filesystem::rename(tmp, portsFile, ec);
+        if (ec) {
+            std::cerr << "swish_devserver: cannot write " << portsFile << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    std::cout << ports << std::endl;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
+    if (!portsFile.empty()) std::filesystem::remove(portsFile);
+    return 0;
+}
