@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/ui/layout.h"
 #include "engine/view/screen.h"
@@ -51,14 +53,19 @@ int Canvas::effectiveSortingOrder() {
     return rootCanvas()->sortingOrder;
 }
 
+namespace {
+// The enabled canvases of a runtime, so the per-frame layout pass need not scan every object.
+struct EnabledCanvases {
+    std::vector<Ref<Canvas>> items;
+};
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
     std::vector<Ref<Canvas>> roots;
-    rt->ForEachObject(false, [&](GameObject* g) {
-        if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.emplace_back(c);
-        return true;
-    });
+    for (auto& ref : rt->Service<EnabledCanvases>().items)
+        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(ref);
     for (auto& ref : roots)
         if (Canvas* c = ref.get()) {
             UpdateRoot(c);
@@ -67,7 +74,16 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::OnEnable() {
+    auto& list = Runtime::Get().Service<EnabledCanvases>().items;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Canvas>& r) { return !r; }), list.end());
+    list.emplace_back(this);
     if (isRootCanvas()) UpdateRoot(this);
+}
+
+void Canvas::OnDisable() {
+    auto& list = Runtime::Get().Service<EnabledCanvases>().items;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; }),
+               list.end());
 }
 
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {

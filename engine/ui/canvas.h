@@ -35,6 +35,7 @@ public:
     static void ForceUpdateCanvases();
 
     void OnEnable() override;
+    void OnDisable() override;
     static void Reflect(ClassBuilder<Canvas>& c);
 };
 
