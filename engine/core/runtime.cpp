@@ -35,11 +35,16 @@ Runtime::~Runtime() {
     routines_.clear();
     store_.clear();
     // Services in reverse order of creation.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
     g_current = previous_;
 }
 
 Runtime* Runtime::Current() { return g_current; }
+
+std::size_t detail::NextTypeSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
 
 Runtime& Runtime::Get() {
     if (!g_current) {

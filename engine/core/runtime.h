@@ -85,16 +85,18 @@ public:
 
     // ---- module services: one instance per type, owned by the runtime ----
     template <class T> T& Service() {
-        auto& slot = services_[typeid(T)];
+        std::size_t i = detail::TypeSlot<T>();
+        if (i >= services_.size()) services_.resize(i + 1);
+        auto& slot = services_[i];
         if (!slot) {
             slot = std::make_shared<T>();
-            serviceOrder_.push_back(typeid(T));
+            serviceOrder_.push_back(i);
         }
         return *static_cast<T*>(slot.get());
     }
     template <class T> T* FindService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        std::size_t i = detail::TypeSlot<T>();
+        return i < services_.size() ? static_cast<T*>(services_[i].get()) : nullptr;
     }
 
     // ---- lifecycle internals used by GameObject and Component ----
@@ -175,8 +177,8 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<std::shared_ptr<void>> services_;  // by detail::TypeSlot
+    std::vector<std::size_t> serviceOrder_;        // creation order, destroyed in reverse
     bool quitRequested_ = false;
     Runtime* previous_ = nullptr;
 };

@@ -11,6 +11,16 @@ namespace engine {
 
 class GameObject;
 
+namespace detail {
+// A small dense index per type, so per-frame lookups of runtime services and scene data are a
+// vector access rather than a hash of the type name.
+std::size_t NextTypeSlot();
+template <class T> std::size_t TypeSlot() {
+    static const std::size_t slot = NextTypeSlot();
+    return slot;
+}
+}  // namespace detail
+
 class Scene {
 public:
     Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
@@ -23,13 +33,15 @@ public:
 
     // Data of one type per scene, created on first use.
     template <class T> T& Data() {
-        auto& slot = data_[typeid(T)];
+        std::size_t i = detail::TypeSlot<T>();
+        if (i >= data_.size()) data_.resize(i + 1);
+        auto& slot = data_[i];
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
     template <class T> T* FindData() const {
-        auto it = data_.find(typeid(T));
-        return it == data_.end() ? nullptr : static_cast<T*>(it->second.get());
+        std::size_t i = detail::TypeSlot<T>();
+        return i < data_.size() ? static_cast<T*>(data_[i].get()) : nullptr;
     }
 
 private:
@@ -40,7 +52,7 @@ private:
     int handle_;
     bool loaded_ = true;
     std::vector<GameObject*> roots_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> data_;
+    std::vector<std::shared_ptr<void>> data_;  // by detail::TypeSlot
 };
 
 }  // namespace engine
