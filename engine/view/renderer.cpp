@@ -32,7 +32,11 @@ std::shared_ptr<Material> Renderer::material() { return OwnCopy(0); }
 
 void Renderer::SetMaterial(std::shared_ptr<Material> m) {
     SetSharedMaterial(m);
-    if (m) instances_.push_back(m);  // assigned through material: it is this renderer's own
+    // Assigned through material: it is this renderer's own. Listed once, and copies no longer
+    // held go, so a material set every frame (a fade) keeps the list short.
+    instances_.erase(std::remove_if(instances_.begin(), instances_.end(), [](const auto& w) { return w.expired(); }),
+                     instances_.end());
+    if (m && !Owns(m)) instances_.push_back(m);
 }
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
