@@ -54,7 +54,9 @@ TEST(ContentTest, RepositoryTablesLoadAndCrossReference) {
         ASSERT_TRUE(LevelData::LoadLevel(n, layout)) << w.world.log().Text();
         EXPECT_FALSE(layout.positions.empty());
         EXPECT_EQ(layout.playMode, level->playMode) << "layout and row agree on how the level plays";
-        if (level->isLimitSite()) EXPECT_EQ(static_cast<int>(layout.positions.size()), level->getLimitSite());
+        if (level->isLimitSite()) {
+            EXPECT_EQ(static_cast<int>(layout.positions.size()), level->getLimitSite());
+        }
         layoutModes.insert(layout.playMode);
         swing |= layout.isSwing;
         cam |= layout.shootCamType != ShootCamPosType::MIDDLE;
@@ -64,7 +66,9 @@ TEST(ContentTest, RepositoryTablesLoadAndCrossReference) {
             EXPECT_FALSE(pos.balls.empty());
             for (const auto& ball : pos.balls) {
                 EXPECT_NE(c.GetBallDataWithId(ball.ballId), nullptr) << "ball " << ball.ballId;
-                if (layout.playMode == LevelPlayMode::DUNK) EXPECT_NE(c.getDunkCfg(ball.motionId), nullptr);
+                if (layout.playMode == LevelPlayMode::DUNK) {
+                    EXPECT_NE(c.getDunkCfg(ball.motionId), nullptr);
+                }
                 obstacles |= !ball.obstacles.empty();
                 collects |= !ball.collects.empty();
             }
