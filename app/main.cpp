@@ -13,6 +13,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "src/config/custom_config.h"
+#include "src/data/db_controller.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
         swish::CustomConfig::homeUrl = o.webHost + "/" + swish::CustomConfig::appName;
         swish::CustomConfig::resUrl = o.webHost + "/" + swish::CustomConfig::resAppName + "/streamingassets/";
     }
+
+    // The saved game before anything else: a second game on the same data folder leaves at once
+    // (the reason is logged), before any window.
+    if (!swish::DBController::Open(engine::DataPaths::PersistentDataPath())) return 3;
 
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
