@@ -258,6 +258,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
     glUniform1f(lit_.Uniform("uFogEnd"), light.fogEnd);
     glUniform1f(lit_.Uniform("uFogDensity"), light.fogDensity);
     glUniform1i(lit_.Uniform("uTexture"), 0);
+    glUniform1i(lit_.Uniform("uBackFacesOff"), 0);
 
     // Opaque meshes first, then see-through ones from far to near.
     std::vector<std::pair<float, MeshRenderer*>> transparent;
@@ -293,8 +294,11 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
         drawMesh(mr);
     }
     std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    // Without depth writes a see-through box would blend its far side over its near one.
     glDepthMask(GL_FALSE);
+    glUniform1i(lit_.Uniform("uBackFacesOff"), 1);
     for (auto& [dist, mr] : transparent) drawMesh(mr);
+    glUniform1i(lit_.Uniform("uBackFacesOff"), 0);
 
     // Sprites, lines, trails and particles: blended, depth tested, not written.
     const Matrix4x4 camToWorld = cam.cameraToWorldMatrix();

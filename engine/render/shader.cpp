@@ -112,8 +112,10 @@ uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uFogDensity;
+uniform int uBackFacesOff;  // see-through meshes show only their near side
 out vec4 fragColor;
 void main() {
+    if (uBackFacesOff != 0 && dot(vNormal, uCameraPos - vWorld) < 0.0) discard;
     vec4 base = uColor;
     if (uUseTexture != 0) base *= texture(uTexture, vUv);
     vec3 rgb = base.rgb;

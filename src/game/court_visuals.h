@@ -28,7 +28,7 @@ class BasketNet : public engine::Component {
 public:
     engine::Ref<engine::Cloth> cloth;  // the ring's net cloth: whose ball colliders push the net
     float topRadius = 0.225f;          // metres, at the rim
-    float bottomRadius = 0.13f;        // metres, at the lower end
+    float bottomRadius = 0.1f;         // metres, at the lower end: narrower than a ball
     float length = 0.42f;              // metres the net hangs below the rim
     int32_t strands = 12;              // strands of each family (twice as many knots a row)
     int32_t rows = 6;                  // knot rows from the rim down
