@@ -32,6 +32,14 @@ std::optional<ScissorRect> Intersect(std::optional<ScissorRect> a, const Rect& r
     return ScissorRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The rect q of a UI object (local units) with the texture's part uv, in one colour.
+void AddLocalRect(QuadBatch& b, RectTransform& rt, const Rect& q, const Rect& uv, const Color& color) {
+    const Vector3 p[4] = {ToWorld(rt, q.xMin(), q.yMin()), ToWorld(rt, q.xMax(), q.yMin()), ToWorld(rt, q.xMax(), q.yMax()),
+                          ToWorld(rt, q.xMin(), q.yMax())};
+    const Vector2 t[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
+    b.AddQuad(p, t, color);
+}
+
 // Where a ray from the rect's point c at angle a (radians) leaves the rect.
 Vector2 RayToEdge(const Rect& r, Vector2 c, float a) {
     float dx = std::cos(a), dy = std::sin(a), t = 1e9f;
@@ -152,12 +160,8 @@ void UiRenderer::StencilRect(RectTransform& rt, GLenum op) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_EQUAL, op == GL_INCR ? stencilDepth_ : stencilDepth_ + 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, op);
-    const Rect r = rt.rect();
-    const Vector3 p[4] = {ToWorld(rt, r.xMin(), r.yMin()), ToWorld(rt, r.xMax(), r.yMin()), ToWorld(rt, r.xMax(), r.yMax()),
-                          ToWorld(rt, r.xMin(), r.yMax())};
-    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     b.SetTexture(nullptr, TextureMode::None);
-    b.AddQuad(p, uv, Color::white());
+    AddLocalRect(b, rt, rt.rect(), Rect(0, 0, 1, 1), Color::white());
     b.Flush();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -195,12 +199,7 @@ void UiRenderer::DrawImage(const Image& img, RectTransform& rt) {
             r = Rect(r.x, r.y + (r.height - h) * 0.5f, r.width, h);
         }
     }
-    auto quad = [&](Rect q, Rect uv) {
-        const Vector3 p[4] = {ToWorld(rt, q.xMin(), q.yMin()), ToWorld(rt, q.xMax(), q.yMin()),
-                              ToWorld(rt, q.xMax(), q.yMax()), ToWorld(rt, q.xMin(), q.yMax())};
-        const Vector2 t[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
-        b.AddQuad(p, t, color);
-    };
+    auto quad = [&](const Rect& q, const Rect& uv) { AddLocalRect(b, rt, q, uv, color); };
 
     if (img.type == ImageType::Sliced && sprite && sprite->size.x > 0 && sprite->size.y > 0) {
         // Nine slices: corners keep their pixel size, edges and centre stretch.
@@ -292,12 +291,7 @@ void UiRenderer::DrawTiled(const Image& img, RectTransform& rt, const Rect& r) {
     constexpr float kMaxTiles = 4096;  // a tiny sprite on a huge rect stretches instead
     QuadBatch& b = scene_.batch();
     const Color color = img.drawnColor();
-    auto quad = [&](const Rect& q, const Rect& uv) {
-        const Vector3 p[4] = {ToWorld(rt, q.xMin(), q.yMin()), ToWorld(rt, q.xMax(), q.yMin()),
-                              ToWorld(rt, q.xMax(), q.yMax()), ToWorld(rt, q.xMin(), q.yMax())};
-        const Vector2 t[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
-        b.AddQuad(p, t, color);
-    };
+    auto quad = [&](const Rect& q, const Rect& uv) { AddLocalRect(b, rt, q, uv, color); };
     if ((r.width / tw) * (r.height / th) > kMaxTiles) {
         quad(r, Rect(0, 0, 1, 1));
         return;

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
+#include "tests/render/hidden_window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,13 +36,7 @@ class CourtView : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine::render::WindowOptions wo;
-        wo.hidden = true;
-        wo.allowOffscreen = true;
-        auto window = engine::render::TryOpenWindow(wo);
-        if (!window) return;
-        engine::render::InstallRenderModule(std::move(window), {.audio = false});
-        ok = engine::render::CurrentWindow() != nullptr;
+        ok = InstallHiddenWindow();
     }
 
     engine::Camera* camera() const { return engine::Camera::main(); }

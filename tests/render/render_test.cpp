@@ -20,6 +20,7 @@
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
 #include "engine/view/register.h"
+#include "tests/render/hidden_window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -52,13 +53,7 @@ struct RenderWorld {
         engine::InstallInputModule();
         engine::InstallUIModule();
         engine::InstallAudioModule();
-        engine::render::WindowOptions wo;
-        wo.hidden = true;
-        wo.allowOffscreen = true;
-        auto window = engine::render::TryOpenWindow(wo);
-        if (!window) return;
-        engine::render::InstallRenderModule(std::move(window), {.audio = false});
-        ok = engine::render::CurrentWindow() != nullptr;
+        ok = InstallHiddenWindow();
     }
 };
 
