@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -57,6 +58,19 @@ double ResidentMb() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+constexpr int kBlock = 10 * kFps;  // frames
+
+// CPU seconds of one minute, and of its quietest 10 s block.
+struct MinuteClock {
+    double total = 0, best = 1e9, began = 0;
+    void Begin() { began = CpuSeconds(); }
+    void End() {
+        double t = CpuSeconds() - began;
+        total += t;
+        best = std::min(best, t);
+    }
+};
 
 // A throw every 3 s for the whole session, as a player's input script would hold it.
 std::string ThrowScript(int frames) {
@@ -108,21 +122,23 @@ void BM_CourtHour(benchmark::State& state) {
 
         engine::ManualClock clock(1.0 / kFps);
         engine::FrameLoop loop(runtime, clock);
-        double firstMinute = 0, lastMinute = 0, rssAfterFirst = 0;
+        // Each minute also in six 10 s blocks: on a shared machine the quietest block of a
+        // minute says more about its frames than the whole minute does.
+        MinuteClock first, last;
+        double rssAfterFirst = 0;
         const double start = CpuSeconds();
         {
             QuietStderr quiet;
             for (int f = 0; f < frames; ++f) {
-                if (f == frames - kMinute) lastMinute = CpuSeconds();
+                MinuteClock* m = f < kMinute ? &first : f >= frames - kMinute ? &last : nullptr;
+                if (m && (f % kBlock) == 0) m->Begin();
                 loop.Step();
-                if (f == kMinute - 1) {
-                    firstMinute = CpuSeconds() - start;
-                    rssAfterFirst = ResidentMb();
-                }
+                if (m && (f % kBlock) == kBlock - 1) m->End();
+                if (f == kMinute - 1) rssAfterFirst = ResidentMb();
             }
         }
         const double hour = CpuSeconds() - start;
-        lastMinute = CpuSeconds() - lastMinute;
+        const double firstMinute = first.total, lastMinute = last.total;
         const double rssEnd = ResidentMb();
         swish::Ball::OnThrow.Remove(&throws, "bench");
         swish::Ball::OnGoal.Remove(&goals, "bench");
@@ -133,6 +149,9 @@ void BM_CourtHour(benchmark::State& state) {
         state.counters["us_per_frame_first_minute"] = firstMinute / kMinute * 1e6;
         state.counters["us_per_frame_last_minute"] = lastMinute / kMinute * 1e6;
         state.counters["last_vs_first_pct"] = (lastMinute / firstMinute - 1) * 100;
+        state.counters["us_per_frame_first_minute_best"] = first.best / kBlock * 1e6;
+        state.counters["us_per_frame_last_minute_best"] = last.best / kBlock * 1e6;
+        state.counters["last_vs_first_best_pct"] = (last.best / first.best - 1) * 100;
         state.counters["rss_mb_first_minute"] = rssAfterFirst;
         state.counters["rss_mb_end"] = rssEnd;
         state.counters["rss_growth_mb"] = rssEnd - rssAfterFirst;
