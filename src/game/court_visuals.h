@@ -8,13 +8,11 @@
 #include "engine/core/object.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace engine {
 class Cloth;
 class LineRenderer;
-class Material;
 }  // namespace engine
 
 namespace swish {
