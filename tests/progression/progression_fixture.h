@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         DataFixture::SetUp();
         swish_app::RegisterAllTypes();
+        swish_app::InstallAllModules();
         CustomConfig::Reset();
         Start();
         DataPlayer::getInstance().setUid(kUid);
