@@ -29,6 +29,11 @@ protected:
         profile = engine::GameObject::Create("ProfileController")->AddComponent<ProfileController>();
         ProfileController::configLoaded = [] { return false; };
         profile->userInited = true;
+        // The configuration reads its tables in its first frame (no uid yet: nothing is sent).
+        DataPlayer::getInstance().setUid(0);
+        world.Frame();
+        DataPlayer::getInstance().setUid(kUid);
+        config->stageLimits.Set(9601, 0);  // open from the start unless a test locks it
     }
     void TearDown() override {
         ProfileController::configLoaded = nullptr;
