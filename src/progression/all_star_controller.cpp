@@ -5,11 +5,11 @@
 #include "src/data/data_all_star.h"
 #include "src/data/data_player.h"
 #include "src/network/net_util.h"
-#include "src/network/network_manager.h"
 #include "src/progression/all_star_rank_info_node.h"
 #include "src/progression/all_star_rank_panel.h"
 #include "src/progression/upload_urls.h"
 #include "src/progression/web_query.h"
+#include "src/progression/service_slot.h"
 
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
@@ -25,18 +25,9 @@ constexpr AllStarMode kModes[] = {AllStarMode::PTR3, AllStarMode::DUNK, AllStarM
 int32_t Ret(const Json& reply) { return json_read::IntOr(reply, "ret", -1); }
 }  // namespace
 
-void AllStarController::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::KeepAcrossLoads(gameObject());
-}
+void AllStarController::Awake() { ClaimServiceSlot(this, instance); }
 
-void AllStarController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
-}
+void AllStarController::OnDestroy() { ReleaseServiceSlot(this, instance); }
 
 void AllStarController::Update() {
     if (instance.get() != this) return;
@@ -49,26 +40,18 @@ void AllStarController::Update() {
 
 engine::Routine AllStarController::LeagueQuery() {
     queryRunning_ = true;
-    for (;;) {
+    for (bool retry = true; retry;) {
         queryUid_ = DataPlayer::getInstance().Uid();
         WebQuery q("/allstar_query?uid=", queryUid_);
         q.Add("ver", engine::Device::AppVersion());
         engine::Log::Info("AllStarController.RequestQuery : {0}", RedactUrl(q.Url()));
-        HttpInFlight inFlight;
-        auto req = WebGet(this, q.Url());
-        co_await std::static_pointer_cast<engine::AsyncOperation>(req);
-        inFlight.Done();
-        const engine::HttpResult& r = req->result();
-        if (r.transportFailed()) {
-            engine::Log::Warn("AllStarController.RequestQuery Web Error: {0}", r.ErrorText());
-            co_await engine::WaitRealSeconds(QUERY_RETRY_SECONDS);
-            continue;
-        }
-        engine::Log::Info("AllStarController.RequestQuery Received: {0}", Trim(r.body));
-        auto reply = ParseReplyObject(r.body);
-        if (reply && Ret(*reply) == 0) ReadLeagueQuery(*reply);
-        else engine::Log::Warn("AllStarController.RequestQuery ret {0}", reply ? Ret(*reply) : -1);
-        break;
+        co_await FetchJson(this, q.Url(), "AllStarController.RequestQuery", [&](const WebAnswer& a) {
+            retry = a.transportFailed;
+            if (retry) return;
+            if (a.reply && Ret(*a.reply) == 0) ReadLeagueQuery(*a.reply);
+            else engine::Log::Warn("AllStarController.RequestQuery ret {0}", a.reply ? Ret(*a.reply) : -1);
+        });
+        if (retry) co_await engine::WaitRealSeconds(QUERY_RETRY_SECONDS);
     }
     queryRunning_ = false;
 }
@@ -147,21 +130,12 @@ engine::Routine AllStarController::RequestRank(AllStarMode mode, int32_t reqSeas
     WebQuery q("/allstar_query_rank?uid=", uid);
     q.Add("level", static_cast<int32_t>(mode)).Add("season", reqSeason).Add("ver", engine::Device::AppVersion());
     engine::Log::Info("AllStarController.RequestRank : {0}", RedactUrl(q.Url()));
-    HttpInFlight inFlight;
-    auto req = WebGet(this, q.Url());
-    co_await std::static_pointer_cast<engine::AsyncOperation>(req);
-    inFlight.Done();
-    const engine::HttpResult& r = req->result();
-    if (r.transportFailed()) {
-        engine::Log::Warn("AllStarController.RequestRank Web Error: {0}", r.ErrorText());
-        co_return;
-    }
-    engine::Log::Info("AllStarController.RequestRank Received: {0}", Trim(r.body));
-    auto reply = ParseReplyObject(r.body);
-    if (!reply || Ret(*reply) != 0) co_return;
-    StoreRankReply(*reply, mode, uid);
-    respRankSeq = seq;
-    NotificationCenter::getInstance().Notify(NotificationCenter::ALLSTAR_RANK_RECEIVE);
+    co_await FetchJson(this, q.Url(), "AllStarController.RequestRank", [&](const WebAnswer& a) {
+        if (!a.reply || Ret(*a.reply) != 0) return;
+        StoreRankReply(*a.reply, mode, uid);
+        respRankSeq = seq;
+        NotificationCenter::getInstance().Notify(NotificationCenter::ALLSTAR_RANK_RECEIVE);
+    });
 }
 
 void AllStarController::StoreRankReply(const Json& reply, AllStarMode mode, int64_t sentUid) {

@@ -3,8 +3,6 @@
 #include "src/common/common_util.h"
 #include "src/common/notification_center.h"
 #include "src/data/data_player.h"
-#include "src/network/net_util.h"
-#include "src/network/network_manager.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_rank_item.h"
 #include "src/progression/rank_row_util.h"
@@ -114,20 +112,11 @@ engine::Routine AllStarRankInfoNode::RequestRank() {
     WebQuery q("/allstar_query_rank?group_id=", groupId);
     q.Add("ver", engine::Device::AppVersion());
     engine::Log::Info("AllStarRankInfoNode.RequestRank : {0}", q.Url());
-    HttpInFlight inFlight;
-    auto req = WebGet(this, q.Url());
-    co_await std::static_pointer_cast<engine::AsyncOperation>(req);
-    inFlight.Done();
-    const engine::HttpResult& r = req->result();
-    if (r.transportFailed()) {
-        engine::Log::Warn("AllStarRankInfoNode.RequestRank Web Error: {0}", r.ErrorText());
-        co_return;
-    }
-    engine::Log::Info("AllStarRankInfoNode.RequestRank Received: {0}", Trim(r.body));
-    auto reply = ParseReplyObject(r.body);
-    if (!reply || json_read::IntOr(*reply, "ret", -1) != 0) co_return;
-    const auto items = AllStarController::parseRankItems(json_read::Get(*reply, "group"));
-    reCreateList(&items);
+    co_await FetchJson(this, q.Url(), "AllStarRankInfoNode.RequestRank", [this](const WebAnswer& a) {
+        if (!a.reply || json_read::IntOr(*a.reply, "ret", -1) != 0) return;
+        const auto items = AllStarController::parseRankItems(json_read::Get(*a.reply, "group"));
+        reCreateList(&items);
+    });
 }
 
 engine::Routine AllStarRankInfoNode::ClockLoop() {

@@ -4,6 +4,7 @@
 #include "src/data/data_levels_try.h"
 #include "src/data/data_mini_game.h"
 #include "src/data/data_player.h"
+#include "src/progression/service_slot.h"
 #include "src/progression/upload_urls.h"
 
 #include "engine/core/game_object.h"
@@ -16,18 +17,9 @@ constexpr UploadLogs kBookingLogs{"ReportBookingIfHave: ", "BookingController.Re
 constexpr UploadLogs kMiniLogs{"ReportMiniIfHave: ", "MiniController.ReportMiniIfHave"};
 }  // namespace
 
-void BookingController::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::KeepAcrossLoads(gameObject());
-}
+void BookingController::Awake() { ClaimServiceSlot(this, instance); }
 
-void BookingController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
-}
+void BookingController::OnDestroy() { ReleaseServiceSlot(this, instance); }
 
 void BookingController::Update() {
     if (instance.get() != this) return;

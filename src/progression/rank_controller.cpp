@@ -4,8 +4,8 @@
 #include "src/common/notification_center.h"
 #include "src/data/data_player.h"
 #include "src/network/net_util.h"
-#include "src/network/network_manager.h"
 #include "src/progression/web_query.h"
+#include "src/progression/service_slot.h"
 
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -69,22 +69,14 @@ bool AppendRows(std::vector<Item>& out, const Json& rows, bool byPosition, Read 
 engine::Routine FetchBoard(engine::Object* owner, std::string url, std::string tag,
                            std::function<void(const Json& reply)> onRanks) {
     engine::Log::Info("{0}: {1}", tag, RedactUrl(url));
-    HttpInFlight inFlight;
-    auto req = WebGet(owner, url);
-    co_await std::static_pointer_cast<engine::AsyncOperation>(req);
-    inFlight.Done();
-    const engine::HttpResult& r = req->result();
-    if (r.transportFailed()) {
-        engine::Log::Warn("RankController.{0} Web Error: {1}", tag, r.ErrorText());
-        co_return;
-    }
-    engine::Log::Info("RankController.{0} Received: {1}", tag, Trim(r.body));
-    auto reply = ParseReplyObject(r.body);
-    if (!reply || !json_read::Has(*reply, "ranks")) {
-        engine::Log::Error("RankController.{0} Error: no ranks", tag);
-        co_return;
-    }
-    onRanks(*reply);
+    co_await FetchJson(owner, url, "RankController." + tag, [&](const WebAnswer& a) {
+        if (a.transportFailed) return;
+        if (!a.reply || !json_read::Has(*a.reply, "ranks")) {
+            engine::Log::Error("RankController.{0} Error: no ranks", tag);
+            return;
+        }
+        onRanks(*a.reply);
+    });
 }
 
 void PostRankReceive(int32_t level) {
@@ -95,18 +87,9 @@ void PostRankReceive(int32_t level) {
 
 }  // namespace
 
-void RankController::Awake() {
-    if (instance && instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::KeepAcrossLoads(gameObject());
-}
+void RankController::Awake() { ClaimServiceSlot(this, instance); }
 
-void RankController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
-}
+void RankController::OnDestroy() { ReleaseServiceSlot(this, instance); }
 
 RankController::PracticeList& RankController::getRankPractice(int32_t level, int32_t days) {
     return rankPractice[level][days];

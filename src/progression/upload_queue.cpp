@@ -1,7 +1,6 @@
 #include "src/progression/upload_queue.h"
 
 #include "src/network/net_util.h"
-#include "src/network/network_manager.h"
 #include "src/progression/web_query.h"
 
 #include "engine/log/log.h"
@@ -33,25 +32,17 @@ engine::Routine RunUpload(UploadPace* pace, UploadLogs logs, engine::Object* own
                           std::function<int32_t(const Json& reply)> onAck) {
     // The uid and device are the account's only credentials: they never reach the log.
     engine::Log::Info("{0}{1}", logs.sent, RedactUrl(url));
-    HttpInFlight inFlight;
-    auto req = WebGet(owner, url);
     engine::Log::Info("{0} {1}", logs.tag, rowId);
-    co_await std::static_pointer_cast<engine::AsyncOperation>(req);
-    inFlight.Done();
-    const engine::HttpResult& r = req->result();
-    if (r.transportFailed()) {
-        engine::Log::Warn("{0} Web Error: {1}", logs.tag, r.ErrorText());
-        pace->Backoff();
-    } else {
-        engine::Log::Info("{0} Received: {1}", logs.tag, Trim(r.body));
-        auto reply = ParseReplyObject(r.body);
-        if (reply && json_read::Has(*reply, "id_in_server")) {
-            pace->delayMs = onAck(*reply);
+    co_await FetchJson(owner, url, logs.tag, [&](const WebAnswer& a) {
+        if (a.transportFailed) {
+            pace->Backoff();
+        } else if (a.reply && json_read::Has(*a.reply, "id_in_server")) {
+            pace->delayMs = onAck(*a.reply);
         } else {
             engine::Log::Warn("{0} Error: no id_in_server", logs.tag);
             pace->Backoff();
         }
-    }
+    });
     pace->Finish();
 }
 

@@ -2,6 +2,9 @@
 
 #include "src/config/custom_config.h"
 #include "src/network/net_util.h"
+#include "src/network/network_manager.h"
+
+#include "engine/log/log.h"
 
 namespace swish {
 
@@ -31,6 +34,24 @@ std::optional<Json> ParseReplyObject(const std::string& body) {
     Json j = Json::parse(Trim(body), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
+}
+
+engine::Routine FetchJson(engine::Object* owner, std::string url, std::string tag,
+                          std::function<void(const WebAnswer&)> done) {
+    HttpInFlight inFlight;
+    auto req = WebGet(owner, url);
+    co_await std::static_pointer_cast<engine::AsyncOperation>(req);
+    inFlight.Done();
+    const engine::HttpResult& r = req->result();
+    WebAnswer answer;
+    if (r.transportFailed()) {
+        engine::Log::Warn("{0} Web Error: {1}", tag, r.ErrorText());
+        answer.transportFailed = true;
+    } else {
+        engine::Log::Info("{0} Received: {1}", tag, Trim(r.body));
+        answer.reply = ParseReplyObject(r.body);
+    }
+    done(answer);
 }
 
 }  // namespace swish

@@ -11,10 +11,12 @@
 #include "src/config/json_read.h"
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/net/http.h"
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,5 +58,17 @@ std::shared_ptr<engine::HttpRequest> WebGet(engine::Object* owner, const std::st
 
 // The reply body trimmed and parsed; nullopt when it is not a JSON object.
 std::optional<Json> ParseReplyObject(const std::string& body);
+
+// What a GET brought: a transport failure (no answer, or none in time), or an answer of any
+// HTTP status with its body.
+struct WebAnswer {
+    bool transportFailed = false;
+    std::optional<Json> reply;  // the body as a JSON object; nullopt when it is not one
+};
+
+// Sends a GET (counted as in flight until its answer is in), logs "<tag> Web Error: ..." or
+// "<tag> Received: <trimmed body>" and hands the answer to `done`. The caller logs the sent URL.
+engine::Routine FetchJson(engine::Object* owner, std::string url, std::string tag,
+                          std::function<void(const WebAnswer&)> done);
 
 }  // namespace swish
