@@ -225,7 +225,8 @@ void AllStarController::Reflect(engine::ClassBuilder<AllStarController>& c) {
         .field("leagueUpPre", &A::leagueUpPre)
         .field("leagueDownPre", &A::leagueDownPre)
         .field("isInited", &A::isInited)
-        .field("currentMode", &A::currentMode)
+        // 0 until a rank reply (or a play) names a mode: read as the mode's number.
+        .property("currentMode", [](A& a) { return static_cast<int32_t>(a.currentMode); })
         .field("leagueLevel", &A::leagueLevel)
         .field("currentSeason", &A::currentSeason)
         .field("groupId", &A::groupId)
@@ -234,7 +235,8 @@ void AllStarController::Reflect(engine::ClassBuilder<AllStarController>& c) {
         .field("isClaimed", &A::isClaimed)
         .field("playGroupItemId", &A::playGroupItemId)
         .field("playGroupId", &A::playGroupId)
-        .field("playMode", &A::playMode)
+        .property("playMode", [](A& a) { return static_cast<int32_t>(a.playMode); },
+                  [](A& a, int32_t m) { a.playMode = static_cast<AllStarMode>(m); })
         .field("playLeagueLevel", &A::playLeagueLevel)
         .field("playSeason", &A::playSeason)
         .field("reqRankSeq", &A::reqRankSeq)

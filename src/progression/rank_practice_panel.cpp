@@ -178,7 +178,7 @@ void RankLevelTab::OnDisable() {
 
 void RankLevelTab::OnLevelChoose(const GenericDictionary& bag) {
     const bool chosen = bag.GetValueInt("level", 0) == _level;
-    if (button) button->color = chosen ? kChosen : kOther;
+    if (button) button->tint = chosen ? kChosen : kOther;
     SetShown(title.get(), chosen);
     const float width = static_cast<float>(chosen ? enableWidth : disableWidth);
     if (auto* layout = gameObject()->GetComponent<engine::LayoutElement>()) layout->preferredWidth = width;
@@ -222,7 +222,7 @@ void RankPeriod::OnPeriodChoose(const GenericDictionary& bag) {
     selected = bag.GetValueInt("days", 0) == daysRange;
     const float s = selected ? 1.1f : 1.0f;
     transform()->SetLocalScale(engine::Vector3(s, s, s));
-    if (image) image->color = selected ? kChosen : kOther;
+    if (image) image->tint = selected ? kChosen : kOther;
     if (text) text->color.a = selected ? 1.0f : 0.8f;
 }
 

@@ -211,7 +211,7 @@ TEST_F(RankPanelTest, TheHomePanelBuildsItsTabsAndAsksOnlyForANewChoice) {
     EXPECT_EQ(first->title->text, "ARCADE");
     EXPECT_TRUE(first->title->gameObject()->activeSelf());
     EXPECT_FALSE(second->title->gameObject()->activeSelf());
-    EXPECT_EQ(engine::RectOf(first)->rect().width, 270);
+    EXPECT_EQ(engine::RectOf(first)->rect().width, first->enableWidth);
     const int asked = Count("/queryrank");
     first->Choose();  // the board already shown
     world.Frames(2);
