@@ -214,7 +214,9 @@ TEST_F(OpenTest, AReadOnlyFileOrFolderIsReportedAndKept) {
         EXPECT_EQ(report["problem"], "1");
         EXPECT_EQ(report["addgem"], "1");
         EXPECT_EQ(report["gems"], "30");
-        if (c.savedGame) EXPECT_EQ(ReadBytes(File()), before);
+        if (c.savedGame) {
+            EXPECT_EQ(ReadBytes(File()), before);
+        }
         EXPECT_EQ(FolderEntries(), entries);
     }
 }
