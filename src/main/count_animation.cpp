@@ -38,6 +38,7 @@ void CountAnimation::Awake() {
 }
 
 void CountAnimation::GetNumber() {
+    if (!text) text = GetComponent<engine::Text>();  // also before the object first wakes
     if (!text) return;
     if (!ParseDisplayedNumber(text->text, originalValue)) {
         engine::Log::Warn("CountAnimation.GetNumber {0}: '{1}' is not a number", gameObject()->name(), text->text);

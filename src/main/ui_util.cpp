@@ -69,7 +69,11 @@ std::string UIUtil::PadNumber(int32_t num, int32_t pad) {
 }
 
 std::string UIUtil::FormatDecimal(float num, int32_t digits) {
-    return fmt::format("{:.{}f}", num, digits > 0 ? digits : 0);
+    const int d = digits > 0 ? digits : 0;
+    // An exact half goes away from zero (2.5 gives "3"); anything else to the nearest.
+    const double scale = std::pow(10.0, d);
+    const double rounded = std::round(static_cast<double>(num) * scale) / scale;
+    return fmt::format("{:.{}f}", rounded, d);
 }
 
 std::string UIUtil::FormatTimeSpan(TimeSpan ts) {

@@ -31,7 +31,8 @@ public:
     // `num` in decimal with at least `pad` digits, zeros in front; a minus sign stays in front of
     // the padded digits (-5, 2 gives "-05"). Every int, INT_MIN included.
     static std::string PadNumber(int32_t num, int32_t pad);
-    // Fixed-point with exactly `digits` digits after the point (0 for a negative count), rounded.
+    // Fixed-point with exactly `digits` digits after the point (0 for a negative count), rounded
+    // to the nearest, an exact half away from zero.
     static std::string FormatDecimal(float num, int32_t digits);
     // "HH:MM:SS" of the span's hours (0-23: whole days are dropped), minutes and seconds.
     static std::string FormatTimeSpan(TimeSpan ts);

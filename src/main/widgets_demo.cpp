@@ -1,6 +1,5 @@
 #include "src/main/widgets_demo.h"
 
-#include "src/common/notification_center.h"
 #include "src/data/data_booking.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
@@ -9,6 +8,7 @@
 #include "src/main/count_animation.h"
 #include "src/main/counting_number.h"
 #include "src/main/page_view.h"
+#include "src/main/status_widgets.h"
 #include "src/main/text_vertical_gradient.h"
 #include "src/main/transformer.h"
 #include "src/main/ui_util.h"
@@ -18,6 +18,7 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/platform/ads.h"
+#include "engine/scene/data_paths.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
@@ -31,8 +32,9 @@ constexpr float kPrizeScale = 1.6f;  // the home screen's size of flying gems
 constexpr float kCoinScale = 2;      // the versus result's size of flying coins
 }  // namespace
 
+void WidgetsDemo::Awake() { InitSavedState(); }
+
 void WidgetsDemo::Start() {
-    InitSavedState();
     FillPages();
     ArmSlideCounter();
     if (PageView* view = pageView.get()) view->OnPageChanged.Add(this, &WidgetsDemo::OnPageChanged);
@@ -46,15 +48,13 @@ void WidgetsDemo::OnDestroy() {
 
 void WidgetsDemo::InitSavedState() {
     // The boot path normally does this; --scene skips it.
+    DBController::Open(engine::DataPaths::PersistentDataPath());
     DBController::initTables();
     DataPlayer& player = DataPlayer::getInstance();
     player.initData();
     player.numGemDisplay = player.numGem;
     if (player.numCoin < 0) player.numCoin = 0;
     player.numCoinDisplay = player.numCoin;
-    if (GemNode* g = GemNode::instance.get()) g->Refresh(0);
-    if (CoinNode* c = CoinNode::instance.get()) c->Refresh(0);
-    NotificationCenter::getInstance().Notify(NotificationCenter::CHANGE_NICKNAME);  // the name is loaded now
 }
 
 void WidgetsDemo::FillPages() {
@@ -163,6 +163,18 @@ void WidgetsDemo::WatchAd() {
     engine::Log::Info("WidgetsDemo.WatchAd shown {0}", ads && ads->ShowRewardedAd());
 }
 
+void WidgetsDemo::ShowStar() {
+    engine::Log::Info("WidgetsDemo.ShowStar");
+    if (StarNode* s = star.get()) s->ShowStar();
+}
+
+void WidgetsDemo::Miss(int32_t balls) {
+    if (SubBallsCount* s = subBalls.get()) {
+        s->setNum(balls);
+        engine::Log::Info("WidgetsDemo.Miss shows {0}", s->textNum ? s->textNum->text : std::string());
+    }
+}
+
 // ---- the log of what the widgets show ----
 
 void WidgetsDemo::ReportCount(CountingNumber* counter, bool& wasCounting, const char* what) {
@@ -178,6 +190,12 @@ void WidgetsDemo::Update() {
         ReportCount(g->textGem->GetComponent<CountingNumber>(), gemsCounting_, "gems");
     if (CoinNode* c = CoinNode::instance.get(); c && c->textCoin)
         ReportCount(c->textCoin->GetComponent<CountingNumber>(), coinsCounting_, "coins");
+    if (CountAnimation* count = slideCounter.get()) {
+        const bool counting = count->actNow && !count->endedAnimation;
+        if (slideCounting_ && !counting)
+            engine::Log::Info("WidgetsDemo slide count show {0}", count->text ? count->text->text : std::string());
+        slideCounting_ = counting;
+    }
 }
 
 void WidgetsDemo::Reflect(engine::ClassBuilder<WidgetsDemo>& c) {
@@ -200,6 +218,8 @@ void WidgetsDemo::Reflect(engine::ClassBuilder<WidgetsDemo>& c) {
         .field("gradient", &W::gradient)
         .field("pauseLabel", &W::pauseLabel)
         .field("adLabel", &W::adLabel)
+        .field("star", &W::star)
+        .field("subBalls", &W::subBalls)
         .method("AddGems", &W::AddGems)
         .method("AddCoins", &W::AddCoins)
         .method("Pulse", &W::Pulse)
@@ -208,7 +228,9 @@ void WidgetsDemo::Reflect(engine::ClassBuilder<WidgetsDemo>& c) {
         .method("ShowScore", &W::ShowScore)
         .method("ToggleGradient", &W::ToggleGradient)
         .method("ToggleAdFill", &W::ToggleAdFill)
-        .method("WatchAd", &W::WatchAd);
+        .method("WatchAd", &W::WatchAd)
+        .method("ShowStar", &W::ShowStar)
+        .method("Miss", &W::Miss);
 }
 
 }  // namespace swish

@@ -1,8 +1,9 @@
 #pragma once
 // WidgetsDemo: the driver of the "widgetsDemo" scene, where a person (or a test, by real input)
 // tries every shared widget: its buttons call these operations. The scene brings its own
-// services (sound, database) because `--scene` skips the boot; the demo creates the database
-// tables and loads the player's row when it starts. Each operation logs a "WidgetsDemo." line,
+// services (sound, database) because `--scene` skips the boot; the demo opens the database,
+// creates its tables and loads the player's row as it wakes, before the widgets (it runs early),
+// so they show the saved balances and name at once. Each operation logs a "WidgetsDemo." line,
 // and the demo logs the balances its widgets show once their counts end, so a headless run's
 // log tells what each widget did.
 #include "engine/core/component.h"
@@ -25,6 +26,8 @@ class ButtonSlideAnimation;
 class CountAnimation;
 class CountingNumber;
 class PageView;
+class StarNode;
+class SubBallsCount;
 class Transformer;
 namespace UI::Extension {
 class TextVerticalGradient3;
@@ -32,6 +35,8 @@ class TextVerticalGradient3;
 
 class WidgetsDemo : public engine::Component {
 public:
+    static constexpr int kExecutionOrder = -100;  // wakes before the widgets read the saved state
+
     int32_t gemAmount = 30;     // gems a click adds (booked, with the display)
     int32_t coinAmount = 250;   // coins a click adds to the displayed balance
     std::string slideGoal = "1200";  // what the slide chain's counter counts to
@@ -47,6 +52,8 @@ public:
     engine::Ref<engine::GameObject> scoreText;    // carries TextAnimate
     engine::Ref<UI::Extension::TextVerticalGradient3> gradient;
     engine::Ref<engine::Text> pauseLabel, adLabel;
+    engine::Ref<StarNode> star;
+    engine::Ref<SubBallsCount> subBalls;
 
     // ---- button handlers ----
     void AddGems();         // DataPlayer::AddGem with display, and a gem flight to the gem widget
@@ -58,7 +65,10 @@ public:
     void ToggleGradient();  // the gradient effect on / off
     void ToggleAdFill();    // the ad stand-in fills or refuses, and a new rewarded ad is requested
     void WatchAd();         // shows the rewarded ad when one is loaded
+    void ShowStar();
+    void Miss(int32_t balls);  // the balls a miss cost
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -71,7 +81,7 @@ private:
     void ReportCount(CountingNumber* counter, bool& wasCounting, const char* what);
     void OnPageChanged(int32_t index);
 
-    bool gemsCounting_ = false, coinsCounting_ = false;
+    bool gemsCounting_ = false, coinsCounting_ = false, slideCounting_ = false;
     bool adsFill_ = true;
 };
 
