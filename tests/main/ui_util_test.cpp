@@ -200,6 +200,15 @@ TEST_F(FlightTest, MoneyMoveAnimFollowsItsBezierPath) {
     EXPECT_GT(Vector3::Distance(mid, (src + dst) * 0.5f), 20) << "the path bows";
 }
 
+TEST_F(FlightTest, ATripOfNoLengthEndsAfterItsWait) {
+    UIUtil::MoneyMoveAnim(MoneyType::GEM, 5, {300, 300, 0}, {300, 300, 0}, canvas->gameObject(), 1);
+    for (const Track& t : Fly(60)) {
+        ASSERT_GE(t.gone, 0);
+        EXPECT_LE(t.gone / 60.f, 0.5f + 2.f / 60);
+        for (const Vector3& p : t.positions) EXPECT_EQ(p, Vector3(300, 300, 0));
+    }
+}
+
 TEST_F(FlightTest, LeavingTheSceneMidFlightTouchesNothing) {
     UIUtil::CollectPrizeAnim(5, {100, 100, 0}, {900, 1800, 0}, canvas->gameObject(), 1.6f);
     UIUtil::MoneyMoveAnim(MoneyType::COIN, 5, {100, 100, 0}, {900, 1800, 0}, canvas->gameObject(), 2);
