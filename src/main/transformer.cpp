@@ -36,26 +36,25 @@ void Transformer::Rotate(Vector3 angles, float time) {
     if (!needRotate) transform()->SetRotation(toRot);
 }
 
-void Transformer::Scale(Vector3 targetScale, float time, bool pingPongOn) {
+void Transformer::BeginScale(Vector3 targetScale, float time) {
     s_lerpTime = time;
     fromScale = transform()->localScale();
     toScale = targetScale;
-    pingPong = pingPongOn;
     reverse = false;
     s_currentLerpTime = 0;
     needScale = time > 0;
+}
+
+void Transformer::Scale(Vector3 targetScale, float time, bool pingPongOn) {
+    pingPong = pingPongOn;
+    BeginScale(targetScale, time);
     if (!needScale) transform()->SetLocalScale(targetScale);
 }
 
 void Transformer::ScaleImpulse(Vector3 targetScale, float time, int32_t count) {
-    s_lerpTime = time;
-    fromScale = transform()->localScale();
-    toScale = targetScale;
     s_Count = count;
     s_currentCount = 0;
-    reverse = false;
-    s_currentLerpTime = 0;
-    needScale = time > 0;  // with no time the pulses are over before they start
+    BeginScale(targetScale, time);  // with no time the pulses are over before they start
 }
 
 void Transformer::FixedUpdate() {

@@ -42,6 +42,8 @@ public:
     static void Reflect(engine::ClassBuilder<Transformer>& c);
 
 private:
+    // Both scalings start alike; the pulse counters and ping-pong are their own.
+    void BeginScale(engine::Vector3 targetScale, float time);
     void StepMove(float dt);
     void StepRotate(float dt);
     void StepScale(float dt);
