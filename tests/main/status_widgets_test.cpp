@@ -138,7 +138,9 @@ TEST(CountAnimationParse, NumbersAsAPlayerWritesThem) {
     for (const Case& c : cases) {
         float v = 0;
         EXPECT_EQ(swish::ParseDisplayedNumber(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_FLOAT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
