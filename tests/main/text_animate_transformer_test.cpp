@@ -2,12 +2,14 @@
 // physics steps, moves, rotations, zero durations), DrawPanel and the controller's ring.
 #include "tests/main/main_fixture.h"
 
+#include "src/common/ui_controller.h"
 #include "src/game/shooter.h"
 #include "src/main/draw_panel.h"
 #include "src/main/text_animate.h"
 #include "src/main/transformer.h"
 #include "src/modes/game_controller.h"
 
+#include "engine/scene/scene_loader.h"
 #include "engine/view/camera.h"
 #include "engine/view/line_renderer.h"
 
@@ -208,6 +210,24 @@ TEST_F(MainTest, DrawPanelClearsItsLine) {
     EXPECT_EQ(renderer->positionCount(), 0);
     panel->line = nullptr;
     panel->ClearLine();  // no line: nothing to clear
+}
+
+TEST_F(MainTest, TheDialogFactoryMakesTheAimDrawPanel) {
+    GameObject* factory = engine::Instantiate("Services/UIController");
+    ASSERT_NE(factory, nullptr);
+    auto* ui = factory->GetComponent<swish::UIController>();
+    ASSERT_TRUE(ui && ui->aimDrawPanelTemplate);
+    GameObject* go = engine::Instantiate(ui->aimDrawPanelTemplate);
+    auto* panel = go ? go->GetComponent<swish::DrawPanel>() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->colors.size(), 4u);
+    ASSERT_TRUE(panel->line && panel->uiCamera);
+    EXPECT_TRUE(panel->uiCamera->orthographic);
+    auto* line = panel->line->GetComponent<engine::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    line->SetPositionCount(3);
+    panel->ClearLine();
+    EXPECT_EQ(line->positionCount(), 0);
 }
 
 TEST_F(MainTest, GameControllerGetRingIsItsThrowersRing) {
