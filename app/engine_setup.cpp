@@ -21,6 +21,7 @@
 #include "src/game/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
+#include "src/progression/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -43,6 +44,7 @@ void RegisterAllTypes() {
     swish::RegisterMainTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
+    swish::RegisterProgressionTypes();
     RegisterSampleTypes();
 }
 
