@@ -19,9 +19,12 @@
 #include "src/data/data_player.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/levels/register.h"
 #include "src/main/register.h"
+#include "src/modes/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
+#include "src/shop/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -41,7 +44,10 @@ void RegisterAllTypes() {
     swish::RegisterConfigTypes();
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
+    swish::RegisterModesTypes();
+    swish::RegisterLevelsTypes();
     swish::RegisterMainTypes();
+    swish::RegisterShopTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();

@@ -4,14 +4,18 @@
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
 #include "src/game/basketball_player.h"
+#include "src/game/basketball_court_env.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/court_visuals.h"
-#include "src/game/seams/free_throw_stand_in.h"
+#include "src/game/dunker.h"
+#include "src/game/effect_controller.h"
+#include "src/game/goal_effect.h"
+#include "src/game/particle_group.h"
+#include "src/game/reverse_shooter.h"
 #include "src/game/seams/pole_colors_config.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
-#include "src/modes/game_controller.h"
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -46,19 +50,10 @@ void RegisterEnums() {
     using C = CollectItem::CollectItemState;
     RegisterEnum<C>("CollectItem.CollectItemState",
                     {{"NORMAL", C::NORMAL}, {"HIT", C::HIT}, {"COLLECTED", C::COLLECTED}});
-}
-
-// The shot-loop members of the single-player controller seam (its header cannot name them
-// without the game module).
-void ExtendGameController() {
-    engine::ClassInfo& info = engine::RegisterComponent<GameController>("GameController");
-    if (info.FindField("player")) return;
-    engine::ClassBuilder<GameController> b(info);
-    b.field("player", &GameController::player)
-        .field("shooter", &GameController::shooter)
-        .field("dunker", &GameController::dunker)
-        .field("cameraBasket", &GameController::cameraBasket)
-        .field("overlayPanel", &GameController::overlayPanel);
+    using E = BasketballCourtEnv::EnvPlayMode;
+    RegisterEnum<E>("BasketballCourtEnv.EnvPlayMode", {{"Common", E::Common}, {"Game", E::Game}, {"Allstar", E::Allstar}});
+    using D = Dunker::DunkState;
+    RegisterEnum<D>("Dunker.DunkState", {{"INIT", D::INIT}, {"DUNK", D::DUNK}, {"RECAP", D::RECAP}, {"END", D::END}});
 }
 
 }  // namespace
@@ -85,8 +80,13 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CameraBasket>("CameraBasket");
     engine::RegisterComponent<BasketNet>("BasketNet");
     engine::RegisterComponent<BlobShadow>("BlobShadow");
-    engine::RegisterComponent<FreeThrowStandIn>("FreeThrowStandIn");
-    ExtendGameController();
+    engine::RegisterClass<ParticleParam>("ParticleParam");
+    engine::RegisterComponent<ParticleGroup>("ParticleGroup");
+    engine::RegisterComponent<GoalEffect>("GoalEffect");
+    engine::RegisterComponent<EffectController>("EffectController");
+    engine::RegisterComponent<BasketballCourtEnv>("BasketballCourtEnv");
+    engine::RegisterComponent<Dunker>("Dunker");
+    engine::RegisterComponent<ReverseShooter>("ReverseShooter");
 }
 
 }  // namespace swish

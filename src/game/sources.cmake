@@ -6,7 +6,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/basketball_pole.cpp
   game/court_visuals.cpp
   game/register.cpp
-  game/seams/free_throw_stand_in.cpp
   game/shoot_hint.cpp
+  game/shot_effects.cpp
   game/shooter.cpp
 )

@@ -1,2 +1,4 @@
 list(APPEND SWISH_PLAY_SOURCES
+  levels/level_revive_panel.cpp
+  levels/register.cpp
 )

@@ -5,9 +5,12 @@
 #include "src/main/count_animation.h"
 #include "src/main/counting_number.h"
 #include "src/main/draw_panel.h"
+#include "src/main/menu_controller.h"
 #include "src/main/page_view.h"
 #include "src/main/page_view_mark.h"
+#include "src/main/panel_locked.h"
 #include "src/main/screen_capture_test.h"
+#include "src/main/setting_controller.h"
 #include "src/main/status_widgets.h"
 #include "src/main/text_animate.h"
 #include "src/main/text_vertical_gradient.h"
@@ -58,6 +61,9 @@ void RegisterMainTypes() {
     engine::RegisterComponent<PageViewMark>("PageViewMark");
     engine::RegisterComponent<UI::Extension::TextVerticalGradient3>("UI.Extension.TextVerticalGradient3");
     engine::RegisterComponent<WidgetsDemo>("WidgetsDemo");
+    engine::RegisterClass<SettingController>("SettingController");
+    engine::RegisterComponent<PanelLocked>("PanelLocked");
+    engine::RegisterComponent<MenuController>("MenuController");
 }
 
 }  // namespace swish

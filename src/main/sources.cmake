@@ -11,6 +11,7 @@ list(APPEND SWISH_PLAY_SOURCES
   main/panel_locked.cpp
   main/register.cpp
   main/screen_capture_test.cpp
+  main/setting_controller.cpp
   main/status_widgets.cpp
   main/text_animate.cpp
   main/text_vertical_gradient.cpp

@@ -1,14 +1,12 @@
 #include "src/progression/register.h"
 
-#include "src/levels/level_controller.h"
-#include "src/main/menu_controller.h"
-#include "src/main/panel_locked.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_league_title.h"
 #include "src/progression/all_star_rank_info_node.h"
 #include "src/progression/all_star_rank_item.h"
 #include "src/progression/all_star_rank_panel.h"
 #include "src/progression/booking_controller.h"
+#include "src/progression/challenge_controller.h"
 #include "src/progression/button_all_star.h"
 #include "src/progression/rank_campaign_panels.h"
 #include "src/progression/rank_controller.h"
@@ -25,19 +23,11 @@ void RegisterEnums() {
                                    {{"NONE", RankType::NONE}, {"NORMAL", RankType::NORMAL}, {"FUNKY", RankType::FUNKY}});
 }
 
-// The partly built classes of the home, campaign and mode folders with the members read here;
-// their folders take the registration over once they have register functions of their own.
-void RegisterNeighbours() {
-    engine::RegisterComponent<PanelLocked>("PanelLocked");
-    engine::RegisterComponent<MenuController>("MenuController");
-    engine::RegisterComponent<LevelController>("LevelController");
-}
-
 }  // namespace
 
 void RegisterProgressionTypes() {
     RegisterEnums();
-    RegisterNeighbours();
+    engine::RegisterClass<ChallengeController>("ChallengeController");
     engine::RegisterClass<AllStarModeInfo>("AllStarModeInfo");
     engine::RegisterClass<AllStarRankDataItem>("AllStarRankDataItem");
     engine::RegisterClass<RankDataPracticeItem>("RankDataPracticeItem");

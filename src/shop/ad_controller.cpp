@@ -1,10 +1,12 @@
 #include "src/shop/ad_controller.h"
 
 #include "src/config/custom_config.h"
+#include "src/data/data_player.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/time/wall_clock.h"
 
 namespace swish {
 
@@ -16,12 +18,17 @@ void AdController::Awake() {
         return;
     }
     instance = this;
+    lastInterstitialTime = lastRewardedShowTime = engine::WallClock::NowLocalMs();
     engine::KeepAcrossLoads(transform()->root()->gameObject());
     if (!rewardedAd) RequestRewardedAd();
     if (!shopRewardedAd) RequestShopRewardedAd();
+    if (!interstitialAd) RequestInterstitial();
 }
 
-void AdController::Update() { retired_.clear(); }
+void AdController::Update() {
+    retired_.clear();
+    retiredInter_.clear();
+}
 
 void AdController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
@@ -102,6 +109,31 @@ void AdController::HideBanner() {
     if (bannerView) bannerView->Hide();
 }
 
+void AdController::ShowBanner() {
+    if (DataPlayer::getInstance().IsRmAd()) return;
+    if (!bannerView) {
+        bannerView = std::make_unique<engine::BannerView>(CustomConfig::adBanner, engine::AdSize::Banner,
+                                                          engine::AdPosition::Bottom);
+        bannerView->Load(engine::AdRequest());
+    }
+    bannerView->Show();
+}
+
+int32_t AdController::TryShowInterstitial(bool onlyCheck) {
+    if (DataPlayer::getInstance().IsRmAd()) return INTER_ADS_REMOVED;
+    const int64_t now = engine::WallClock::NowLocalMs();
+    if (now - lastInterstitialTime < int64_t{interstitialInterval} * 1000) return INTER_TOO_SOON;
+    if (now - lastRewardedShowTime < int64_t{rewardedInterval} * 1000) return INTER_TOO_SOON;
+    engine::Log::Info("ShowInterstitial{0}", onlyCheck ? " onlyCheck" : "");
+    if (!interstitialAd || !interstitialAd->IsLoaded()) return INTER_NOT_LOADED;
+    if (!onlyCheck) {
+        interstitialAd->Show();
+        lastInterstitialTime = now;
+    }
+    engine::Log::Info("ShowInterstitial ret true");
+    return INTER_SHOWN;
+}
+
 // ---- requests ----
 
 void AdController::Retire(std::unique_ptr<RewardedAd>& ad) {
@@ -109,10 +141,14 @@ void AdController::Retire(std::unique_ptr<RewardedAd>& ad) {
 }
 
 void AdController::RequestRewardedAd() {
+    const bool loaded = rewardedAd && rewardedAd->IsLoaded(), loading = rewardedAd && rewardedAd->loading();
+    engine::Log::Info("AdController.RequestRewardedAd {0}{1}", loaded ? "exists " : "", loading ? " requesting" : "");
+    if (loaded || loading) return;
     Retire(rewardedAd);
     rewardedAd = std::make_unique<RewardedAd>(CustomConfig::adRewardAd);
     // Added first, so it runs before the callers' closed handlers of the same showing.
     rewardedAd->closed.Add(this, "replace", [this] { RequestRewardedAd(); });
+    WatchOpening(*rewardedAd);
     rewardedAd->Load(engine::AdRequest());
 }
 
@@ -120,7 +156,20 @@ void AdController::RequestShopRewardedAd() {
     Retire(shopRewardedAd);
     shopRewardedAd = std::make_unique<RewardedAd>(CustomConfig::adShopRewardAd);
     shopRewardedAd->closed.Add(this, "replace", [this] { RequestShopRewardedAd(); });
+    WatchOpening(*shopRewardedAd);
     shopRewardedAd->Load(engine::AdRequest());
+}
+
+// A rewarded opening holds the next interstitial back for rewardedInterval.
+void AdController::WatchOpening(RewardedAd& ad) {
+    ad.opening.Add(this, "opening", [this] { lastRewardedShowTime = engine::WallClock::NowLocalMs(); });
+}
+
+void AdController::RequestInterstitial() {
+    if (interstitialAd) retiredInter_.push_back(std::move(interstitialAd));
+    interstitialAd = std::make_unique<engine::InterstitialAd>(CustomConfig::adInterstitial);
+    interstitialAd->closed.Add(this, "replace", [this] { RequestInterstitial(); });
+    interstitialAd->Load(engine::AdRequest());
 }
 
 void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
@@ -131,7 +180,11 @@ void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
         .staticMethod("isShopRewardedAdLoaded", &A::isShopRewardedAdLoaded)
         .method("ShowRewardedAd", &A::ShowRewardedAd)
         .method("ShowShopRewardedAd", &A::ShowShopRewardedAd)
+        .field("interstitialInterval", &A::interstitialInterval)
+        .field("rewardedInterval", &A::rewardedInterval)
         .method("HideBanner", &A::HideBanner)
+        .method("ShowBanner", &A::ShowBanner)
+        .method("TryShowInterstitial", &A::TryShowInterstitial)
         .method("RequestRewardedAd", &A::RequestRewardedAd);
 }
 

@@ -2,7 +2,8 @@
 // AdController: the advertisement service, one instance kept across scene loads (a second one
 // destroys itself). So far it holds what the widgets and panels use of it: the rewarded and the
 // shop rewarded advertisement objects, whether each is loaded, their showing, the attaching of
-// earned-reward and closed handlers, and hiding the banner. When a rewarded advertisement
+// earned-reward and closed handlers, the banner's showing and hiding, and the interstitial gate.
+// When a rewarded advertisement
 // closes, the service drops that object and requests a new one, so the handlers attached to the
 // old object go with it and the next showing uses a new object. Main thread only.
 #include "engine/core/component.h"
@@ -22,11 +23,20 @@ public:
     using EarnedHandler = std::function<void(engine::RewardedAd* sender, const engine::AdReward& reward)>;
     using ClosedHandler = std::function<void(engine::RewardedAd* sender)>;
 
+    // Outcomes of the interstitial gate.
+    static constexpr int32_t INTER_SHOWN = 1, INTER_NOT_LOADED = 2, INTER_TOO_SOON = 3, INTER_ADS_REMOVED = 99;
+
     static inline engine::Ref<AdController> instance;
+
+    int32_t interstitialInterval = 0;  // least seconds between two interstitials (scene value)
+    int32_t rewardedInterval = 0;      // least seconds from a rewarded opening to an interstitial
+    int64_t lastInterstitialTime = 0;  // device clock (ms) of the last interstitial shown
+    int64_t lastRewardedShowTime = 0;  // device clock (ms) of the last rewarded opening
 
     // The current advertisement objects (null between a close and the next request).
     std::unique_ptr<engine::RewardedAd> rewardedAd;
     std::unique_ptr<engine::RewardedAd> shopRewardedAd;
+    std::unique_ptr<engine::InterstitialAd> interstitialAd;
     // The banner, once the service shows one (null until then).
     std::unique_ptr<engine::BannerView> bannerView;
 
@@ -49,7 +59,13 @@ public:
     void addShopRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler);
 
     void HideBanner();
-    // Makes a new rewarded advertisement object and loads it (unit CustomConfig::adRewardAd).
+    // Unless advertisements are removed, shows the banner (made and loaded on first use).
+    void ShowBanner();
+    // 99 advertisements removed; 3 too soon after the last interstitial or rewarded opening; 1 an
+    // interstitial is loaded (shown unless onlyCheck); 2 none loaded.
+    int32_t TryShowInterstitial(bool onlyCheck);
+    // Unless the current rewarded object is loaded or loading, makes a new one and loads it
+    // (unit CustomConfig::adRewardAd); logs "AdController.RequestRewardedAd " and the state.
     void RequestRewardedAd();
 
     void Awake() override;
@@ -59,6 +75,8 @@ public:
 
 private:
     void RequestShopRewardedAd();
+    void RequestInterstitial();
+    void WatchOpening(engine::RewardedAd& ad);
     // A closed object is kept until the next frame: its own close event is still being raised.
     void Retire(std::unique_ptr<engine::RewardedAd>& ad);
     static void AttachEarned(engine::RewardedAd* ad, engine::Object* owner, const std::string& key,
@@ -67,6 +85,7 @@ private:
                              ClosedHandler handler);
 
     std::vector<std::unique_ptr<engine::RewardedAd>> retired_;
+    std::vector<std::unique_ptr<engine::InterstitialAd>> retiredInter_;
 };
 
 }  // namespace swish

@@ -21,9 +21,18 @@ class BasketballPlayer;
 class Shooter;
 
 
-// Stand-in for AdaptiveCamera.instance.extraMode (a special-ball view is on).
+// Stand-in for AdaptiveCamera.instance.extraMode (a special-ball view is on) and for
+// AdaptiveCamera::AdaptCam(ballPos, none, timeMs), whose requests it records.
 struct AdaptiveCameraLink {
     static inline bool extraMode = false;
+    static inline engine::Vector3 lastAdaptPos;
+    static inline int lastAdaptMs = -1;
+    static inline int adaptCount = 0;
+    static void AdaptCam(const engine::Vector3& ballPos, int timeMs) {
+        lastAdaptPos = ballPos;
+        lastAdaptMs = timeMs;
+        ++adaptCount;
+    }
 };
 
 // Stand-in for the settings service's chosen shooting camera position (preference default RIGHT).
