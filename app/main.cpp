@@ -89,11 +89,7 @@ int main(int argc, char** argv) {
     swish::CustomConfig::Load(content / "settings");
     if (o.webHost.empty())
         if (const char* env = std::getenv("SWISH_WEB_HOST")) o.webHost = env;
-    if (!o.webHost.empty()) {
-        while (!o.webHost.empty() && o.webHost.back() == '/') o.webHost.pop_back();
-        swish::CustomConfig::homeUrl = o.webHost + "/" + swish::CustomConfig::appName;
-        swish::CustomConfig::resUrl = o.webHost + "/" + swish::CustomConfig::resAppName + "/streamingassets/";
-    }
+    if (!o.webHost.empty() && !swish::CustomConfig::UseWebHost(o.webHost)) return 2;
 
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;

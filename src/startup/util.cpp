@@ -27,7 +27,16 @@ std::mt19937& Rng() {
 
 std::filesystem::path Util::DataFolder() { return engine::DataPaths::PersistentDataPath() / "game"; }
 std::string Util::DataPath() { return DataFolder().string() + "/"; }
-std::string Util::AppContentPath() { return (engine::DataPaths::ContentPath() / "packed").string() + "/"; }
+std::string Util::AppContentPath() {
+    namespace fs = std::filesystem;
+    const fs::path& content = engine::DataPaths::ContentPath();
+#if defined(SWISH_BUILD_PACKED_DIR) && defined(SWISH_REPO_CONTENT_DIR)
+    // The repository's content folder is packed by the build into a folder of its own.
+    std::error_code ec;
+    if (fs::equivalent(content, SWISH_REPO_CONTENT_DIR, ec)) return fs::path(SWISH_BUILD_PACKED_DIR).string() + "/";
+#endif
+    return (content / "packed").string() + "/";
+}
 std::string Util::GetRelativePath() { return "file://" + AppContentPath(); }
 
 std::string Util::md5(std::string_view text) { return engine::Md5Hex(text); }
