@@ -5,6 +5,7 @@
 #include "src/common/seams/game_links.h"
 #include "src/common/time_manager.h"
 #include "src/config/custom_config.h"
+#include "src/data/data_player.h"
 #include "src/network/net_util.h"
 
 #include "engine/core/game_object.h"
@@ -101,13 +102,6 @@ void NetworkManagerC::Awake() {
     instance = this;
     engine::Runtime::Get().KeepAcrossLoads(gameObject());
     if (!client_) client_ = std::make_unique<NetworkTcpClient>(*this);
-    // The clock service asks for a clock round every 3 s while synced, through these slots.
-    auto& links = GameLinks::Get();
-    links.networkPresent = [] { return static_cast<bool>(instance); };
-    links.networkSynced = [] { return instance && instance->isSync; };
-    links.timeReq = [] {
-        if (instance) instance->TimeReq();
-    };
 }
 
 void NetworkManagerC::Start() {
@@ -118,20 +112,10 @@ void NetworkManagerC::Start() {
 void NetworkManagerC::OnDestroy() {
     if (client_) client_->Close();
     client_.reset();  // joins the socket thread before the queues go
-    if (instance.get() == this) {
-        instance = nullptr;
-        auto& links = GameLinks::Get();
-        links.networkPresent = nullptr;
-        links.networkSynced = nullptr;
-        links.timeReq = nullptr;
-    }
+    if (instance.get() == this) instance = nullptr;
 }
 
-std::string NetworkManagerC::AppVersion() const {
-    return appVersionSource ? appVersionSource() : engine::Device::AppVersion();
-}
-
-int64_t NetworkManagerC::CurrentUid() const { return uidSource ? uidSource() : GameLinks::PlayerUid(); }
+int64_t NetworkManagerC::CurrentUid() const { return GameLinks::PlayerUid(); }
 
 // ---------------------------------------------------------------- requests
 
@@ -396,7 +380,7 @@ engine::Routine NetworkManagerC::requestHost(bool connect, double seconds, doubl
     if (seconds > 0) co_await engine::WaitRealSeconds(seconds);
     engine::Log::Info("NetworkManagerC.requestHost status={0}", NetworkStatusName(status_));
     if (status_ != NetworkStatus::Loggedin) status_ = NetworkStatus::Connecting;
-    const std::string url = CustomConfig::homeUrl + "/serverlist?ver=" + engine::PercentEncode(AppVersion());
+    const std::string url = CustomConfig::homeUrl + "/serverlist?ver=" + engine::PercentEncode(engine::Device::AppVersion());
     engine::Log::Info("NetworkManagerC.requestHost : {0}", url);
     engine::HttpOptions opt;
     opt.owner = engine::Ref<engine::Object>(this);
@@ -431,9 +415,14 @@ engine::Routine NetworkManagerC::requestHost(bool connect, double seconds, doubl
     port = JsonInt(json, "port");
     netSwitch = JsonInt(json, "switch") > 0;
     minVer = JsonText(json, "ver");
-    const std::string app = AppVersion();
-    const int cmp = compareVersion ? compareVersion(app, minVer) : SafeCompareVersion(app, minVer);
-    versionSatisfy = cmp >= 0;
+    // A minimum that is not a version text cannot be met: the gate stays shut.
+    if (!IsVersionText(minVer)) {
+        engine::Log::Error("NetworkManagerC.requestHost \"ver\" '{0}' is not a version; the version gate stays shut",
+                           minVer);
+        versionSatisfy = false;
+    } else {
+        versionSatisfy = DataPlayer::compareVersion(engine::Device::AppVersion(), minVer) >= 0;
+    }
     if (!netSwitch || !connect) co_return;
     while (CurrentUid() <= 0) {
         engine::Log::Info("NetworkManagerC.requestHost Wait for uid");

@@ -54,14 +54,8 @@ class NetworkManagerC : public engine::Component {
 public:
     using Protocal = NetworkTcpClient::Protocal;
 
+    // The one session; the player's uid comes from the saved state (GameLinks::PlayerUid).
     static inline engine::Ref<NetworkManagerC> instance;
-
-    // Overrides of what the session reads of the rest of the game (main thread). Defaults: the
-    // saved uid through GameLinks, a version comparison that never throws, the engine's app
-    // version. The account bootstrap installs the saved state's own comparison.
-    static inline std::function<int64_t()> uidSource;
-    static inline std::function<int32_t(const std::string&, const std::string&)> compareVersion;
-    static inline std::function<std::string()> appVersionSource;
 
     NetworkManagerC();
     ~NetworkManagerC() override;
@@ -167,7 +161,6 @@ private:
     engine::Routine Retry(double seconds, std::function<void()> fn);
     // Closes the link and fails what was written on it; `announce` posts CONN_LOST next frame.
     void GiveUpLink(const char* why, bool announce);
-    std::string AppVersion() const;
     int64_t CurrentUid() const;
     void MarkLinkDown();
 

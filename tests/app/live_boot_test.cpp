@@ -3,6 +3,8 @@
 #include "tests/support/live_boot.h"
 
 #include "src/common/common_util.h"
+#include "src/common/seams/game_links.h"
+#include "src/network/profile_controller.h"
 #include "src/startup/game_manager.h"
 
 #include "engine/core/game_object.h"
@@ -33,6 +35,22 @@ TEST(LiveBoot, BootsThroughTheLoginIntoTheMenuEntersScenesAndClicksDialogs) {
     ASSERT_TRUE(game.Click("/MessageDialog/Frame/ButtonClose"));
     EXPECT_TRUE(game.PumpUntil([&] { return game.ui().Find("/MessageDialog") == nullptr; }, 10));
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
+}
+
+// The foundation reads the layers above it through GameLinks: after the app's start-up and a
+// real boot, no slot is left empty (an empty one answers "not there" for the whole run).
+TEST(LiveBoot, ARealBootFillsEveryGameLinksSlot) {
+    LiveBoot game;
+    ASSERT_TRUE(game.Boot());
+    EXPECT_EQ(GameLinks::EmptySlots(), std::vector<std::string>{});
+    // The slots answer from the live game, not their "not there" defaults.
+    EXPECT_GT(GameLinks::PlayerUid(), 0);
+    EXPECT_TRUE(GameLinks::LuaReady());
+    EXPECT_EQ(GameLinks::LatestVersion(), "0.1.0");  // the development server's "lver"
+    EXPECT_EQ(GameLinks::MaxOpenDayLevel(), 1);
+    ASSERT_TRUE(game.PumpUntil([] { return GameLinks::NetworkSynced(); }));
+    GameLinks::SetLastPlayedLevel(7);
+    EXPECT_EQ(ProfileController::instance->lastPlayedLevel, 7);
 }
 
 }  // namespace

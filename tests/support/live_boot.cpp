@@ -3,6 +3,7 @@
 #include "app/engine_setup.h"
 #include "src/common/common_util.h"
 #include "src/common/random_util.h"
+#include "src/common/seams/game_links.h"
 #include "src/common/time_manager.h"
 #include "src/config/custom_config.h"
 #include "src/data/db_controller.h"
@@ -75,8 +76,8 @@ LiveBoot::LiveBoot(LiveBootOptions options) : serverOptions_(std::move(options.s
     GameManager::unpacked = false;
     GameManager::initialized = false;
     GameManager::versionGateForTests = nullptr;
-    NetworkManagerC::uidSource = nullptr;
 
+    GameLinks::Reset();  // every slot is the app's own start-up's to fill
     world_ = std::make_unique<engine::testing::World>(options.world);
     swish_app::RegisterAllTypes();
     swish_app::InstallAllModules();
