@@ -4,6 +4,7 @@
 
 #include "src/common/common_util.h"
 #include "src/common/seams/game_links.h"
+#include "src/config/orvo_game_config.h"
 #include "src/network/profile_controller.h"
 #include "src/startup/game_manager.h"
 
@@ -35,6 +36,41 @@ TEST(LiveBoot, BootsThroughTheLoginIntoTheMenuEntersScenesAndClicksDialogs) {
     ASSERT_TRUE(game.Click("/MessageDialog/Frame/ButtonClose"));
     EXPECT_TRUE(game.PumpUntil([&] { return game.ui().Find("/MessageDialog") == nullptr; }, 10));
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
+}
+
+// The configuration is made with the boot scene and serves every later scene: after a real
+// boot the home scene reads the tables and the templates the boot scene assigned; a second copy
+// gives way to the first.
+TEST(LiveBoot, TheConfigurationLivesOnInTheMenuAndASecondCopyGivesWay) {
+    LiveBoot game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
+    engine::Ref<OrvoGameConfig> config = OrvoGameConfig::instance;
+    ASSERT_TRUE(config);
+    EXPECT_TRUE(config->FinishedLoad());
+    EXPECT_FALSE(config->ballsConfig.empty());
+    EXPECT_NE(config->GetEnvCfg(1), nullptr);
+    EXPECT_EQ(config->getPlayerById(1)->name(), "player_1");
+    ASSERT_NE(config->getPlayerCfg(1), nullptr);
+    EXPECT_EQ(config->GetBallPrefabById(999)->name(), "ball_999");
+    EXPECT_EQ(config->getPoleById(1)->name(), "pole_1");
+    EXPECT_NE(config->getPoleCfg(1), nullptr);
+    EXPECT_EQ(config->getLevelCollectPrefab(1)->name(), "level_collect_1");
+    EXPECT_EQ(config->ballHolderPrefabs.size(), 1u);
+    EXPECT_EQ(config->ballMaterials.size(), 1u);
+    EXPECT_TRUE(config->boardMeMat && config->boardOpMat);
+    EXPECT_EQ(config->goalSprites.size(), 3u);
+    EXPECT_TRUE(config->missSprite);
+    EXPECT_EQ(config->comboSprites.size(), 4u);
+
+    engine::Ref<engine::GameObject> copy(engine::GameObject::Create("SecondConfig"));
+    copy->AddComponent<OrvoGameConfig>();
+    ASSERT_TRUE(game.PumpUntil([&] { return !copy; }, 2));
+    EXPECT_EQ(OrvoGameConfig::instance.get(), config.get());
+
+    ASSERT_TRUE(game.EnterScene("gameFree"));
+    EXPECT_EQ(OrvoGameConfig::instance.get(), config.get());
+    EXPECT_TRUE(config->FinishedLoad());
 }
 
 // The foundation reads the layers above it through GameLinks: after the app's start-up and a
