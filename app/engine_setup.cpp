@@ -21,6 +21,8 @@
 #include "src/network/register.h"
 #include "src/startup/register.h"
 
+#include <chrono>
+
 namespace swish_app {
 
 void RegisterAllTypes() {
@@ -61,6 +63,11 @@ void InstallAllModules() {
     swish::InstallStartupModule();
     swish::InstallNetworkModule();
     InstallDeviceLinks();
+}
+
+uint32_t ClockSeed() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
 }  // namespace swish_app
