@@ -80,7 +80,11 @@ public:
                                 engine::Value caller = {});
     // Forgets every pending request of that object (null: every script request).
     void InvalidateObj(const void* requester);
-    // One dispatch pass: responses, then pushes, then the send queue.
+    // Lets go of every script function the session holds (push handlers of the scripts, the
+    // handlers of pending script requests, which are forgotten): the Lua host runs it before it
+    // replaces or closes its state.
+    void ReleaseScriptHandlers();
+    // One dispatch pass: responses, then pushes, then the send queue (network_dispatch.cpp).
     void MyUpdate();
 
     // ---- frames (socket thread, under client.lockObj) ----
@@ -152,7 +156,15 @@ public:
 
 private:
     uint64_t Enqueue(std::shared_ptr<NetworkRequester> req);
+    // Calls the request's handler with the answer's body, or its failure handler when `body` is
+    // null; then posts "NET_RESP". A handler's exception is logged and ends only that call.
+    void Answer(NetworkRequester& req, const std::string* body, const std::string& failure);
     void Fail(const std::shared_ptr<NetworkRequester>& req, const std::string& reason);
+    // Takes the queued, unwritten requests of a route out of the queue and the table.
+    void DropQueued(std::string_view route);
+    void DispatchResponses();
+    void DispatchPushes();
+    void SendQueued();
     void FailWrittenRequests(uint64_t upToGeneration);
     bool HasSwitch(SwitchType t) const;
     engine::Routine CoUpdate();

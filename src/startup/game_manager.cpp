@@ -46,7 +46,7 @@ namespace {
 
 // The game-server client belongs to the network module; the start-up reads its version gate and
 // tells it that resources are ready through the registry (NetworkManagerC.instance,
-// .versionSatisfy, :OnResInited), so it does not depend on that module.
+// :VersionSatisfy(), :OnResInited()), so it does not depend on that module.
 engine::Object* NetworkClient() {
     const engine::ClassInfo* ci = engine::Registry::Get().FindClass("NetworkManagerC");
     const engine::StaticFieldInfo* sf = ci ? ci->FindStaticField("instance") : nullptr;
@@ -57,9 +57,9 @@ bool VersionSatisfied() {
     if (GameManager::versionGateForTests) return GameManager::versionGateForTests();
     if (GameManager::LocalVersionGate()) return true;
     engine::Object* net = NetworkClient();
-    const engine::ClassInfo* ci = net ? net->classInfo() : nullptr;
-    const engine::FieldInfo* f = ci ? ci->FindField("versionSatisfy") : nullptr;
-    return f && f->get(engine::Instance(net)).asBool();
+    engine::Value satisfied;
+    std::string error;
+    return net && engine::CallMethod(net, "VersionSatisfy", {}, &satisfied, error) && satisfied.asBool();
 }
 
 // A copy that replaces the target; false (with the reason) when the source cannot be read.
