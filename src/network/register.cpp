@@ -1,6 +1,7 @@
 #include "src/network/register.h"
 
 #include "src/common/seams/game_links.h"
+#include "src/network/fb_controller.h"
 #include "src/network/network_manager.h"
 #include "src/network/profile_controller.h"
 #include "src/startup/lua_manager.h"
@@ -132,6 +133,7 @@ void RegisterNetworkTypes() {
                                          {"Loggedin", NetworkStatus::Loggedin}});
     engine::RegisterComponent<NetworkManagerC>("NetworkManagerC");
     engine::RegisterComponent<ProfileController>("ProfileController");
+    engine::RegisterComponent<FBController>("FBController");
 }
 
 void InstallNetworkModule() {

@@ -5,10 +5,12 @@
 #include "src/common/common_util.h"
 #include "src/common/seams/game_links.h"
 #include "src/config/orvo_game_config.h"
+#include "src/network/fb_controller.h"
 #include "src/network/profile_controller.h"
 #include "src/startup/game_manager.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/scene/scene_manager.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +70,40 @@ TEST(LiveBoot, TheConfigurationLivesOnInTheMenuAndASecondCopyGivesWay) {
     ASSERT_TRUE(game.PumpUntil([&] { return !copy; }, 2));
     EXPECT_EQ(OrvoGameConfig::instance.get(), config.get());
 
+    EXPECT_TRUE(FBController::instance) << "the social account service lives on for the home's FBLogin";
+
     ASSERT_TRUE(game.EnterScene("gameFree"));
     EXPECT_EQ(OrvoGameConfig::instance.get(), config.get());
     EXPECT_TRUE(config->FinishedLoad());
+}
+
+// The development servers go down and come back during a run: the scripts answer the lost link
+// with a reconnect after 5 s, doubling while the new links drop again (here the sign-in's
+// answer is cut twice), and a login resets the pause.
+TEST(LiveBoot, RestartedServersEndInASecondLoginAfterAPauseThatDoubles) {
+    LiveBoot game;
+    ASSERT_TRUE(game.Boot());
+    auto& log = game.world().log();
+    devserver::GameKnob cut;
+    cut.closeMidFrame = true;
+    cut.times = 2;
+
+    ASSERT_TRUE(game.RestartServers());
+    game.server().SetGameKnob("Login.Signin", cut);
+    const double lostAt = game.world().runtime().time().realtimeSinceStartup;
+    ASSERT_TRUE(game.PumpUntil([&] { return game.Posted("LOGIN_SUC") == 2; }, 60 * 60)) << log.Text();
+    const double back = game.world().runtime().time().realtimeSinceStartup - lostAt;
+    EXPECT_EQ(game.Posted("CONN_LOST"), 3);
+    EXPECT_EQ(log.Count("Network.OnConnLost reconnect in 5 s"), 1);
+    EXPECT_EQ(log.Count("Network.OnConnLost reconnect in 10 s"), 1);
+    EXPECT_EQ(log.Count("Network.OnConnLost reconnect in 20 s"), 1);
+    EXPECT_GE(back, 35.0);  // 5 + 10 + 20 s of pauses
+    EXPECT_LT(back, 40.0);
+
+    // After the login the pause starts at 5 s again.
+    ASSERT_TRUE(game.RestartServers());
+    ASSERT_TRUE(game.PumpUntil([&] { return game.Posted("LOGIN_SUC") == 3; }, 60 * 20)) << log.Text();
+    EXPECT_EQ(log.Count("Network.OnConnLost reconnect in 5 s"), 2);
 }
 
 // The foundation reads the layers above it through GameLinks: after the app's start-up and a
