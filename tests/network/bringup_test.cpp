@@ -205,8 +205,11 @@ TEST_F(LiveFixture, AMinimumVersionThatIsNoVersionTextKeepsTheGateShut) {
         const int before = server.Count("serverlist");
         if (!net) StartSession();
         else net->Reconnect();
-        ASSERT_TRUE(Pump([&] { return server.Count("serverlist") > before && !Busy(); })) << c.ver;
-        world.Frame();
+        // Every list asked for has been answered and read.
+        ASSERT_TRUE(Pump([&] {
+            return server.Count("serverlist") > before && NetworkManagerC::httpInFlight == 0 &&
+                   engine::MainThread::Pending() == 0;
+        })) << c.ver;
         EXPECT_EQ(net->VersionSatisfy(), c.open) << c.ver;
     }
 }
