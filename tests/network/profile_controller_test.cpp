@@ -104,6 +104,21 @@ TEST_F(ProfileFixture, LoginFlagsAreReadWhenPresent) {
     EXPECT_FALSE(player.isPromRate);
 }
 
+// The store keeps the uid and device id in 64 bits: the login takes the whole values, and the
+// next requests carry them.
+TEST_F(ProfileFixture, TheLoginKeepsUidAndDeviceIdInSixtyFourBits) {
+    fake->On(Url("/login"), Ok(R"({"ret":0,"uid":4294967301,"did":8589934597})"));
+    configReady = true;
+    Make();
+    world.Frames(5);
+    auto& player = DataPlayer::getInstance();
+    EXPECT_EQ(player.Uid(), 4294967301);
+    EXPECT_EQ(player.DeviceId(), 8589934597);
+    ASSERT_GE(Count("/queryuser"), 1);
+    for (auto& r : fake->requests())
+        if (r.path == Url("/queryuser")) EXPECT_EQ(r.query, "uid=4294967301");
+}
+
 TEST_F(ProfileFixture, WebErrorsRetryLoginAfterTenSecondsAndSnapshotAfterSixty) {
     fake->On(Url("/login"), Down());
     fake->On(Url("/snapshot"), Down());
