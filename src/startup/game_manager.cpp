@@ -336,9 +336,10 @@ engine::Routine GameManager::UpdateContent(std::shared_ptr<bool> ok) {
         Fail("files.txt");
         co_return;
     }
-    for (const ManifestLine& line : manifest.lines) {
+    for (std::size_t i = 0; i < manifest.lines.size(); ++i) {
+        const ManifestLine& line = manifest.lines[i];
         auto fileOk = std::make_shared<bool>(false);
-        co_await UpdateFile(line, fileOk);
+        co_await UpdateFile(line, static_cast<int32_t>(i + 1), static_cast<int32_t>(manifest.lines.size()), fileOk);
         if (!*fileOk) {
             Fail(line.path);
             co_return;
@@ -350,11 +351,18 @@ engine::Routine GameManager::UpdateContent(std::shared_ptr<bool> ok) {
 // One line of the list: a file whose digest differs (or that is missing) is downloaded beside
 // it and replaces it only once the arrived bytes match the list's digest, so a bad download
 // never costs the file that was there.
-engine::Routine GameManager::UpdateFile(ManifestLine line, std::shared_ptr<bool> ok) {
+engine::Routine GameManager::UpdateFile(ManifestLine line, int32_t index, int32_t count, std::shared_ptr<bool> ok) {
     const fs::path data = Util::DataFolder();
     const fs::path local = data / line.path;
     engine::Log::Info("GameManager.OnUpdateResource checking file: {0}", EscapeForLog(line.path));
-    PostBag(NotificationCenter::UPDATE_DOWNLOAD_CHECK, "file", line.path);
+    {
+        // "index" of "count" (from 1) beside the path: the loading screen's progress.
+        GenericDictionary bag;
+        bag.Add("file", line.path);
+        bag.Add("index", index);
+        bag.Add("count", count);
+        NotificationCenter::getInstance().Notify(NotificationCenter::UPDATE_DOWNLOAD_CHECK, bag);
+    }
     co_await PauseAfterStep(testWaitTime);
     std::string error;
     if (!MakeFolder(local.parent_path(), error)) {

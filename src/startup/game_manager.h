@@ -76,7 +76,7 @@ private:
     engine::Routine OnExtractResource();
     engine::Routine OnUpdateResource();
     engine::Routine UpdateContent(std::shared_ptr<bool> ok);
-    engine::Routine UpdateFile(ManifestLine line, std::shared_ptr<bool> ok);
+    engine::Routine UpdateFile(ManifestLine line, int32_t index, int32_t count, std::shared_ptr<bool> ok);
     // Puts a download that arrived beside its file in its place when its digest matches the
     // list's; otherwise deletes it and keeps the file. False (logged) when it was not taken.
     bool AcceptDownload(const ManifestLine& line, const std::filesystem::path& arriving,

@@ -72,7 +72,7 @@ TEST_F(BootTest, FirstRunExtractsThenRunsTheScriptsInOrder) {
     // its second run registers its observers anew, once each.
     auto loads = LinesEqual(log, "Logic/Load");
     ASSERT_EQ(loads.size(), 2u);
-    for (const char* e : {"UPDATE_LIST", "UPDATE_DOWNLOAD_CHECK", "LOAD_AB_PROGRESS"})
+    for (const char* e : {"UPDATE_DOWNLOAD_CHECK", "LOAD_AB_START", "LOAD_AB_PROGRESS"})
         EXPECT_EQ(NotificationCenter::getInstance().LuaObserverCount(e), 1) << e;
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "NotificationCenter.RegisterLua duplicate"));
     EXPECT_EQ(FakeNetworkManagerC::instance->resInited, 1);
