@@ -1,6 +1,7 @@
 #include "tools/devserver/dev_server.h"
 
 #include "src/network/frame_codec.h"
+#include "tools/devserver/fault_spec.h"
 
 #include "proto/login.pb.h"
 #include "proto/vsbattle.pb.h"
@@ -9,7 +10,6 @@
 #define ASIO_STANDALONE
 #endif
 #include <asio.hpp>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <ctime>
@@ -51,14 +51,20 @@ std::string LastSegment(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
+// A knob that answers with a "ret" other than 0.
+bool SetsFailingRet(const HttpKnob& k) {
+    auto it = k.setKeys.find("ret");
+    return it != k.setKeys.end() && it->second != "0";
+}
+
+WebResponse ControlAnswer(const std::string& error = {}) {
+    Json j;
+    j["ret"] = error.empty() ? 0 : 1;
+    if (!error.empty()) j["error"] = error;
+    return WebResponse{error.empty() ? 200 : 400, j.dump(), "application/json"};
+}
+
 }  // namespace
-
-// ---------------------------------------------------------------- web server
-
-struct DevServer::Web {
-    httplib::Server server;
-    std::thread thread;
-};
 
 // ---------------------------------------------------------------- game server
 
@@ -391,77 +397,29 @@ bool DevServer::Start(Options options, std::string* error) {
     gamePort_ = game_->endpoint.port();
     game_->thread = std::thread([g = game_.get()] { g->io.run(); });
 
-    web_ = std::make_unique<Web>();
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        ++webBusy_;
-        const std::string name = LastSegment(req.path);
-        std::map<std::string, std::string> params;
-        for (auto& [k, v] : req.params) params[k] = v;
-        if (req.method == "POST" && params.empty() && !req.body.empty()) {
-            httplib::Params form;
-            httplib::detail::parse_query_text(req.body, form);
-            for (auto& [k, v] : form) params[k] = v;
+    web_ = std::make_unique<WebServer>();
+    if (!options_.resDir.empty()) {
+        if (!std::filesystem::is_directory(options_.resDir)) {
+            if (error) *error = "resource folder " + options_.resDir + " does not exist";
+            web_.reset();
+            Stop();
+            return false;
         }
-        auto knob = TakeHttpKnob(name);
-        int64_t uid = 0;
-        std::string body = WebReply(name, params, uid);
-        RecordedRequest rec;
-        rec.channel = "http";
-        rec.name = name;
-        rec.method = req.method;
-        rec.params = params;
-        rec.body = req.body;
-        rec.uid = uid;
-        if (knob) {
-            if (knob->delaySeconds > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(knob->delaySeconds * 1000)));
-            auto j = Json::parse(body, nullptr, false);
-            if (j.is_object()) {
-                for (auto& k : knob->dropKeys) j.erase(k);
-                for (auto& [k, v] : knob->setKeys) {
-                    auto parsed = Json::parse(v, nullptr, false);
-                    j[k] = parsed.is_discarded() ? Json(v) : parsed;
-                }
-                body = j.dump();
-            }
-            if (knob->rawBody) body = *knob->rawBody;
-            if (knob->status) res.status = knob->status;
-        }
-        res.set_content(body, "application/json");
-        Record(std::move(rec));
-        --webBusy_;
-    };
-    if (!options_.resDir.empty() && !web_->server.set_mount_point(options_.resPath, options_.resDir)) {
-        if (error) *error = "resource folder " + options_.resDir + " does not exist";
+        web_->Mount(options_.resPath, options_.resDir);
+    }
+    if (!web_->Start(options_.host, options_.webPort, [this](const WebRequest& r) { return HandleWeb(r); }, error)) {
         web_.reset();
         Stop();
         return false;
     }
-    // One request per connection: Stop never waits out an idle keep-alive.
-    web_->server.set_keep_alive_max_count(1);
-    web_->server.Get(".*", handler);
-    web_->server.Post(".*", handler);
-    if (options_.webPort == 0) {
-        webPort_ = web_->server.bind_to_any_port(options_.host);
-    } else {
-        webPort_ = web_->server.bind_to_port(options_.host, options_.webPort) ? options_.webPort : -1;
-    }
-    if (webPort_ <= 0) {
-        if (error) *error = "web port: cannot bind " + options_.host + ":" + std::to_string(options_.webPort);
-        web_.reset();
-        Stop();
-        return false;
-    }
-    web_->thread = std::thread([w = web_.get()] { w->server.listen_after_bind(); });
-    while (!web_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    webPort_ = web_->port();
     running_ = true;
     return true;
 }
 
 void DevServer::Stop() {
     if (web_) {
-        web_->server.stop();
-        if (web_->thread.joinable()) web_->thread.join();
+        web_->Stop();
         web_.reset();
     }
     if (game_) {
@@ -611,8 +569,81 @@ std::optional<GameKnob> DevServer::TakeGameKnob(const std::string& route) {
     return k;
 }
 
+WebResponse DevServer::Control(const WebRequest& req) {
+    const std::string what = req.path.substr(std::string(kControlPath).size());
+    auto param = [&](const char* k) -> const std::string* {
+        auto it = req.params.find(k);
+        return it == req.params.end() ? nullptr : &it->second;
+    };
+    std::string route, error;
+    if (what == "fault") {
+        if (const std::string* spec = param("http")) {
+            HttpKnob k;
+            if (!ParseHttpKnob(*spec, route, k, &error)) return ControlAnswer(error);
+            SetHttpKnob(route, k);
+        } else if (const std::string* game = param("game")) {
+            GameKnob k;
+            if (!ParseGameKnob(*game, route, k, &error)) return ControlAnswer(error);
+            SetGameKnob(route, k);
+        } else {
+            return ControlAnswer("fault needs http=SPEC or game=SPEC");
+        }
+        return ControlAnswer();
+    }
+    if (what == "clear") {
+        ClearKnobs();
+        return ControlAnswer();
+    }
+    if (what == "refuse") {
+        const std::string* on = param("on");
+        SetGameRefusing(!on || *on != "0");
+        return ControlAnswer();
+    }
+    if (what == "drop") {
+        DropConnections();
+        return ControlAnswer();
+    }
+    return ControlAnswer("unknown control '" + what + "' (fault, clear, refuse, drop)");
+}
+
+WebResponse DevServer::HandleWeb(const WebRequest& req) {
+    if (req.path.starts_with(kControlPath)) return Control(req);
+    const std::string name = LastSegment(req.path);
+    auto knob = TakeHttpKnob(name);
+    // A reply the knob turns into an error must not cost a uid (a login it refuses).
+    const bool answered = !knob || (knob->status < 400 && !knob->rawBody && !SetsFailingRet(*knob));
+    int64_t uid = 0;
+    std::string body = WebReply(name, req.params, uid, answered);
+    RecordedRequest rec;
+    rec.channel = "http";
+    rec.name = name;
+    rec.method = req.method;
+    rec.params = req.params;
+    rec.body = req.body;
+    rec.uid = uid;
+    WebResponse res;
+    if (knob) {
+        if (knob->delaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(knob->delaySeconds * 1000)));
+        auto j = Json::parse(body, nullptr, false);
+        if (j.is_object()) {
+            for (auto& k : knob->dropKeys) j.erase(k);
+            for (auto& [k, v] : knob->setKeys) {
+                auto parsed = Json::parse(v, nullptr, false);
+                j[k] = parsed.is_discarded() ? Json(v) : parsed;
+            }
+            body = j.dump();
+        }
+        if (knob->rawBody) body = *knob->rawBody;
+        if (knob->status) res.status = knob->status;
+    }
+    res.body = std::move(body);
+    Record(std::move(rec));
+    return res;
+}
+
 std::string DevServer::WebReply(const std::string& name, const std::map<std::string, std::string>& params,
-                                int64_t& uid) {
+                                int64_t& uid, bool answered) {
     auto param = [&](const char* k) {
         auto it = params.find(k);
         return it == params.end() ? std::string() : it->second;
@@ -628,6 +659,13 @@ std::string DevServer::WebReply(const std::string& name, const std::map<std::str
         j["ver"] = options_.minVersion;
     } else if (name == "login") {
         std::lock_guard lock(mutex_);
+        if (!answered) {
+            // The reply goes out as an error: no player is made for it.
+            j["ret"] = 0;
+            j["uid"] = uid;
+            j["did"] = 0;
+            return j.dump();
+        }
         if (uid <= 0 || !users_.count(uid)) {
             if (uid <= 0) uid = nextUid_++;
             auto& u = users_[uid];

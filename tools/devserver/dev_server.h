@@ -6,6 +6,10 @@
 //
 // For one machine only: it binds to 127.0.0.1 by default, trusts the uid it is given (there is
 // no real sign-in) and keeps nothing when it stops.
+//
+// The knobs can also be turned from outside (so a fault can be played against ./run): the
+// program's options and the web server's control route under kControlPath take them written
+// as text (tools/devserver/fault_spec.h).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tools/devserver/web_server.h"
 
 namespace swish::devserver {
 
@@ -86,6 +92,11 @@ struct Options {
 
 class DevServer {
 public:
+    // GET kControlPath + "fault?http=SPEC" (or "?game=SPEC"), "clear", "refuse?on=1|0", "drop":
+    // the knobs, the game port's refusal and a drop of every game connection. Answered with
+    // {"ret":0}, or status 400 and {"ret":1,"error":...}. Not recorded.
+    static constexpr const char* kControlPath = "/__devserver/";
+
     DevServer();
     ~DevServer();  // Stop()
     DevServer(const DevServer&) = delete;
@@ -133,21 +144,24 @@ public:
     // work in progress.
     uint64_t gameBytesIn() const { return gameIn_; }
     uint64_t gameBytesOut() const { return gameOut_; }
-    int webBusy() const { return webBusy_; }
+    int webBusy() const { return web_ ? web_->busy() : 0; }
     int delayedPending() const { return delayed_; }
 
 private:
-    struct Web;
     struct Game;
+    WebResponse HandleWeb(const WebRequest& req);
+    WebResponse Control(const WebRequest& req);
     void Record(RecordedRequest r);
     std::optional<HttpKnob> TakeHttpKnob(const std::string& name);
     std::optional<GameKnob> TakeGameKnob(const std::string& route);
-    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid);
-    friend struct Web;
+    // The reply of a route; `answered` false: the reply will go out as an error (a knob), so it
+    // changes no player (a refused login makes none).
+    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid,
+                         bool answered);
     friend struct Game;
 
     Options options_;
-    std::unique_ptr<Web> web_;
+    std::unique_ptr<WebServer> web_;
     std::unique_ptr<Game> game_;
     std::atomic<bool> running_{false};
     int webPort_ = 0, gamePort_ = 0;
@@ -161,7 +175,7 @@ private:
     int64_t nextUid_ = 10001;
     int64_t nextUploadId_ = 1;
     std::atomic<uint64_t> gameIn_{0}, gameOut_{0};
-    std::atomic<int> webBusy_{0}, delayed_{0};
+    std::atomic<int> delayed_{0};
 };
 
 }  // namespace swish::devserver

@@ -2,6 +2,14 @@
 //
 //   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
 //                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR]
+//                   [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game]
+//
+// --http-fault and --game-fault turn a fault knob on from the start (SPEC: fault_spec.h, e.g.
+// "login:status=500,times=2" or "Login.Signin:ret=4"); --refuse-game starts with the game port
+// refusing connections. While running, the same goes through the control route
+// "http://HOST:WEB/__devserver/fault?http=SPEC" (also "game=SPEC", "clear", "refuse?on=1",
+// "drop"). Restarting on the ports of the last run (--web-port, --game-port) lets a running
+// game find the servers again.
 //
 // --res-dir serves DIR (the packed content with its files.txt) read-only under the game's
 // resource base path "/rimcast_shooter_res/streamingassets/".
@@ -9,6 +17,7 @@
 // --ports-file, written to FILE (through a temporary file, so a reader never sees half of it).
 // Runs until SIGINT or SIGTERM.
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/fault_spec.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,6 +27,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -25,7 +35,8 @@ void OnSignal(int) { gStop = 1; }
 
 int Usage() {
     std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
-                 " [--min-version V] [--switch 0|1] [--res-dir DIR]\n";
+                 " [--min-version V] [--switch 0|1] [--res-dir DIR] [--http-fault SPEC]... [--game-fault SPEC]..."
+                 " [--refuse-game]\n";
     return 2;
 }
 }  // namespace
@@ -33,11 +44,17 @@ int Usage() {
 int main(int argc, char** argv) {
     swish::devserver::Options opt;
     std::string portsFile;
+    std::vector<std::string> httpFaults, gameFaults;
+    bool refuseGame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (a == "--help" || a == "-h") return Usage(), 0;
+        if (a == "--refuse-game") {
+            refuseGame = true;
+            continue;
+        }
         if (!(v = next())) return Usage();
         if (a == "--host") opt.host = v;
         else if (a == "--web-port") opt.webPort = std::atoi(v);
@@ -46,6 +63,8 @@ int main(int argc, char** argv) {
         else if (a == "--min-version") opt.minVersion = v;
         else if (a == "--switch") opt.gameSwitch = std::string(v) != "0";
         else if (a == "--res-dir") opt.resDir = v;
+        else if (a == "--http-fault") httpFaults.push_back(v);
+        else if (a == "--game-fault") gameFaults.push_back(v);
         else return Usage();
     }
     if (opt.host != "127.0.0.1" && opt.host != "::1" && opt.host != "localhost")
@@ -58,6 +77,25 @@ int main(int argc, char** argv) {
         std::cerr << "swish_devserver: " << error << "\n";
         return 1;
     }
+    for (const auto& spec : httpFaults) {
+        std::string route;
+        swish::devserver::HttpKnob k;
+        if (!swish::devserver::ParseHttpKnob(spec, route, k, &error)) {
+            std::cerr << "swish_devserver: --http-fault " << spec << ": " << error << "\n";
+            return 2;
+        }
+        server.SetHttpKnob(route, k);
+    }
+    for (const auto& spec : gameFaults) {
+        std::string route;
+        swish::devserver::GameKnob k;
+        if (!swish::devserver::ParseGameKnob(spec, route, k, &error)) {
+            std::cerr << "swish_devserver: --game-fault " << spec << ": " << error << "\n";
+            return 2;
+        }
+        server.SetGameKnob(route, k);
+    }
+    if (refuseGame) server.SetGameRefusing(true);
     const std::string ports = server.PortsJson();
     if (!portsFile.empty()) {
         const std::filesystem::path tmp = portsFile + ".tmp";
