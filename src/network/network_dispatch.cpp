@@ -51,25 +51,30 @@ uint64_t NetworkManagerC::Enqueue(std::shared_ptr<NetworkRequester> req) {
     return req->id;
 }
 
-uint64_t NetworkManagerC::Request(const std::string& route, const void* requester,
-                                  const google::protobuf::Message& msg, RespHandlerReq handler, FailHandler onFail) {
+namespace {
+// A game request: the body is encoded now (later changes to the message are not sent).
+std::shared_ptr<NetworkRequester> GameRequest(const std::string& route, const void* requester,
+                                              const google::protobuf::Message& msg, FailHandler onFail) {
     auto req = std::make_shared<NetworkRequester>();
     req->type = route;
     req->requester = requester;
-    req->onRespReq = std::move(handler);
     req->onFail = std::move(onFail);
     req->bytes = msg.SerializeAsString();
+    return req;
+}
+}  // namespace
+
+uint64_t NetworkManagerC::Request(const std::string& route, const void* requester,
+                                  const google::protobuf::Message& msg, RespHandlerReq handler, FailHandler onFail) {
+    auto req = GameRequest(route, requester, msg, std::move(onFail));
+    req->onRespReq = std::move(handler);
     return Enqueue(std::move(req));
 }
 
 uint64_t NetworkManagerC::Request(const std::string& route, const void* requester,
                                   const google::protobuf::Message& msg, RespHandler handler, FailHandler onFail) {
-    auto req = std::make_shared<NetworkRequester>();
-    req->type = route;
-    req->requester = requester;
+    auto req = GameRequest(route, requester, msg, std::move(onFail));
     req->onResp = std::move(handler);
-    req->onFail = std::move(onFail);
-    req->bytes = msg.SerializeAsString();
     return Enqueue(std::move(req));
 }
 

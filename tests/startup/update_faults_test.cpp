@@ -33,15 +33,7 @@ protected:
         boot.http->ClearRequests();
         boot.world.log().Clear();
     }
-    // Restarts the update against a manifest; true when the chain initialized again.
-    bool Update(const std::string& manifest) {
-        boot.ServeManifest(manifest);
-        boot.game()->StartUpdateResource();
-        return boot.world.RunUntil(
-                   [&] { return GameManager::IsInitialized() || boot.game()->stage() == GameManager::Stage::Stopped; },
-                   5000) &&
-               GameManager::IsInitialized();
-    }
+    bool Update(const std::string& manifest) { return boot.RestartUpdate(manifest); }
     std::string WithDigest(std::string manifest, const std::string& path, const std::string& md5) {
         auto at = manifest.find(path + "|");
         EXPECT_NE(at, std::string::npos) << path;

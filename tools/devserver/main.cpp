@@ -77,24 +77,23 @@ int main(int argc, char** argv) {
         std::cerr << "swish_devserver: " << error << "\n";
         return 1;
     }
-    for (const auto& spec : httpFaults) {
-        std::string route;
-        swish::devserver::HttpKnob k;
-        if (!swish::devserver::ParseHttpKnob(spec, route, k, &error)) {
-            std::cerr << "swish_devserver: --http-fault " << spec << ": " << error << "\n";
-            return 2;
+    // Each spec parsed and set, or the first bad one named.
+    auto setAll = [&](const std::vector<std::string>& specs, const char* option, auto knob, auto parse, auto set) {
+        for (const auto& spec : specs) {
+            std::string route;
+            if (!parse(spec, route, knob, &error)) {
+                std::cerr << "swish_devserver: " << option << " " << spec << ": " << error << "\n";
+                return false;
+            }
+            (server.*set)(route, knob);
         }
-        server.SetHttpKnob(route, k);
-    }
-    for (const auto& spec : gameFaults) {
-        std::string route;
-        swish::devserver::GameKnob k;
-        if (!swish::devserver::ParseGameKnob(spec, route, k, &error)) {
-            std::cerr << "swish_devserver: --game-fault " << spec << ": " << error << "\n";
-            return 2;
-        }
-        server.SetGameKnob(route, k);
-    }
+        return true;
+    };
+    if (!setAll(httpFaults, "--http-fault", swish::devserver::HttpKnob{}, swish::devserver::ParseHttpKnob,
+                &swish::devserver::DevServer::SetHttpKnob) ||
+        !setAll(gameFaults, "--game-fault", swish::devserver::GameKnob{}, swish::devserver::ParseGameKnob,
+                &swish::devserver::DevServer::SetGameKnob))
+        return 2;
     if (refuseGame) server.SetGameRefusing(true);
     const std::string ports = server.PortsJson();
     if (!portsFile.empty()) {

@@ -1,5 +1,7 @@
 #include "tools/devserver/web_server.h"
 
+#include "engine/net/fake_http.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -20,13 +22,6 @@ struct WebServer::Conn {
 };
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -71,37 +66,8 @@ bool SafeRelative(std::string_view rel) {
 
 }  // namespace
 
-std::string DecodeComponent(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 void DecodeQuery(std::string_view text, std::map<std::string, std::string>& out) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('&', start);
-        std::string_view pair = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!pair.empty()) {
-            auto eq = pair.find('=');
-            std::string key = DecodeComponent(pair.substr(0, eq));
-            std::string value = eq == std::string_view::npos ? std::string() : DecodeComponent(pair.substr(eq + 1));
-            out.emplace(std::move(key), std::move(value));
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+    for (auto& [key, value] : engine::DecodeForm(text)) out.emplace(std::move(key), std::move(value));
 }
 
 WebServer::WebServer() = default;
@@ -198,7 +164,7 @@ void WebServer::ReadHead(const std::shared_ptr<Conn>& c) {
             return;
         }
         const auto q = target.find('?');
-        c->request.path = DecodeComponent(std::string_view(target).substr(0, q));
+        c->request.path = engine::PercentDecode(std::string_view(target).substr(0, q));
         if (q != std::string::npos) DecodeQuery(std::string_view(target).substr(q + 1), c->request.params);
         if (!expectContinue || c->bodyBytes == 0) {
             ReadBody(c);

@@ -81,8 +81,6 @@ private:
     int handlers_ = 0;  // handler threads still running
 };
 
-// "a%20b+c" -> "a b c" (query and form decoding).
-std::string DecodeComponent(std::string_view text);
 // "a=1&b=x%20y" -> {a: 1, b: "x y"} into `out` (earlier keys are kept).
 void DecodeQuery(std::string_view text, std::map<std::string, std::string>& out);
 
