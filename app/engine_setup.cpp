@@ -19,6 +19,7 @@
 #include "src/data/register.h"
 #include "src/game/register.h"
 #include "src/network/register.h"
+#include "src/progression/register.h"
 #include "src/startup/register.h"
 
 #include <chrono>
@@ -42,6 +43,7 @@ void RegisterAllTypes() {
     swish::RegisterGameTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
+    swish::RegisterProgressionTypes();
     RegisterSampleTypes();
 }
 

@@ -1,4 +1,6 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/long_uri_server.h"
+#include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
 #include "tools/devserver/fault_spec.h"
@@ -10,6 +12,7 @@
 #define ASIO_STANDALONE
 #endif
 #include <asio.hpp>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <ctime>
@@ -46,6 +49,44 @@ int64_t ToInt64(const std::string& s) {
     }
 }
 
+// The query of a request target, keys in the order sent, values decoded.
+std::vector<std::pair<std::string, std::string>> OrderedQuery(const std::string& target) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const auto q = target.find('?');
+    if (q == std::string::npos) return out;
+    httplib::detail::split(target.data() + q + 1, target.data() + target.size(), '&', [&](const char* b, const char* e) {
+        const std::string pair(b, e);
+        const auto eq = pair.find('=');
+        out.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                         eq == std::string::npos ? std::string() : httplib::detail::decode_url(pair.substr(eq + 1), true));
+    });
+    return out;
+}
+
+// Sets a member named with dots ("group.id") to a JSON text (a plain text when it does not parse).
+void SetPath(Json& j, const std::string& path, const std::string& text) {
+    Json* at = &j;
+    std::size_t from = 0, dot = 0;
+    while ((dot = path.find('.', from)) != std::string::npos) {
+        Json& next = (*at)[path.substr(from, dot - from)];
+        if (!next.is_object()) next = Json::object();
+        at = &next;
+        from = dot + 1;
+    }
+    auto parsed = Json::parse(text, nullptr, false);
+    (*at)[path.substr(from)] = parsed.is_discarded() ? Json(text) : parsed;
+}
+
+// The middle row of a board or group gets a time that is no date.
+void BreakRowTime(Json& j) {
+    for (Json* rows : {j.contains("ranks") ? &j["ranks"] : nullptr,
+                       j.contains("group") && j["group"].contains("items") ? &j["group"]["items"] : nullptr}) {
+        if (!rows || !rows->is_array() || rows->empty()) continue;
+        Json& row = (*rows)[rows->size() / 2];
+        row[row.contains("create_time") ? "create_time" : "time"] = "not a time";
+    }
+}
+
 std::string LastSegment(const std::string& path) {
     auto at = path.find_last_of('/');
     return at == std::string::npos ? path : path.substr(at + 1);
@@ -57,14 +98,14 @@ bool SetsFailingRet(const HttpKnob& k) {
     return it != k.setKeys.end() && it->second != "0";
 }
 
-WebResponse ControlAnswer(const std::string& error = {}) {
-    Json j;
-    j["ret"] = error.empty() ? 0 : 1;
-    if (!error.empty()) j["error"] = error;
-    return WebResponse{error.empty() ? 200 : 400, j.dump(), "application/json"};
-}
-
 }  // namespace
+
+// ---------------------------------------------------------------- web server
+
+struct DevServer::Web {
+    LongUriServer server;
+    std::thread thread;
+};
 
 // ---------------------------------------------------------------- game server
 
@@ -381,6 +422,7 @@ std::string DevServer::PortsJson() const {
 bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
+    AddProgressionRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -397,29 +439,100 @@ bool DevServer::Start(Options options, std::string* error) {
     gamePort_ = game_->endpoint.port();
     game_->thread = std::thread([g = game_.get()] { g->io.run(); });
 
-    web_ = std::make_unique<WebServer>();
-    if (!options_.resDir.empty()) {
-        if (!std::filesystem::is_directory(options_.resDir)) {
-            if (error) *error = "resource folder " + options_.resDir + " does not exist";
-            web_.reset();
-            Stop();
-            return false;
+    web_ = std::make_unique<Web>();
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        ++webBusy_;
+        const std::string name = LastSegment(req.path);
+        const auto query = OrderedQuery(web_->server.TakeLongTarget(req).value_or(req.target));
+        std::map<std::string, std::string> params(query.begin(), query.end());
+        if (req.method == "POST" && params.empty() && !req.body.empty()) {
+            httplib::Params form;
+            httplib::detail::parse_query_text(req.body, form);
+            for (auto& [k, v] : form) params[k] = v;
         }
-        web_->Mount(options_.resPath, options_.resDir);
-    }
-    if (!web_->Start(options_.host, options_.webPort, [this](const WebRequest& r) { return HandleWeb(r); }, error)) {
+        if (req.path.starts_with(kControlPath)) {
+            int status = 200;
+            res.set_content(Control(req.path.substr(std::string(kControlPath).size()), params, status),
+                            "application/json");
+            res.status = status;
+            --webBusy_;
+            return;
+        }
+        auto knob = TakeHttpKnob(name);
+        // A reply the knob turns into an error must not cost a uid (a login it refuses).
+        const bool answered =
+            !knob || (knob->status < 400 && !knob->rawBody && !knob->closeWithoutAnswer && !SetsFailingRet(*knob));
+        int64_t uid = 0;
+        std::string body = WebReply(name, params, uid, answered);
+        RecordedRequest rec;
+        rec.channel = "http";
+        rec.name = name;
+        rec.method = req.method;
+        rec.params = params;
+        rec.query = query;
+        rec.body = req.body;
+        rec.uid = uid;
+        if (knob) {
+            if (knob->delaySeconds > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(knob->delaySeconds * 1000)));
+            if (knob->hold) {
+                std::unique_lock lock(mutex_);
+                const uint64_t gen = releaseGen_;
+                ++held_;
+                released_.wait(lock, [&] { return releaseGen_ != gen || stopping_; });
+                --held_;
+            }
+            if (knob->closeWithoutAnswer) LongUriServer::DropAnswer();
+            auto j = Json::parse(body, nullptr, false);
+            if (j.is_object()) {
+                for (auto& k : knob->dropKeys) j.erase(k);
+                for (auto& [k, v] : knob->setKeys) SetPath(j, k, v);
+                if (knob->badRowTime) BreakRowTime(j);
+                body = j.dump();
+            }
+            if (knob->rawBody) body = *knob->rawBody;
+            if (knob->status) res.status = knob->status;
+        }
+        res.set_content(body, "application/json");
+        Record(std::move(rec));
+        --webBusy_;
+    };
+    if (!options_.resDir.empty() && !web_->server.set_mount_point(options_.resPath, options_.resDir)) {
+        if (error) *error = "resource folder " + options_.resDir + " does not exist";
         web_.reset();
         Stop();
         return false;
     }
-    webPort_ = web_->port();
+    // One request per connection: Stop never waits out an idle keep-alive.
+    web_->server.set_keep_alive_max_count(1);
+    web_->server.Get(".*", handler);
+    web_->server.Post(".*", handler);
+    if (options_.webPort == 0) {
+        webPort_ = web_->server.bind_to_any_port(options_.host);
+    } else {
+        webPort_ = web_->server.bind_to_port(options_.host, options_.webPort) ? options_.webPort : -1;
+    }
+    if (webPort_ <= 0) {
+        if (error) *error = "web port: cannot bind " + options_.host + ":" + std::to_string(options_.webPort);
+        web_.reset();
+        Stop();
+        return false;
+    }
+    web_->thread = std::thread([w = web_.get()] { w->server.listen_after_bind(); });
+    while (!web_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     running_ = true;
     return true;
 }
 
 void DevServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     if (web_) {
-        web_->Stop();
+        web_->server.stop();
+        if (web_->thread.joinable()) web_->thread.join();
         web_.reset();
     }
     if (game_) {
@@ -434,6 +547,21 @@ void DevServer::Stop() {
         game_.reset();
     }
     running_ = false;
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+}
+
+void DevServer::ReleaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releaseGen_;
+    }
+    released_.notify_all();
+}
+
+void DevServer::AddWebRoute(const std::string& name, WebRoute route) {
+    std::lock_guard lock(mutex_);
+    webRoutes_[name] = std::move(route);
 }
 
 void DevServer::SetGameRefusing(bool on) {
@@ -569,77 +697,48 @@ std::optional<GameKnob> DevServer::TakeGameKnob(const std::string& route) {
     return k;
 }
 
-WebResponse DevServer::Control(const WebRequest& req) {
-    const std::string what = req.path.substr(std::string(kControlPath).size());
+std::string DevServer::Control(const std::string& what, const std::map<std::string, std::string>& params,
+                               int& status) {
     auto param = [&](const char* k) -> const std::string* {
-        auto it = req.params.find(k);
-        return it == req.params.end() ? nullptr : &it->second;
+        auto it = params.find(k);
+        return it == params.end() ? nullptr : &it->second;
+    };
+    auto answer = [&](const std::string& error) {
+        Json j;
+        j["ret"] = error.empty() ? 0 : 1;
+        if (!error.empty()) j["error"] = error;
+        status = error.empty() ? 200 : 400;
+        return j.dump();
     };
     std::string route, error;
     if (what == "fault") {
         if (const std::string* spec = param("http")) {
             HttpKnob k;
-            if (!ParseHttpKnob(*spec, route, k, &error)) return ControlAnswer(error);
+            if (!ParseHttpKnob(*spec, route, k, &error)) return answer(error);
             SetHttpKnob(route, k);
         } else if (const std::string* game = param("game")) {
             GameKnob k;
-            if (!ParseGameKnob(*game, route, k, &error)) return ControlAnswer(error);
+            if (!ParseGameKnob(*game, route, k, &error)) return answer(error);
             SetGameKnob(route, k);
         } else {
-            return ControlAnswer("fault needs http=SPEC or game=SPEC");
+            return answer("fault needs http=SPEC or game=SPEC");
         }
-        return ControlAnswer();
+        return answer("");
     }
     if (what == "clear") {
         ClearKnobs();
-        return ControlAnswer();
+        return answer("");
     }
     if (what == "refuse") {
         const std::string* on = param("on");
         SetGameRefusing(!on || *on != "0");
-        return ControlAnswer();
+        return answer("");
     }
     if (what == "drop") {
         DropConnections();
-        return ControlAnswer();
+        return answer("");
     }
-    return ControlAnswer("unknown control '" + what + "' (fault, clear, refuse, drop)");
-}
-
-WebResponse DevServer::HandleWeb(const WebRequest& req) {
-    if (req.path.starts_with(kControlPath)) return Control(req);
-    const std::string name = LastSegment(req.path);
-    auto knob = TakeHttpKnob(name);
-    // A reply the knob turns into an error must not cost a uid (a login it refuses).
-    const bool answered = !knob || (knob->status < 400 && !knob->rawBody && !SetsFailingRet(*knob));
-    int64_t uid = 0;
-    std::string body = WebReply(name, req.params, uid, answered);
-    RecordedRequest rec;
-    rec.channel = "http";
-    rec.name = name;
-    rec.method = req.method;
-    rec.params = req.params;
-    rec.body = req.body;
-    rec.uid = uid;
-    WebResponse res;
-    if (knob) {
-        if (knob->delaySeconds > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(knob->delaySeconds * 1000)));
-        auto j = Json::parse(body, nullptr, false);
-        if (j.is_object()) {
-            for (auto& k : knob->dropKeys) j.erase(k);
-            for (auto& [k, v] : knob->setKeys) {
-                auto parsed = Json::parse(v, nullptr, false);
-                j[k] = parsed.is_discarded() ? Json(v) : parsed;
-            }
-            body = j.dump();
-        }
-        if (knob->rawBody) body = *knob->rawBody;
-        if (knob->status) res.status = knob->status;
-    }
-    res.body = std::move(body);
-    Record(std::move(rec));
-    return res;
+    return answer("unknown control '" + what + "' (fault, clear, refuse, drop)");
 }
 
 std::string DevServer::WebReply(const std::string& name, const std::map<std::string, std::string>& params,
@@ -650,6 +749,13 @@ std::string DevServer::WebReply(const std::string& name, const std::map<std::str
     };
     uid = ToInt64(param("uid"));
     const int64_t now = options_.clock ? options_.clock() : NowSeconds();
+    WebRoute route;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = webRoutes_.find(name);
+        if (it != webRoutes_.end()) route = it->second;
+    }
+    if (route) return route(WebCall{params, uid, now});
     Json j;
     if (name == "serverlist") {
         j["ret"] = 0;
@@ -705,21 +811,6 @@ std::string DevServer::WebReply(const std::string& name, const std::map<std::str
     } else if (name == "time" || name == "serveropentime") {
         j["ret"] = 0;
         j["time"] = DateText(name == "time" ? now : now - now % 86400);
-    } else if (name == "report_level" || name == "report_booking" || name == "report_mini" ||
-               name == "allstar_report") {
-        std::lock_guard lock(mutex_);
-        j["ret"] = 0;
-        j["id_in_server"] = nextUploadId_++;
-    } else if (name == "allstar_query") {
-        j["ret"] = 0;
-        j["user"] = Json::object();
-    } else if (name == "allstar_query_rank") {
-        j["ret"] = 0;
-        j["group"] = {{"id", 0}, {"season", 0}, {"league_level", 0}, {"items", Json::array()}};
-        j["claimed"] = 0;
-    } else if (name == "queryrank" || name == "query_level_rank" || name == "query_rank_stage") {
-        j["ret"] = 0;
-        j["list"] = Json::array();
     } else {
         j["ret"] = 404;
     }

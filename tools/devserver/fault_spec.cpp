@@ -89,6 +89,12 @@ bool ParseHttpKnob(std::string_view spec, std::string& route, HttpKnob& knob, st
                 if (plus != 0) knob.dropKeys.emplace_back(keys.substr(0, plus));
                 keys = plus == std::string_view::npos ? std::string_view() : keys.substr(plus + 1);
             }
+        } else if (it.key == "close") {
+            knob.closeWithoutAnswer = true;
+        } else if (it.key == "hold") {
+            knob.hold = true;
+        } else if (it.key == "badRowTime") {
+            knob.badRowTime = true;
         } else if (it.key.starts_with("set.") && it.key.size() > 4 && it.hasValue) {
             knob.setKeys[it.key.substr(4)] = it.value;
         } else {

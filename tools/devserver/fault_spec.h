@@ -9,6 +9,9 @@
 //   drop=K1+K2      leave these keys out of the reply
 //   delay=S         answer S seconds later
 //   times=N         only the next N requests (default: all)
+//   close           close the connection without an answer
+//   hold            answer only once the server releases its held requests
+//   badRowTime      the middle row of a rank reply carries a time that is no date
 //   body=TEXT       answer with these bytes instead (the rest of the spec, commas included)
 // Game routes ("Login.Signin", "Login.Time"): ret=N, delay=S, times=N, and the flags withhold,
 // twice, unknownId, outOfOrder, merge, split, badHeader, lengthMismatch, closeMidFrame.
