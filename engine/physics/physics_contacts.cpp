@@ -97,12 +97,16 @@ void PhysicsWorld::CollectContacts(std::vector<PairState>& cur) {
         const btCollisionObject* ob = m->getBody1();
         if (!layers->LayersCollide(oa, ob)) continue;  // stale manifold of an ignored pair
         if (!oa->hasContactResponse() || !ob->hasContactResponse()) continue;
-        if (oa->getUserIndex() == kPhysicsBodyObject) static_cast<Rigidbody*>(oa->getUserPointer())->sim().touched = true;
-        if (ob->getUserIndex() == kPhysicsBodyObject) static_cast<Rigidbody*>(ob->getUserPointer())->sim().touched = true;
+        RigidbodySim* sa = oa->getUserIndex() == kPhysicsBodyObject ? &static_cast<Rigidbody*>(oa->getUserPointer())->sim() : nullptr;
+        RigidbodySim* sb = ob->getUserIndex() == kPhysicsBodyObject ? &static_cast<Rigidbody*>(ob->getUserPointer())->sim() : nullptr;
+        if (sa) sa->touched = true;
+        if (sb) sb->touched = true;
+        bool anyTouching = false;
         PairState* last = nullptr;  // points of one manifold mostly share their collider pair
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             if (p.getDistance() > 0 && p.getAppliedImpulse() <= 0) continue;  // near, not touching
+            anyTouching = true;
             Collider* ca = ColliderOf(oa, p.m_index0);
             Collider* cb = ColliderOf(ob, p.m_index1);
             if (!ca || !cb || ca == cb) continue;
@@ -127,6 +131,10 @@ void PhysicsWorld::CollectContacts(std::vector<PairState>& cur) {
             cp.otherCollider = cb;
             last->contacts.push_back(cp);
             last->impulseOnA += normal * static_cast<float>(p.getAppliedImpulse());
+        }
+        if (anyTouching) {
+            if (sa) sa->touching.push_back(ob);
+            if (sb) sb->touching.push_back(oa);
         }
     }
 }

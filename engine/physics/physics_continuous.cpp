@@ -6,10 +6,10 @@
 // wrong angle, and a bounce solved from inside a surface does not give back the material's share
 // of the approach speed.
 // Algorithm (one fixed step of dt):
-//   1. Each awake dynamic body whose collisionDetectionMode is not Discrete sweeps its convex
-//      colliders along the motion it would make in the rest of the step (v h + g h^2 / 2)
-//      against solid objects it may collide with. Hits the body is already touching (closer than
-//      kSkin) are left to Bullet's own contact.
+//   1. Each awake dynamic body whose collisionDetectionMode is not Discrete, moving more than
+//      kSweepTravel, sweeps its convex colliders along the motion it would make in the rest of
+//      the step (v h + g h^2 / 2) against solid objects it may collide with. Objects it touched
+//      in the last sub-step, and hits nearer than kSkin, are left to Bullet's own contact.
 //   2. The earliest hit decides the sub-step: Bullet steps to just past the time of impact
 //      (kOvershootMetres along the surface normal), so the next narrowphase certainly finds the
 //      contact, with no speed lost (penetration is undone by the split impulse).
@@ -36,18 +36,30 @@ constexpr float kSkin = 2e-4f;             // metres: nearer than this the conta
 constexpr float kOvershootMetres = 2e-3f;  // past the impact along the normal (sweep tolerance is 1 mm)
 constexpr float kContactStep = 0.002f;     // seconds: the sub-step that solves a met contact
 constexpr float kMinSubStep = 1e-5f;       // seconds
+// A body moving less than this in a step is not swept: it cannot sink deeper than this into
+// anything before its discrete contact holds it, and its bounce is below Bullet's threshold.
+constexpr float kSweepTravel = 5e-3f;      // metres
 
-// The nearest solid a shape meets along d, with the normal part of d at that hit.
-struct ImpactSweep : btCollisionWorld::ConvexResultCallback {
+// The solids whose bounds meet the bounds of a sweep: neither the body itself, nor triggers, nor
+// objects it already touches (a ball rolling on the floor leaves the floor to its contact).
+struct SolidsNear : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
     const LayerDispatcher* layers = nullptr;
+    const std::vector<const btCollisionObject*>* touching = nullptr;
+    std::vector<const btCollisionObject*>* found = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !o->hasContactResponse()) return true;
+        if (std::find(touching->begin(), touching->end(), o) != touching->end()) return true;
+        if (PairWanted(self, o) && layers->LayersCollide(self, o)) found->push_back(o);
+        return true;
+    }
+};
+
+// The nearest hit along d, with the normal part of d at that hit.
+struct ImpactSweep : btCollisionWorld::ConvexResultCallback {
     btVector3 motion;
     btScalar approach = 0;  // metres of d along the hit's normal, into the surface
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self || !o->hasContactResponse() || !ConvexResultCallback::needsCollision(proxy)) return false;
-        return PairWanted(self, o) && layers->LayersCollide(self, o);
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -76,16 +88,31 @@ float PhysicsWorld::FirstImpact(float h) const {
         if (!rb || !rb->isActive() || s.colliders.empty()) continue;
         btVector3 g = b->useGravity ? rb->getGravity() : btVector3(0, 0, 0);
         btVector3 d = (rb->getLinearVelocity() * h + g * (0.5f * h * h)) * rb->getLinearFactor();
-        if (d.length2() < kSkin * kSkin) continue;
+        if (d.length2() < kSweepTravel * kSweepTravel) continue;
         const btTransform& from = rb->getWorldTransform();
         btTransform to(from.getBasis(), from.getOrigin() + d);
         auto sweep = [&](const btCollisionShape* shape, const btTransform& local) {
             if (!shape->isConvex()) return;
+            btTransform a = from * local, z = to * local;
+            btVector3 lo, hi, lo2, hi2;
+            shape->getAabb(a, lo, hi);
+            shape->getAabb(z, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            thread_local std::vector<const btCollisionObject*> found;
+            found.clear();
+            SolidsNear near;
+            near.self = rb;
+            near.layers = layers;
+            near.touching = &s.touching;
+            near.found = &found;
+            world_->getBroadphase()->aabbTest(lo, hi, near);
+            if (found.empty()) return;  // free flight: nothing to meet
             ImpactSweep cb;
-            cb.self = rb;
-            cb.layers = layers;
             cb.motion = d;
-            world_->convexSweepTest(static_cast<const btConvexShape*>(shape), from * local, to * local, cb);
+            for (const btCollisionObject* o : found)
+                btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(shape), a, z, const_cast<btCollisionObject*>(o),
+                                                    o->getCollisionShape(), o->getWorldTransform(), cb, 0);
             if (!cb.hasHit()) return;
             float f = static_cast<float>(cb.m_closestHitFraction + kOvershootMetres / cb.approach);
             best = std::min(best, f);
@@ -120,8 +147,11 @@ void PhysicsWorld::Advance(float dt, std::vector<PairState>& cur) {
             }
         }
         if (left - h < kMinSubStep) h = left;  // no sliver at the end
-        for (Rigidbody* b : bodies_) b->sim().touched = b->sim().hasJoint;
         world_->stepSimulation(h, 0, h);
+        for (Rigidbody* b : bodies_) {
+            b->sim().touched = b->sim().hasJoint;
+            b->sim().touching.clear();
+        }
         CollectContacts(cur);
         CorrectFreeFlight(h);
         RecordPoses();

@@ -92,6 +92,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), prev_(std::make_
     // rebound keeps exactly the material's share of the approach speed however deep the ball
     // was met.
     world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    // Only awake objects move; statics moved by their transforms update their own bounds
+    // (SyncOwnObject), so Bullet need not recompute every object's bounds at every step.
+    world_->setForceUpdateAllAabbs(false);
     appliedGravity_ = settings_->gravity;
 }
 

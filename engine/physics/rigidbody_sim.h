@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
@@ -56,6 +57,7 @@ struct RigidbodySim {
     bool activeAtStart = false;
     bool hasJoint = false;
     bool touched = false;                     // a solid contact or a joint in the current sub-step
+    std::vector<const btCollisionObject*> touching;  // solids touched in the last sub-step
 };
 
 }  // namespace engine

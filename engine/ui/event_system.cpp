@@ -35,13 +35,9 @@ void CollectTargets(GameObject* go, Vector2 p, int sorting, int& depth, std::vec
 
 std::vector<RaycastResult> Raycast(Vector2 p) {
     std::vector<RaycastResult> out;
-    std::vector<Canvas*> roots;
-    Runtime::Get().ForEachObject(false, [&](GameObject* g) {
-        if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-        return true;
-    });
     int depth = 0;
-    for (Canvas* c : roots) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
+    for (const Ref<Canvas>& c : Canvas::EnabledRoots())
+        if (c) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
