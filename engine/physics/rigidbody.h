@@ -40,9 +40,10 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints f) {
     return (static_cast<int>(set) & static_cast<int>(f)) == static_cast<int>(f);
 }
 
+// How a body meets other solids (docs/physics.md, "Continuous bodies meet contacts on time").
 enum class CollisionDetectionMode {
-    Discrete = 0,
-    Continuous = 1,         // swept against static geometry, for fast bodies
+    Discrete = 0,           // at step boundaries: up to one step of travel deep
+    Continuous = 1,         // swept: the step is cut at its time of impact (balls)
     ContinuousDynamic = 2,  // treated as Continuous
 };
 
