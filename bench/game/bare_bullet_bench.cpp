@@ -5,25 +5,19 @@
 // point with the thrower's solved speed and spin, and taken out of the world 4 s later, when the
 // game's ball has faded back into its pool. Reported: CPU microseconds per 60 fps frame (a 50 Hz
 // physics step every 1.2 frames), for comparison with the game's own frame.
-#include "src/common/random_util.h"
+#include "app/engine_setup.h"
 #include "src/common/register.h"
-#include "src/config/register.h"
-#include "src/game/register.h"
 #include "src/game/shoot_hint.h"
-#include "src/game/shooter.h"
 
 #include "engine/anim/register.h"
 #include "engine/core/game_object.h"
-#include "engine/core/register.h"
 #include "engine/core/transform.h"
-#include "engine/input/register.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/register.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/world.h"
-#include "engine/tween/register.h"
 #include "engine/ui/register.h"
 #include "engine/view/register.h"
 
@@ -51,33 +45,20 @@ const Vector3 kRelease(5.72f, 2.54f, 0);        // where the figure lets the bal
 
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
-// The court scene loaded by the engine, for its colliders and the ring's place.
+// The court scene loaded by the engine, for its colliders and the ring's place; only the
+// modules a scene file needs are installed (nothing runs: no step is taken).
 struct Court {
     std::unique_ptr<engine::testing::World> world;
     Court() {
-        engine::testing::WorldOptions options;
-        options.frameDelta = 1.0 / 60;
-        world = std::make_unique<engine::testing::World>(options);
+        world = std::make_unique<engine::testing::World>(engine::testing::WorldOptions{});
         engine::Log::SetLevel(engine::LogLevel::Warn);
-        engine::RegisterCoreTypes();
-        engine::RegisterViewTypes();
-        engine::RegisterAnimTypes();
-        engine::RegisterUITypes();
-        engine::RegisterTweenTypes();
-        engine::RegisterInputTypes();
-        engine::RegisterPhysicsTypes();
-        swish::RegisterCommonTypes();
-        swish::RegisterConfigTypes();
-        swish::RegisterGameTypes();
+        swish_app::RegisterAllTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();
-        engine::InstallAnimModule();
         engine::InstallPhysicsModule();
-        engine::InstallInputModule();
+        engine::InstallAnimModule();
         engine::InstallUIModule();
-        engine::InstallTweenModule();
         swish::InstallCommonModule();
-        swish::RandomUtil::Seed(1);
     }
 };
 
@@ -164,14 +145,17 @@ void BM_BareBulletHour(benchmark::State& state) {
     }
     Vector3 ring = engine::GameObject::FindWithTag("ring")->transform()->position();
     double cpu = 0;
+    std::size_t statics = 0;
     for (auto _ : state) {
         BareCourt bare(ring);
+        statics = bare.statics.size();
         double start = CpuSeconds();
         for (int s = 0; s < kSteps; ++s) bare.Step(s);
         cpu += CpuSeconds() - start;
     }
     double frames = static_cast<double>(state.iterations()) * kSteps * kFramesPerStep;
     state.counters["cpu_us_per_frame"] = cpu / frames * 1e6;
+    state.counters["court_colliders"] = static_cast<double>(statics);
     state.counters["cpu_us_per_step"] = cpu / (static_cast<double>(state.iterations()) * kSteps) * 1e6;
 }
 BENCHMARK(BM_BareBulletHour)->Unit(benchmark::kMillisecond)->Iterations(1);
