@@ -21,7 +21,8 @@
 // After each sub-step the solid contacts are read, free flight is corrected and poses recorded
 // for the trigger sweeps (physics_bodies.cpp, physics_contacts.cpp). Bullet's own continuous
 // detection stays off: its predictive contacts carry no restitution and take most of a bounce.
-// Data: none kept between steps.
+// Data: RigidbodySim::touching (solids touched in the last sub-step) and
+// PhysicsWorld::impactAtStepEnd_, both carried into the next step.
 #include "engine/physics/physics_internal.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ constexpr float kSkin = 2e-4f;             // metres: nearer than this the conta
 constexpr float kOvershootMetres = 2e-3f;  // past the impact along the normal (sweep tolerance is 1 mm)
 constexpr float kContactStep = 0.002f;     // seconds: the sub-step that solves a met contact
 constexpr float kMinSubStep = 1e-5f;       // seconds
-// A body moving less than this in a step is not swept: it cannot sink deeper than this into
+// A body moving less than this in a sub-step is not swept: it cannot sink deeper than this into
 // anything before its discrete contact holds it, and its bounce is below Bullet's threshold.
 constexpr float kSweepTravel = 5e-3f;      // metres
 
