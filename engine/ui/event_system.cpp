@@ -73,6 +73,8 @@ void EventRouter::FeedTypedText() {
 void EventRouter::ProcessPointers() {
     if (!source_) return;
     std::vector<PointerSample> samples = source_->Sample();
+    // No pointer to hit-test: the layout can wait for the frame's own pass (Phase::Render).
+    if (samples.empty() && pointers_.empty()) return;
     Canvas::ForceUpdateCanvases();
     for (auto& [id, st] : pointers_) st.seen = false;
     for (const PointerSample& s : samples) {
