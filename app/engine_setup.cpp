@@ -18,6 +18,7 @@
 #include "src/config/register.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
 #include "src/startup/register.h"
@@ -41,6 +42,7 @@ void RegisterAllTypes() {
     swish::RegisterConfigTypes();
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
+    swish::RegisterMainTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();
