@@ -144,6 +144,10 @@ void AdController::RequestRewardedAd() {
     const bool loaded = rewardedAd && rewardedAd->IsLoaded(), loading = rewardedAd && rewardedAd->loading();
     engine::Log::Info("AdController.RequestRewardedAd {0}{1}", loaded ? "exists " : "", loading ? " requesting" : "");
     if (loaded || loading) return;
+    RenewRewardedAd();
+}
+
+void AdController::RenewRewardedAd() {
     Retire(rewardedAd);
     rewardedAd = std::make_unique<RewardedAd>(CustomConfig::adRewardAd);
     // Added first, so it runs before the callers' closed handlers of the same showing.
@@ -185,7 +189,8 @@ void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
         .method("HideBanner", &A::HideBanner)
         .method("ShowBanner", &A::ShowBanner)
         .method("TryShowInterstitial", &A::TryShowInterstitial)
-        .method("RequestRewardedAd", &A::RequestRewardedAd);
+        .method("RequestRewardedAd", &A::RequestRewardedAd)
+        .method("RenewRewardedAd", &A::RenewRewardedAd);
 }
 
 }  // namespace swish

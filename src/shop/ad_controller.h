@@ -67,6 +67,9 @@ public:
     // Unless the current rewarded object is loaded or loading, makes a new one and loads it
     // (unit CustomConfig::adRewardAd); logs "AdController.RequestRewardedAd " and the state.
     void RequestRewardedAd();
+    // Drops the current rewarded object, loaded or not, and loads a new one (a fill setting that
+    // changed takes effect at once).
+    void RenewRewardedAd();
 
     void Awake() override;
     void Update() override;

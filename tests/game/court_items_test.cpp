@@ -101,10 +101,10 @@ TEST_F(GameTest, PoleColourAppliesAtFrameEndAndTheLaterCallWins) {
     EXPECT_EQ(pole->getRing(), ring);
     EXPECT_NE(pole->getNetCloth(), nullptr);
     pole->StartMove(BasketballPole::MoveDirection::UPDOWN);
-    EXPECT_FALSE(GameObject::Find("pole_1")->transform()->Find("Post")->gameObject()->activeSelf());
+    EXPECT_FALSE(poleObj->transform()->Find("pole")->gameObject()->activeSelf());  // post and arm go
     EXPECT_FLOAT_EQ(poleObj->GetComponent<engine::Animator>()->speed, 0.3f);
     pole->StopMove();
-    EXPECT_TRUE(poleObj->transform()->Find("Post")->gameObject()->activeSelf());
+    EXPECT_TRUE(poleObj->transform()->Find("pole")->gameObject()->activeSelf());
 }
 
 class Collectable : public GameTest {

@@ -11,12 +11,17 @@
 #include "src/game/basketball_player.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/register.h"
-#include "src/game/seams/free_throw_stand_in.h"
 #include "src/common/sound_controller.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
+#include "src/modes/controller_free.h"
 #include "src/modes/game_controller.h"
+#include "src/levels/register.h"
+#include "src/main/register.h"
+#include "src/modes/register.h"
+#include "src/progression/register.h"
+#include "src/shop/register.h"
 
 #include "engine/anim/register.h"
 #include "engine/audio/audio_backend.h"
@@ -30,6 +35,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/register.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/player_prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
@@ -69,6 +75,11 @@ protected:
         RegisterCommonTypes();
         RegisterConfigTypes();
         RegisterGameTypes();
+        RegisterModesTypes();
+        RegisterLevelsTypes();
+        RegisterMainTypes();
+        RegisterShopTypes();
+        RegisterProgressionTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();
         engine::InstallAnimModule();
@@ -124,19 +135,18 @@ protected:
         return n;
     }
 
-    // The court scene with its stand-in mode switched off: the test plays the mode.
-    void LoadCourt(bool standIn = false) {
+    // The court scene. Without `withMode` its free-throw mode is taken out before the first frame
+    // and the test plays the mode itself; with it, the mode plays (its help hidden, so play starts
+    // at once).
+    void LoadCourt(bool withMode = false) {
+        engine::PlayerPrefs::SetInt("freeHideHelp", 1);
         ASSERT_TRUE(world->LoadScene("gameFree"));
-        auto* stand = GameObject::Find("GameController")->GetComponent<FreeThrowStandIn>();
-        ASSERT_NE(stand, nullptr);
-        if (!standIn) {
-            stand->SetEnabled(false);
-            GameController* gc = GameController::instance.get();
-            ASSERT_NE(gc, nullptr);
+        GameController* gc = GameController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        ASSERT_NE(gc->player.get(), nullptr);
+        if (!withMode) {
+            engine::DestroyImmediate(GameObject::Find("GameController")->GetComponent<ControllerFree>());
             gc->isPlaying = true;
-            gc->shooter = GameObject::Find("Shooter")->GetComponent<Shooter>();
-            gc->player = GameObject::Find("player_1")->GetComponent<BasketballPlayer>();
-            gc->player->shooter = gc->shooter;
         }
         ring = GameObject::FindWithTag("ring");
         ASSERT_NE(ring, nullptr);

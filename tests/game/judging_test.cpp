@@ -73,6 +73,8 @@ TEST_F(GameTest, ABankOffTheBoardIsAGoalButNotClean) {
 // quiet no-op on that path (the service itself would log an error for an empty set).
 TEST_F(GameTest, ContactsWithEmptyClipSetsOrNoSoundServicePlayNothingAndLogNoError) {
     LoadCourt();
+    world->Frame();  // the scene's start logs that it has no saved game to open a try record in
+    const int errorsBefore = world->log().CountLevel(engine::LogLevel::Error);
     SoundController* snd = SoundController::instance.get();
     ASSERT_NE(snd, nullptr);
     snd->ballImpactSheet.clear();
@@ -90,14 +92,14 @@ TEST_F(GameTest, ContactsWithEmptyClipSetsOrNoSoundServicePlayNothingAndLogNoErr
     EXPECT_TRUE(first->floored);
     const std::vector<Sound> now = Sounds();
     for (std::size_t i = played; i < now.size(); ++i) EXPECT_EQ(now[i].name, "ballImpactNet") << "only the net set has clips";
-    EXPECT_EQ(world->log().CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(world->log().CountLevel(engine::LogLevel::Error), errorsBefore);
 
     engine::DestroyImmediate(snd->gameObject());
     Ball* second = Launch(b, launch);
     ASSERT_TRUE(RunToResult(second).heard);
     world->Frames(60);
     EXPECT_TRUE(second->floored);
-    EXPECT_EQ(world->log().CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(world->log().CountLevel(engine::LogLevel::Error), errorsBefore);
 }
 
 TEST_F(GameTest, EnteringTheNetFromBelowIsAMissNamingTheRingWithTheNetSound) {
