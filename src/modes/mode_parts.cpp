@@ -109,6 +109,7 @@ void ScoreRecord::HitNewRecord(GameController& gc, engine::Text* label) {
 
 bool RewardedAdWatch::Press(engine::Component* owner, const std::string& className, const std::string& tag,
                             std::function<void(bool earned)> closedLater) {
+    if (showing) return false;
     EventController* ev = EventController::instance.get();
     if (ev) ev->rewardAdTouch(tag);
     AdController* ads = AdController::instance.get();
@@ -125,6 +126,7 @@ bool RewardedAdWatch::Press(engine::Component* owner, const std::string& classNa
     });
     ads->addRewardedAdOnAdClosed(owner, CLOSED_KEY, [this, self, className, closedLater](engine::RewardedAd*) {
         engine::Log::Info("{0}.HandleRewardedAdClosed event received", className);
+        showing = false;
         engine::Component* c = self.get();
         if (!c) return;
         c->StartRoutine(AfterRealSeconds(AFTER_CLOSE_SECONDS, [this, closedLater] {
@@ -134,7 +136,10 @@ bool RewardedAdWatch::Press(engine::Component* owner, const std::string& classNa
         }));
     });
     lastRewardedAd = ads->rewardedAd.get();
-    return ads->ShowRewardedAd();
+    // An advertisement that fails to show never closes: the button works again.
+    lastRewardedAd->failedToShow.Add(owner, "HandleRewardedAdFailedToShow", [this](const std::string&) { showing = false; });
+    showing = ads->ShowRewardedAd();
+    return showing;
 }
 
 void RewardedAdWatch::Detach(engine::Component* owner) {
@@ -168,6 +173,7 @@ void ReviveOffer::PressGem(GameController& gc, const std::function<void()>& revi
 
 void ReviveOffer::PressAd(engine::Component* owner, GameController& gc, GameObject* revivePanel,
                           std::function<void()> revive) {
+    if (ad.showing) return;  // its advertisement is on the screen
     engine::Ref<GameController> game(&gc);
     const bool shown = ad.Press(owner, params.className, params.adTag, [game, revive](bool earned) {
         GameController* g = game.get();

@@ -71,10 +71,12 @@ public:
     // kept so that the handlers can be taken off it again while it is the current one.
     engine::RewardedAd* lastRewardedAd = nullptr;
     bool isRewardedAdFinished = false;  // the showing under way earned its reward
+    bool showing = false;               // pressed and shown, not yet closed: a press again does nothing
 
     // One press: "reward_ad_touch" with tag; without a loaded advertisement "reward_ad_cant_watch"
     // and false. Otherwise the handlers go on the current object (once per object: they are
-    // known by owner and name), it shows, and true. `className` begins the handlers' log lines;
+    // known by owner and name), it shows, and true. A press while its showing is under way is
+    // ignored (false) and counts for nothing. `className` begins the handlers' log lines;
     // `closedLater(earned)` runs 0.1 s of real time after the close, then the mark is cleared.
     bool Press(engine::Component* owner, const std::string& className, const std::string& tag,
                std::function<void(bool earned)> closedLater);
