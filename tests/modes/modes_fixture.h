@@ -56,8 +56,8 @@ protected:
         engine::Analytics::Clear();
         ASSERT_TRUE(DBController::Open(world->dataDir())) << world->log().Text();
         ASSERT_TRUE(DBController::initTables());
-        InitDataStores();
         MakeServices();
+        InitDataStores();  // after the configuration, as the account component does
     }
     void TearDown() override {
         GameTest::TearDown();
