@@ -15,6 +15,7 @@
 #include "engine/testing/input_injector.h"
 #include "engine/time/time.h"
 
+#include <fstream>
 #include <map>
 
 namespace swish {
@@ -33,6 +34,16 @@ public:
             .method("OnPause", &MessageProbe::OnPause)
             .method("GameEndEarly", &MessageProbe::GameEndEarly);
     }
+};
+// Reads what a mode reads of the scene controller when it is created.
+class AwakeProbe : public engine::Component {
+public:
+    bool sawPlayer = false;
+    void Awake() override {
+        GameController* gc = GameController::instance.get();
+        sawPlayer = gc && gc->player;
+    }
+    static void Reflect(engine::ClassBuilder<AwakeProbe>& c) { c.base<engine::Component>(); }
 };
 }  // namespace swish
 
@@ -98,6 +109,18 @@ TEST_F(ModesTest, TheScenMessagesReachTheObjectAndItsDescendantsButAnEarlyEndOnl
     EXPECT_EQ(onObject->heard["GameEndEarly"], 1);
     EXPECT_EQ(below->heard["GameEndEarly"], 0);
     EXPECT_EQ(gc->gameState, State::Complete);  // the free-throw mode ended its game
+}
+
+TEST_F(ModesTest, TheSceneControllerWakesFirstSoAModeFindsThePlayerWhenItIsCreated) {
+    engine::RegisterComponent<AwakeProbe>("AwakeProbe");
+    std::ifstream in(std::string(SWISH_ROOT_DIR) + "/tests/modes/fixtures/order_probe.scene");
+    const auto doc = nlohmann::ordered_json::parse(in);
+    engine::Runtime& rt = world->runtime();
+    engine::Scene* scene = rt.CreateScene("orderProbe");
+    engine::SceneLoader::Load(*scene, doc, "orderProbe", [&] { rt.SwitchToScene(scene); });
+    auto* probe = engine::FindObjectOfType<AwakeProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->sawPlayer) << "listed before the scene controller on its object, the probe still wakes after it";
 }
 
 TEST_F(ModesTest, PauseComesOnlyFromPlayAndResumesOnlyItsOwnPause) {
