@@ -230,6 +230,8 @@ TEST_F(ResultPanel, RacksShowAnIconPerBallCentredAndTheLastBallsGoalWithItsOwnIc
     for (int i = 0; i < 5; ++i) five.Add({Vector3(), true, false});
     row->InitWith(3, 1, five);
     EXPECT_EQ(row->goalNum->text, "5");
+    for (engine::Transform* t : icons->children())
+        EXPECT_TRUE(std::isfinite(t->localPosition().x)) << "one ball a rack has no span to divide";
     row->InitWith(4, 3, five);
     EXPECT_EQ(row->title->text, "Rack 4");
 }

@@ -117,6 +117,7 @@ TEST_F(Throws, EveryJudgedBallIsRecordedAlsoAMissThatNoRingDecided) {
     Throw({});
     Ball* floorMiss = Throw({.goal = false, .ringNamed = false});
     ASSERT_EQ(gc->rackStatDatas.size(), 2u);  // the free throw spawns every ball first in its site
+    ASSERT_EQ(gc->rackStatDatas.back().ballDatas.size(), 1u);
     const BallStatData& last = gc->rackStatDatas.back().ballDatas.back();
     EXPECT_FALSE(last.goal);
     EXPECT_EQ(last.pos, floorMiss->startPos - ringPos());
