@@ -228,6 +228,7 @@ TEST_F(ResultPanel, RacksShowAnIconPerBallCentredAndTheLastBallsGoalWithItsOwnIc
     // A rack with a single ball per rack keeps its centre; more balls than the rack continue the line.
     RackStatData five;
     for (int i = 0; i < 5; ++i) five.Add({Vector3(), true, false});
+    row->ballTrans1->transform()->SetLocalPosition(row->ballTrans0->transform()->localPosition());
     row->InitWith(3, 1, five);
     EXPECT_EQ(row->goalNum->text, "5");
     for (engine::Transform* t : icons->children())
