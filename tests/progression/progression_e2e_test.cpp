@@ -17,6 +17,7 @@
 #include "src/progression/all_star_rank_panel.h"
 #include "src/progression/booking_controller.h"
 #include "src/progression/button_all_star.h"
+#include "src/progression/login_reward_panel.h"
 #include "src/progression/rank_controller.h"
 #include "src/progression/rank_items.h"
 #include "src/progression/rank_practice_panel.h"
@@ -52,6 +53,9 @@ protected:
                    AllStarController::instance->isInited && engine::FindObjectOfType<ButtonAllStar>() &&
                    TimeManager::IsServerTimeKnown();
         })) << world.log().Text();
+        // The day's login reward covers the home screen once signed in; out of the way.
+        ASSERT_TRUE(Pump([] { return LoginRewardPanel::instance.get() != nullptr; })) << world.log().Text();
+        engine::DestroyImmediate(LoginRewardPanel::instance->gameObject());
     }
     std::vector<devserver::RecordedRequest> Named(const std::string& name) {
         std::vector<devserver::RecordedRequest> out;
