@@ -96,7 +96,7 @@ TEST_F(AchieveTest, TheFirstArcadeTierPaysItsRewardWithItsLedgerRowAndTheRowMove
     EXPECT_EQ(State(row), "goto");  // 60 of 200
     EXPECT_EQ(bus.names.size(), 1u);
     EXPECT_EQ(CollectSounds(), 1);
-    EXPECT_EQ(Flights(), 1);
+    EXPECT_EQ(FlyingGems(), 5);
     Restart();
     EXPECT_EQ(DataAchieve::getInstance().getItem(AchieveType::ARCADE)->claimIdx, 1);
 }
@@ -121,7 +121,7 @@ TEST_F(AchieveTest, AClaimOfATierNoLongerStoredPaysNothingButRefreshesAndPosts) 
     EXPECT_EQ(DataAchieve::getInstance().getItem(AchieveType::ARCADE)->claimIdx, 3);
     EXPECT_EQ(bus.names.size(), 2u);
     EXPECT_EQ(CollectSounds(), 0);
-    EXPECT_EQ(Flights(), 0);
+    EXPECT_EQ(FlyingGems(), 0);
 }
 
 // The ledger write fails: the claim is rolled back with it, so the tier can be claimed again.

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/platform/analytics.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -29,6 +30,8 @@ protected:
         engine::Instantiate("Services/SoundController");
         engine::Instantiate("Services/UIController");
         engine::GameObject::Create("EventController")->AddComponent<EventController>();
+        canvas = engine::CreateUIObject("MenuUI", nullptr);
+        canvas->AddComponent<engine::Canvas>();
         auto* home = engine::GameObject::Create("MenuController");
         menu = home->AddComponent<MenuController>();
         menu->panelOverlay = engine::CreateUIObject("Overlay", nullptr);
@@ -55,7 +58,8 @@ protected:
             if (c.op == "Play" && c.oneShot && c.clip == "collect_gem") ++n;
         return n;
     }
-    int Flights() { return world.log().Count("ClaimFeedback.FlyGemsHome"); }
+    // Gem icons flying in the home overlay.
+    int FlyingGems() { return menu->panelOverlay->transform()->childCount(); }
     // The parameter `key` of the last analytics event `name` ("" when none).
     static std::string LastEventParam(const std::string& name, const std::string& key) {
         const auto& all = engine::Analytics::Events();
@@ -67,14 +71,15 @@ protected:
         return "";
     }
     static bool Shown(engine::GameObject* go) { return go && go->activeSelf(); }
-    // Makes a panel (or row) from its template with the scene's references resolved.
+    // Makes a panel (or row) from its template under the home canvas.
     template <class T>
     T* FromTemplate(const char* path) {
-        engine::GameObject* go = engine::Instantiate(path);
+        engine::GameObject* go = engine::Instantiate(path, canvas->transform());
         return go ? go->GetComponent<T>() : nullptr;
     }
 
     MenuController* menu = nullptr;
+    engine::GameObject* canvas = nullptr;  // the home scene's UI root
 };
 
 }  // namespace swish::testing
