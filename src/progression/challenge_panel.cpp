@@ -28,8 +28,26 @@ constexpr double TICK_SECONDS = 1.0;
 
 void ChallengePanel::Awake() { createList(); }
 
+bool ChallengePanel::RowsMatchStore() const {
+    // Row ids come back with a new set (the store's row ids restart), so each row's challenge
+    // is compared whole.
+    const auto& store = DataChallenge::getInstance().items;
+    if (store.size() != items.size()) return false;
+    std::size_t i = 0;
+    for (const auto& [id, c] : store) {
+        const ChallengeItem* row = items[i++].get();
+        const auto& shown = row ? row->data() : std::nullopt;
+        if (!shown || shown->id != id || shown->type != c.type || shown->cfgId != c.cfgId ||
+            shown->target != c.target || shown->rewardGem != c.rewardGem)
+            return false;
+    }
+    return true;
+}
+
 void ChallengePanel::OnEnable() {
     if (EventController* e = EventController::instance.get()) e->openUI("daily_challenge");
+    // A set replaced while the panel was hidden (it hears "challenge_refresh" only while shown).
+    if (!RowsMatchStore()) createList();
     NotificationCenter::getInstance().Register(NotificationCenter::CHALLENGE_REFRESH,
                                                DelegateNoti(this, &ChallengePanel::OnChallengeRefresh));
     Refresh();

@@ -3,8 +3,8 @@
 // gift (count of finished challenges, an animated icon while the gift can be claimed, a claimed
 // mark) and the countdown to the end of the set's day.
 //
-// Rows are built when the panel is created and again on "challenge_refresh" (heard while the
-// panel is active). The countdown ticks every second of real time while the panel is active,
+// Rows are built when the panel is created, again on "challenge_refresh" (heard while the panel
+// is active), and when it becomes active over a set replaced while it was hidden. The countdown ticks every second of real time while the panel is active,
 // the first time 0.01 s after it becomes active; a countdown at 0 or past it refreshes the
 // panel at each tick (the hours shown may exceed 24; a time past the end reads 00:00:00).
 #include "engine/core/component.h"
@@ -64,6 +64,7 @@ public:
 
 private:
     void OnChallengeRefresh(const GenericDictionary&);
+    bool RowsMatchStore() const;
     void ShowGiftPanel(const std::vector<int32_t>& itemIds);
     engine::Routine Countdown();
 };
