@@ -101,6 +101,7 @@ void UIController::Reflect(engine::ClassBuilder<UIController>& c) {
         .field("aimMeterSwipeTemplate", &U::aimMeterSwipeTemplate)
         .field("aimMeterHoldTemplate", &U::aimMeterHoldTemplate)
         // The scripts' message dialogs ("Network error" of the login reward).
+        .staticField("instance", &U::instance)
         .method("ShowMsgDialog", +[](U* u, std::string msg, int32_t countDown) {
             return engine::Ref<MessageDialog>(u->ShowMsgDialog(msg, countDown));
         });

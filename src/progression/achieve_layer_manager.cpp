@@ -26,6 +26,7 @@ void AchieveLayerManager::createList() {
         engine::GameObject* go = engine::Instantiate(itemPre, content.get());
         auto* row = go ? go->GetComponent<AchieveItem>() : nullptr;
         if (!row) continue;
+        go->SetName("AchieveItem_" + std::to_string(static_cast<int32_t>(a.type)));  // a path per row
         row->InitWithConfig(a);
         items.emplace_back(row);
     }

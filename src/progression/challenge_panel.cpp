@@ -72,6 +72,7 @@ void ChallengePanel::createList() {
         engine::GameObject* go = engine::Instantiate(itemPre, content.get());
         auto* row = go ? go->GetComponent<ChallengeItem>() : nullptr;
         if (!row) continue;
+        go->SetName("ChallengeItem_" + std::to_string(id));  // a path per row
         row->InitWithId(id);
         items.emplace_back(row);
     }
