@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/log/log.h"
 #include "engine/ui/rect_transform.h"
 
 namespace swish {
@@ -30,6 +31,7 @@ void AchieveLayerManager::createList() {
         row->InitWithConfig(a);
         items.emplace_back(row);
     }
+    engine::Log::Info("AchieveLayerManager.createList {0} rows", items.size());
 }
 
 void AchieveLayerManager::AutoScroll() {

@@ -76,6 +76,7 @@ void ChallengePanel::createList() {
         row->InitWithId(id);
         items.emplace_back(row);
     }
+    engine::Log::Info("ChallengePanel.createList {0} rows", items.size());
 }
 
 void ChallengePanel::Refresh() {

@@ -32,6 +32,7 @@ void LoginRewardPanel::OnDestroy() {
 }
 
 void LoginRewardPanel::InitWith(int32_t reward, int32_t streak) {
+    engine::Log::Info("LoginRewardPanel.InitWith {0} {1}", reward, streak);
     _reward = reward;
     if (rewardText) rewardText->text = std::to_string(reward);
     if (streakText) streakText->text = std::to_string(static_cast<int64_t>(streak) * 100);
@@ -51,6 +52,7 @@ void LoginRewardPanel::OnClaimRet(int32_t) {
 }
 
 void LoginRewardPanel::Close() {
+    engine::Log::Info("LoginRewardPanel.Close");
     if (SoundController* s = SoundController::instance.get()) s->playButton();
     engine::Destroy(gameObject());
 }
