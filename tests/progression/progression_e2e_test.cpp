@@ -2,13 +2,18 @@
 // servers (fresh data folder, the manual clock held while I/O is under way), through the home
 // scene's all-star button, the season panel, the journal uploads, a claim after midnight and a
 // rank board.
-#include "tests/progression/live_game_fixture.h"
+#include "tests/network/live_fixture.h"
 
+#include "app/engine_setup.h"
+#include "src/config/orvo_game_config.h"
 #include "src/data/data_all_star.h"
+#include "src/data/data_levels.h"
 #include "src/data/data_booking.h"
 #include "src/data/data_levels_try.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
+#include "src/data/register.h"
+#include "src/startup/util.h"
 #include "src/data/sqlite_db.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_rank_info_node.h"
@@ -29,16 +34,44 @@
 namespace swish::testing {
 namespace {
 
-class ProgressionLive : public LiveGameFixture {
+class ProgressionLive : public LiveFixture {
 protected:
+    devserver::Options ServerOptions() override {
+        devserver::Options o;
+        o.clock = [this] { return serverNow.load(); };
+        o.resDir = Util::AppContentPath();  // the packed content the build makes
+        return o;
+    }
+    void SetUp() override {
+        swish_app::RegisterAllTypes();
+        swish_app::InstallAllModules();
+        LiveFixture::SetUp();
+        CustomConfig::resUrl = server.webHost() + "/" + CustomConfig::resAppName + "/streamingassets/";
+        GameLinks::Get().playerUid = nullptr;
+        InstallDataModule();  // the saved uid, as in the game
+    }
     void Boot() {
-        ASSERT_TRUE(BootUntil([] {
-            return AllStarController::instance && AllStarController::instance->isInited &&
-                   engine::FindObjectOfType<ButtonAllStar>() && TimeManager::IsServerTimeKnown();
+        ASSERT_TRUE(world.LoadScene("boot")) << world.log().Text();
+        net = NetworkManagerC::instance.get();
+        ASSERT_TRUE(Pump([] {
+            return DataPlayer::getInstance().Uid() > 0 && AllStarController::instance &&
+                   AllStarController::instance->isInited && engine::FindObjectOfType<ButtonAllStar>() &&
+                   TimeManager::IsServerTimeKnown();
         })) << world.log().Text();
+        // The league opens at its stage limit (the configuration lives on in the home scene):
+        // the campaign gets there first.
+        const int32_t limit = OrvoGameConfig::instance->getStageLimit(static_cast<int32_t>(AllStarMode::PTR3));
+        for (int32_t level = 1; level <= limit; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
+        ASSERT_TRUE(Pump([] { return !engine::FindObjectOfType<ButtonAllStar>()->isLocked; }, 120));
         // The day's login reward covers the home screen once signed in; out of the way.
         ASSERT_TRUE(Pump([] { return LoginRewardPanel::instance.get() != nullptr; })) << world.log().Text();
         engine::DestroyImmediate(LoginRewardPanel::instance->gameObject());
+    }
+    std::vector<devserver::RecordedRequest> Named(const std::string& name) {
+        std::vector<devserver::RecordedRequest> out;
+        for (auto& r : server.Requests())
+            if (r.name == name) out.push_back(r);
+        return out;
     }
     void MoveClocks(int64_t seconds) {
         serverNow += seconds;
@@ -49,6 +82,8 @@ protected:
         Pump([&] { return (panel = engine::FindObjectOfType<AllStarRankPanel>()) != nullptr; }, 600);
         return panel;
     }
+
+    std::atomic<int64_t> serverNow{1715000000};  // 2024-05-06 12:53:20 on the server
 };
 
 TEST_F(ProgressionLive, UploadsTheLeagueAndTheBoardsAgainstTheDevelopmentServer) {
