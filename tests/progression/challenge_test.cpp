@@ -8,6 +8,7 @@
 #include "src/data/data_challenge.h"
 #include "src/data/data_items.h"
 #include "src/data/data_levels.h"
+#include "src/main/panel_locked.h"
 #include "src/network/profile_controller.h"
 #include "src/progression/challenge_controller.h"
 #include "src/progression/challenge_item.h"
@@ -290,11 +291,21 @@ TEST_F(ChallengeTest, TheGotoOfEachTypeOpensItsModeAndSendsTheTypeAndCode) {
         EXPECT_EQ(LastEventParam("challenge_goto", "cfgId"), std::to_string(c.cfgId));
     }
     EXPECT_EQ(profile->lastPlayedLevel, 5);
-    // A mini-game the server has not reported yet: the entry answers with the network message.
+    // A mini-game the server has not reported yet: the entry answers with the network message;
+    // one the campaign has not opened, with the locked panel.
     world.log().Clear();
     Row(Add(CT::MINI, 9801, 1))->Goto();
     EXPECT_EQ(world.log().Count("CommonUtil.EnterScene"), 0);
     EXPECT_EQ(Message(), MenuController::MSG_NO_SERVER);
+    auto* locked = engine::CreateUIObject("PanelLocked", canvas->transform())->AddComponent<PanelLocked>();
+    locked->text = engine::CreateUIObject("Text", locked->transform())->AddComponent<engine::Text>();
+    locked->gameObject()->SetActive(false);
+    menu->panelLocked = locked;
+    config->stageLimits.Set(9803, 9);
+    Row(Add(CT::MINI, 9803, 1))->Goto();
+    EXPECT_TRUE(locked->gameObject()->activeSelf());
+    EXPECT_EQ(locked->text->text, "Pass Level 9 to Unlock");
+    EXPECT_EQ(world.log().Count("CommonUtil.EnterScene"), 0);
     ProfileController::configLoaded = nullptr;
 }
 

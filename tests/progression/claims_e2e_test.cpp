@@ -12,10 +12,13 @@
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
 #include "src/data/sqlite_db.h"
+#include "src/network/network_manager.h"
 #include "src/progression/achieve_item.h"
 #include "src/progression/achieve_layer_manager.h"
 #include "src/progression/challenge_controller.h"
 #include "src/progression/login_reward_panel.h"
+
+#include "proto/login.pb.h"
 
 #include "engine/core/game_object.h"
 #include "engine/scene/scene_manager.h"
@@ -100,6 +103,16 @@ TEST_F(ClaimsLive, TheLoginRewardShowsAfterSignInPaysOnceAndNotAgainTheSameDay) 
     EXPECT_FALSE(LoginRewardPanel::instance);
     EXPECT_EQ(DataPlayer::getInstance().NumGem(), gems + 10);
     EXPECT_EQ(LedgerRows(BookingEventType::LOGIN_REWARD), 1);
+
+    // And a second claim that day is refused.
+    int32_t ret = -1;
+    NetworkManagerC::instance->Request("Login.LoginReward", this, Login::LoginRewardReq(), [&](const std::string& body) {
+        Login::LoginRewardResp reply;
+        reply.ParseFromString(body);
+        ret = reply.ret();
+    });
+    ASSERT_TRUE(game.PumpUntil([&] { return ret != -1; })) << game.Seen();
+    EXPECT_EQ(ret, 1);
 }
 
 // A refused claim and a claim whose link drops (the session fails it: no body) both remove the
