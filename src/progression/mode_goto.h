@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 namespace swish {
 

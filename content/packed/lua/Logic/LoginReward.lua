@@ -47,14 +47,19 @@ function LoginReward.OnHomeUp()
     net:Request("Login.LoginRewardQuery", pb.encode("Login.LoginRewardQueryReq", {}), nil, LoginReward.OnQueryRet, nil)
 end
 
+-- The reply as a table when it came and holds "ret" 0; otherwise nil and why.
+local function Reply(message, body)
+    if body == nil then return nil, "no reply" end
+    local resp = pb.decode(message, body)
+    if resp == nil then return nil, "unreadable reply" end
+    if resp.ret ~= 0 then return nil, "ret=" .. resp.ret end
+    return resp
+end
+
 function LoginReward.OnQueryRet(caller, body, data)
-    if body == nil then
-        Util.Log("LoginReward.OnQueryRet no reply")
-        return
-    end
-    local resp = pb.decode("Login.LoginRewardQueryResp", body)
-    if resp == nil or resp.ret ~= 0 then
-        Util.LogError("LoginReward.OnQueryRet ret=" .. tostring(resp and resp.ret))
+    local resp, why = Reply("Login.LoginRewardQueryResp", body)
+    if resp == nil then
+        Util.LogError("LoginReward.OnQueryRet " .. why)
         return
     end
     Util.Log("LoginReward.OnQueryRet reward=" .. resp.reward .. " streak=" .. resp.streak)
@@ -88,13 +93,9 @@ end
 
 function LoginReward.OnClaimRet(caller, body, data)
     LoginReward.claiming = false
-    if body == nil then
-        LoginReward.Fail("no reply")
-        return
-    end
-    local resp = pb.decode("Login.LoginRewardResp", body)
-    if resp == nil or resp.ret ~= 0 then
-        LoginReward.Fail("ret=" .. tostring(resp and resp.ret))
+    local resp, why = Reply("Login.LoginRewardResp", body)
+    if resp == nil then
+        LoginReward.Fail(why)
         return
     end
     Util.Log("LoginReward.OnClaimRet reward=" .. resp.reward)
