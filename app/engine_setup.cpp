@@ -18,6 +18,7 @@
 #include "src/config/register.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/levels/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
@@ -43,6 +44,7 @@ void RegisterAllTypes() {
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
     swish::RegisterMainTypes();
+    swish::RegisterLevelsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();
