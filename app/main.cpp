@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
     swish_app::InstallAllModules();
+    swish_app::ConfigureAdsStandIn(std::getenv("SWISH_ADS"));
 
     if (o.screenshot && !o.frames) o.frames = 1;
     if (!o.headless || o.screenshot) {
