@@ -15,12 +15,11 @@ engine::Color PoleColorsConfig::getColor(int32_t id) const {
 }
 
 void PoleColorsConfig::SetColorMaterial(std::shared_ptr<engine::Material> mat) {
+    if (!sharedMat_) sharedMat_ = colorMat;  // the model's own, which the start still paints
     colorMat = std::move(mat);
     for (auto& r : renderers)
         if (r) r->SetSharedMaterial(colorMat);
 }
-
-void PoleColorsConfig::Awake() { sharedMat_ = colorMat; }
 
 void PoleColorsConfig::Start() {
     const PoleConfig* cfg = GetComponent<PoleConfig>();
@@ -31,7 +30,7 @@ void PoleColorsConfig::Start() {
     poleId = cfg->poleId;
     const int32_t paint = DataPoleDressUse::getInstance().getColor(poleId);
     engine::Log::Info("PoleColorsConfig.Start pole {0} paint {1}", poleId, paint);
-    if (sharedMat_) sharedMat_->color = getColor(paint);
+    if (auto& shared = sharedMat_ ? sharedMat_ : colorMat) shared->color = getColor(paint);
 }
 
 void PoleColorsConfig::Reflect(engine::ClassBuilder<PoleColorsConfig>& c) {

@@ -43,12 +43,12 @@ public:
     // Makes `mat` the paint material and the shared material of every renderer in `renderers`.
     void SetColorMaterial(std::shared_ptr<engine::Material> mat);
 
-    void Awake() override;
     void Start() override;
     static void Reflect(engine::ClassBuilder<PoleColorsConfig>& c);
 
 private:
-    std::shared_ptr<engine::Material> sharedMat_;  // the template's paint material, kept at creation
+    // The model's paint material once SetColorMaterial has replaced it by a private copy.
+    std::shared_ptr<engine::Material> sharedMat_;
 };
 
 }  // namespace swish

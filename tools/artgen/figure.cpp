@@ -165,7 +165,7 @@ MeshOut Hair(int style) {
             parts = {{kSphere, 0, 0, {0.015, 0.05, 0}, {0.235, 0.18, 0.235}}};
             break;
         case 2:  // round and full, off the forehead
-            parts = {{kSphere, 0, 0, {0.04, 0.075, 0}, {0.28, 0.25, 0.3}}};
+            parts = {{kSphere, 0, 0, {0.05, 0.085, 0}, {0.27, 0.25, 0.3}}};
             break;
         default:  // a crest from the forehead to the crown over a close crop
             parts = {{kSphere, 0, 0, {0.02, 0.035, 0}, {0.236, 0.17, 0.236}},
