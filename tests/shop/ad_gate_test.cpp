@@ -58,10 +58,7 @@ TEST_F(AdGate, OutcomeByFlagIntervalsAndLoadedInterstitial) {
 }
 
 TEST_F(AdGate, ARewardedOrShopRewardedOpeningBlocksInterstitialsForTheRewardedInterval) {
-    for (bool shop : {false, true}) {
-        SCOPED_TRACE(shop ? "shop rewarded" : "rewarded");
-        TearDown();
-        SetUp();
+    ForEachRewardedUnit([&](bool shop) {
         AdController* ads = MakeLoadedService(60, 30);
         SetLocalClock(ads->lastInterstitialTime + 120000);
         ASSERT_EQ(ads->TryShowInterstitial(true), AdController::INTER_SHOWN);
@@ -73,7 +70,7 @@ TEST_F(AdGate, ARewardedOrShopRewardedOpeningBlocksInterstitialsForTheRewardedIn
         EXPECT_EQ(ads->TryShowInterstitial(true), AdController::INTER_TOO_SOON);
         SetLocalClock(opened + 30000);
         EXPECT_EQ(ads->TryShowInterstitial(true), AdController::INTER_SHOWN);
-    }
+    });
 }
 
 TEST_F(AdGate, OnlyCheckingShowsNothingAndKeepsTheTimeShowingRecordsItAndLoadsTheNext) {

@@ -157,6 +157,39 @@ TEST_F(AdLoads, ARewardedRequestWhileLoadingOrLoadedOnlyLogs) {
     EXPECT_TRUE(ads->isRewardedAdLoaded());
 }
 
+// What a person at the game gets (the app's start), and the two settings that try the others.
+TEST_F(AdLoads, TheAppsStandInFillsAfter60FramesAndEarnsOrAsSwishAdsSays) {
+    struct Case {
+        const char* mode;
+        bool fills;
+        bool earns;
+    };
+    for (const Case& c : {Case{nullptr, true, true}, Case{"never", false, true}, Case{"close", true, false},
+                          Case{"sometimes", true, true}}) {
+        SCOPED_TRACE(c.mode ? c.mode : "(unset)");
+        TearDown();
+        SetUp();
+        swish_app::ConfigureAdsStandIn(c.mode);
+        AdController* ads = MakeService();
+        world->Frames(60);
+        EXPECT_FALSE(ads->isRewardedAdLoaded()) << "not before 60 frames";
+        world->Frames(2);
+        ASSERT_EQ(ads->isRewardedAdLoaded(), c.fills);
+        if (!c.fills) {
+            EXPECT_TRUE(LogHas("HandleRewardedAdFailedToLoad event received with message: No fill"));
+            continue;
+        }
+        GameObject* panel = GameObject::Create("Panel");
+        int earned = 0;
+        ads->addRewardedAdOnUserEarnedReward(panel, "p", [&](engine::RewardedAd*, const engine::AdReward&) { ++earned; });
+        ASSERT_TRUE(ads->ShowRewardedAd());
+        world->Frames(2);
+        EXPECT_TRUE(LogHas("HandleRewardedAdClosed event received"));
+        EXPECT_EQ(earned, c.earns ? 1 : 0);
+    }
+    EXPECT_TRUE(LogHas("swish: SWISH_ADS 'sometimes' is not 'never' or 'close'"));
+}
+
 TEST_F(AdLoads, ASecondServiceGivesWayToTheFirst) {
     AdController* first = MakeLoadedService();
     SetDeviceClock(3600000);

@@ -23,10 +23,7 @@ protected:
 };
 
 TEST_F(AdRewarded, OnACloseTheUnitAlreadyHoldsANewLoadingObjectWhenCallersHearIt) {
-    for (bool shop : {false, true}) {
-        SCOPED_TRACE(shop ? "shop rewarded" : "rewarded");
-        TearDown();
-        SetUp();
+    ForEachRewardedUnit([&](bool shop) {
         AdController* ads = MakeLoadedService();
         GameObject* panel = GameObject::Create("Panel");
         engine::RewardedAd* shown = shop ? ads->getShopRewardedAd() : ads->getRewardedAd();
@@ -61,7 +58,7 @@ TEST_F(AdRewarded, OnACloseTheUnitAlreadyHoldsANewLoadingObjectWhenCallersHearIt
         ASSERT_TRUE(shop ? ads->ShowShopRewardedAd() : ads->ShowRewardedAd());
         world->Frames(2);
         EXPECT_EQ(heard.size(), 2u) << "the old object's handlers went with it";
-    }
+    });
 }
 
 // A press adds the handlers again: the second copy of one identity is ignored, so one showing
@@ -96,10 +93,7 @@ TEST_F(AdRewarded, HandlersAreKnownByOwnerAndKeyAndADestroyedOwnersAreSkipped) {
 // A showing that fails to show counts as a close without reward: the callers' closed handlers
 // run with nothing earned, the object goes and a new one loads, and the unit is not stuck.
 TEST_F(AdRewarded, AFailedShowClosesUnrewardedAndANewObjectIsRequested) {
-    for (bool shop : {false, true}) {
-        SCOPED_TRACE(shop ? "shop rewarded" : "rewarded");
-        TearDown();
-        SetUp();
+    ForEachRewardedUnit([&](bool shop) {
         AdController* ads = MakeLoadedService();
         GameObject* panel = GameObject::Create("Panel");
         int earned = 0, closed = 0;
@@ -132,7 +126,7 @@ TEST_F(AdRewarded, AFailedShowClosesUnrewardedAndANewObjectIsRequested) {
         world->Frame();
         EXPECT_EQ(earned, 1);
         EXPECT_EQ(closed, 2);
-    }
+    });
 }
 
 TEST_F(AdRewarded, ACallerFollowingTheProtocolIsPaidOnceAShowingAndActsAfterATenthOfASecond) {

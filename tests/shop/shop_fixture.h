@@ -65,6 +65,17 @@ protected:
         return ads;
     }
 
+    // Runs body(shop) for the rewarded unit, then for the shop rewarded unit, each in a fresh world.
+    template <class Body>
+    void ForEachRewardedUnit(Body body) {
+        for (bool shop : {false, true}) {
+            SCOPED_TRACE(shop ? "shop rewarded" : "rewarded");
+            TearDown();
+            SetUp();
+            body(shop);
+        }
+    }
+
     // The saved state over the world's data folder, with its tables.
     void OpenSavedState() {
         ASSERT_TRUE(swish::DBController::Open(world->dataDir())) << world->log().Text();
