@@ -19,7 +19,10 @@
 #include "src/data/data_player.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/gamevs/register.h"
+#include "src/main/register.h"
 #include "src/network/register.h"
+#include "src/shop/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -39,6 +42,9 @@ void RegisterAllTypes() {
     swish::RegisterConfigTypes();
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
+    swish::RegisterMainTypes();
+    swish::RegisterShopTypes();
+    swish::RegisterGameVsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     RegisterSampleTypes();

@@ -5,10 +5,15 @@
 // The shot-loop fields below name classes of the game module; their registry entries are added
 // by swish::RegisterGameTypes() (src/game/register.h), so this header stays usable without it.
 #include "engine/core/component.h"
+#include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
 
 #include <cstdint>
+
+namespace engine {
+class Transform;
+}
 
 namespace engine {
 class GameObject;
@@ -36,6 +41,18 @@ public:
     engine::Ref<engine::Component> dunker;   // the dunk mechanic, or none
     engine::Ref<CameraBasket> cameraBasket;  // the near-basket camera rig, or none
     engine::Ref<engine::GameObject> overlayPanel;  // screen-overlay layer for flying icons
+
+    // ---- class-wide helpers (game_controller_racks.cpp) ----
+    // A ball rack from the configuration's first rack template under parent, standing beside
+    // pos (half a metre to the side of the line from the ring, 0.1 m further out) and turned
+    // towards the ring; logs "GameController.CreateRack {0} pos {1} ".
+    static engine::GameObject* CreateRack(int32_t rackId, const engine::Vector3& pos, const engine::Vector3& ringPos,
+                                          engine::Transform* parent);
+    // A ball picture ("Sprites/ui/ballUI") under uiParent at the source screen point: it pulses
+    // (1.2, 1, 1.1, 1 in 0.2 s each, then 0.5 in 1 s), after 0.8 s flies to the destination in
+    // 1 s and is removed.
+    static void addBallAnimate(const engine::Vector3& srcScreenPos, const engine::Vector3& dstScreenPos,
+                               engine::Transform* uiParent);
 
     // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
     void StopShowGuide() {}
