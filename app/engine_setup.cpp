@@ -22,6 +22,7 @@
 #include "src/gamevs/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
+#include "src/progression/register.h"
 #include "src/shop/register.h"
 #include "src/startup/register.h"
 
@@ -47,6 +48,7 @@ void RegisterAllTypes() {
     swish::RegisterGameVsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
+    swish::RegisterProgressionTypes();
     RegisterSampleTypes();
 }
 
