@@ -25,6 +25,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/layers.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
@@ -128,7 +129,7 @@ void GameVsController::OnDestroy() {
 
 void GameVsController::WatchLink() {
     const bool netSynced = NetSynced();
-    engine::Log::Info("GameVsController.Update isSync {0} netSynced {1}", isSync, netSynced);
+    engine::Log::Debug("GameVsController.Update isSync {0} netSynced {1}", isSync, netSynced);
     if (!netSynced && lastNetSynced_) {
         // Every fall counts and freezes, also one during a resync that is still awaited.
         if (gameState != State::Complete) engine::Time::SetTimeScale(0);
@@ -307,7 +308,9 @@ void GameVsController::ReplacePole(int64_t uid, int32_t poleId, float x, float y
         engine::Destroy(old);
     }
     OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-    auto t = cfg ? cfg->getPoleById(poleId) : engine::Resources::Load<engine::Template>("Templates/Poles/pole_1");
+    auto t = cfg && cfg->finishedLoad ? cfg->getPoleById(poleId) : nullptr;
+    if (!t) t = engine::Resources::Load<engine::Template>("Templates/Poles/pole_" + std::to_string(poleId));
+    if (!t) t = engine::Resources::Load<engine::Template>("Templates/Poles/pole_1");
     GameObject* pole = t ? engine::Instantiate(t, sceneObj->transform()) : nullptr;
     if (!pole) {
         engine::Log::Error("GameVsController.ReplacePole no pole template {0}", poleId);

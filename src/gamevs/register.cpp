@@ -20,6 +20,9 @@
 #include "engine/core/meta.h"
 #include "engine/ui/graphic.h"
 
+#include "proto/profile.pb.h"
+#include "proto/vsmatch.pb.h"
+
 namespace swish {
 
 void VsPlayerData::Reflect(engine::ClassBuilder<VsPlayerData>& c) {
@@ -101,6 +104,7 @@ void GameVsController::Reflect(engine::ClassBuilder<GameVsController>& c) {
         .field("guideHand", &G::guideHand)
         .field("otherPlayersInfo", &G::otherPlayersInfo)
         .property("VsLevel", &G::VsLevel)
+        .property("StakePrice", +[](G& g) { return g.vsLevelCfg.price; })
         .property("GameTime", &G::GameTime)
         .property("IsConnected", &G::IsConnected)
         .property("Shooters", +[](G& g) { return g.shooters(); })
@@ -204,6 +208,9 @@ void ControllerVsArcade::Reflect(engine::ClassBuilder<ControllerVsArcade>& c) {
 }
 
 void RegisterGameVsTypes() {
+    // The scripts encode and decode the match-making messages by name: keep their schema linked.
+    (void)VsMatch::MatchReq::descriptor();
+    (void)Profile::CoinPush::descriptor();
     using S = GameVsController::State;
     engine::RegisterEnum<S>("GameVsController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
                                                         {"Complete", S::Complete}, {"StartUp", S::StartUp},

@@ -3,6 +3,7 @@
 #include "src/common/common_util.h"
 #include "src/common/random_util.h"
 #include "src/game/aim_meter.h"
+#include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
@@ -61,16 +62,19 @@ void VsAgentShooter::Update() {
 bool VsAgentShooter::TakeBall() {
     GameVsController* match = GameVsController::instance.get();
     if (match && !match->canShoot()) {
-        engine::Log::Info("VsAgentShooter.Update skip {0}", match->isSync ? "" : "NoConn");
+        engine::Log::Debug("VsAgentShooter.Update skip {0}", match->isSync ? "" : "NoConn");
         return false;
     }
     if (!shooter || !shooter->currentBall || shooter->isBallThrown) {
-        engine::Log::Info("VsAgentShooter.Update not haveBall");
+        engine::Log::Debug("VsAgentShooter.Update not haveBall");
         haveBall = false;
         return false;
     }
-    if (haveBall) return true;
+    const Ball* ball = shooter->currentBall->GetComponent<Ball>();
+    const int32_t ballId = ball ? ball->ballId : -1;
+    if (haveBall && ballId == takenBallId_) return true;
     haveBall = true;
+    takenBallId_ = ballId;
     const Vector3 ballPos = shooter->currentBall->transform()->position();
     const float d = HorizontalDistance(ballPos);
     float r = RandomUtil::normalRandPositive(0, shootSpeedStdDev);
@@ -89,12 +93,12 @@ bool VsAgentShooter::TakeBall() {
 }
 
 void VsAgentShooter::CountDownAndThrow() {
-    engine::Log::Info("VsAgentShooter.Update deltaTime={0} unscaledDeltaTime={1}", engine::Time::deltaTime(),
+    engine::Log::Debug("VsAgentShooter.Update deltaTime={0} unscaledDeltaTime={1}", engine::Time::deltaTime(),
                       engine::Time::unscaledDeltaTime());
     if (shootCdMs < 1) return;
     if (engine::Time::deltaTime() <= kFrozenScaledStep) return;
     shootCdMs -= static_cast<int32_t>(engine::Time::unscaledDeltaTime() * 1000);
-    engine::Log::Info("VsAgentShooter.Update shootCdMs={0}", shootCdMs);
+    engine::Log::Debug("VsAgentShooter.Update shootCdMs={0}", shootCdMs);
     if (shootCdMs > 0) return;
     const float e = RandomUtil::normalRand(0, ErrorSpread(winingPower));
     engine::Log::Info("VsAgentShooter.Update aimMeter error={0}", e);

@@ -58,6 +58,9 @@ private:
     void CountDownAndThrow();
     float HorizontalDistance(const engine::Vector3& ball) const;
     engine::Vector3 RingPos() const;
+    // The thrower's running number of the ball taken (a pooled ball comes back as the same
+    // object with a new number, as a timed-out ball does).
+    int32_t takenBallId_ = -1;
 };
 
 }  // namespace swish

@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/scene/player_prefs.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 
 #include "proto/vsbattle.pb.h"
@@ -89,7 +90,10 @@ BasketballPlayer* VsController::CreateBasketballPlayer(const VsPlayerData* playe
     const int32_t playerId = playerData ? playerData->playerId : SelectedPlayer();
     engine::Log::Info("VsController.CreateBasketballPlayer player {0}", playerId);
     OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-    auto t = cfg ? cfg->getPlayerById(playerId) : nullptr;
+    auto t = cfg && cfg->finishedLoad ? cfg->getPlayerById(playerId) : nullptr;
+    // Without the configuration (a scene played on its own) the template file of that id.
+    if (!t) t = engine::Resources::Load<engine::Template>("Templates/Players/player_" + std::to_string(playerId));
+    if (!t) t = engine::Resources::Load<engine::Template>("Templates/Players/player_1");
     if (!t) {
         engine::Log::Error("VsController.CreateBasketballPlayer no player template for {0}", playerId);
         return nullptr;
@@ -238,6 +242,7 @@ void VsController::OnPushResult(const std::string& body) {
 void VsController::Reflect(engine::ClassBuilder<VsController>& c) {
     c.base<engine::Component>()
         .staticField("instance", &VsController::instance)
+        .staticField("autoMatchMode", &VsController::autoMatchMode)
         .property("MatchId", &VsController::MatchId)
         .property("OtherPlayers", +[](VsController& v) { return v.OtherPlayers(); })
         .method("AddPlayerData", &VsController::AddPlayerData)

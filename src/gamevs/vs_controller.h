@@ -30,6 +30,8 @@ public:
     using PlayerList = std::vector<VsPlayerData>;
 
     static inline engine::Ref<VsController> instance;
+    // A versus mode the scripts ask for once the player has signed in (`swish --vs MODE`); 0: none.
+    static inline int32_t autoMatchMode = 0;
 
     uint64_t matchId = 0;  // sent in the resync request; nothing assigns it
 

@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/graphic.h"
 
@@ -89,7 +90,9 @@ void EmojiDialog::Show(int32_t emojiId) {
     if (emojiParent) {
         CommonUtil::removeAllChildren(emojiParent.get());
         OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-        if (auto t = cfg ? cfg->getEmojiById(emojiId) : nullptr) {
+        auto t = cfg ? cfg->getEmojiById(emojiId) : nullptr;
+        if (!t) t = engine::Resources::Load<engine::Template>("Templates/Emoji/emoji_" + std::to_string(emojiId));
+        if (t) {
             engine::GameObject* go = engine::Instantiate(t, emojiParent->transform());
             if (go) {
                 go->transform()->SetLocalScale(engine::Vector3::one());

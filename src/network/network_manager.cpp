@@ -193,7 +193,16 @@ void NetworkManagerC::RemovePushHandler(const std::string& protoName, const Push
 void NetworkManagerC::RegisterPushHandlerLua(const std::string& protoName, std::shared_ptr<engine::Callable> fn,
                                              engine::Value caller) {
     engine::Log::Info("NetworkManagerC.RegisterPushHandlerLua {0}", protoName);
-    pushHandlersLua[protoName].push_back({std::move(fn), std::move(caller)});
+    auto& list = pushHandlersLua[protoName];
+    for (const LuaPush& h : list)
+        if (h.fn && fn && h.fn->Same(*fn)) return;
+    list.push_back({std::move(fn), std::move(caller)});
+}
+
+void NetworkManagerC::RemovePushHandlerLua(const std::string& protoName, const std::shared_ptr<engine::Callable>& fn) {
+    auto it = pushHandlersLua.find(protoName);
+    if (it == pushHandlersLua.end() || !fn) return;
+    std::erase_if(it->second, [&](const LuaPush& h) { return h.fn && h.fn->Same(*fn); });
 }
 
 void NetworkManagerC::InvalidateObj(const void* requester) {
@@ -664,6 +673,9 @@ void NetworkManagerC::Reflect(engine::ClassBuilder<NetworkManagerC>& c) {
         .method("isSynced", &NetworkManagerC::isSynced)
         .method("Request", &LuaRequest)
         .method("RegisterPushHandlerLua", &LuaRegisterPush)
+        .method("RemovePushHandlerLua", +[](NetworkManagerC* n, std::string name, std::shared_ptr<engine::Callable> fn) {
+            n->RemovePushHandlerLua(name, fn);
+        })
         .method("InvalidateObj", &LuaInvalidate);
 }
 

@@ -82,8 +82,10 @@ public:
                      std::shared_ptr<engine::Callable> luaFunc, engine::Value luaReqData);
     void RegisterPushHandler(const std::string& protoName, const PushDelegate& handler);
     void RemovePushHandler(const std::string& protoName, const PushDelegate& handler);
+    // One handler per (name, function): a second registration of the same function is ignored.
     void RegisterPushHandlerLua(const std::string& protoName, std::shared_ptr<engine::Callable> fn,
                                 engine::Value caller = {});
+    void RemovePushHandlerLua(const std::string& protoName, const std::shared_ptr<engine::Callable>& fn);
     // Forgets every pending request of that object (null: every script request).
     void InvalidateObj(const void* requester);
     // One dispatch pass: responses, then pushes, then the send queue.

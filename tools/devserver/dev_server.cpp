@@ -1,5 +1,6 @@
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/long_uri_server.h"
+#include "tools/devserver/game_vs.h"
 #include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
@@ -252,6 +253,15 @@ struct DevServer::Game {
     std::string Body(const std::shared_ptr<Conn>& c, const std::string& route, const std::string& req,
                      std::optional<int32_t> ret) {
         const int32_t r = ret.value_or(0);
+        if (route != "Login.Signin") {
+            GameRoute extra;
+            {
+                std::lock_guard lock(owner.mutex_);
+                if (auto it = owner.gameRoutes_.find(route); it != owner.gameRoutes_.end()) extra = it->second;
+            }
+            if (extra)
+                if (auto out = extra(GameCall{route, req, c->uid, ret})) return *out;
+        }
         if (route == "Login.Signin") {
         Login::SigninReq in;
             in.ParseFromString(req);
@@ -416,6 +426,7 @@ bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
     AddProgressionRoutes(*this);
+    AddVsRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -539,6 +550,36 @@ void DevServer::ReleaseHeld() {
         ++releaseGen_;
     }
     released_.notify_all();
+}
+
+void DevServer::AddGameRoute(const std::string& route, GameRoute r) {
+    std::lock_guard lock(mutex_);
+    gameRoutes_[route] = std::move(r);
+}
+
+void DevServer::RunAfter(double seconds, std::function<void()> fn) {
+    if (!game_) return;
+    ++delayed_;
+    auto timer = std::make_shared<asio::steady_timer>(game_->io, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
+    timer->async_wait([this, timer, fn = std::move(fn)](std::error_code) {
+        fn();
+        --delayed_;
+    });
+}
+
+void DevServer::PushAfter(double seconds, const std::string& name, const std::string& body, int64_t uid) {
+    RunAfter(seconds, [this, name, body, uid] {
+        if (!game_) return;
+        const std::string frame = game_->Frame(0, 3, name, body);
+        auto conns = game_->conns;
+        for (auto& c : conns)
+            if (c->uid != 0 && (uid == 0 || c->uid == uid)) game_->Write(c, frame);
+    });
+}
+
+std::shared_ptr<void>& DevServer::Extension(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return extensions_[key];
 }
 
 void DevServer::AddWebRoute(const std::string& name, WebRoute route) {

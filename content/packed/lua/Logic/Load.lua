@@ -19,3 +19,7 @@ local progressEvents = {
 for _, name in ipairs(progressEvents) do
     bus:RegisterLua(name, LoadingCtrl.OnProgress, nil)
 end
+
+-- Versus match-making and results.
+require "Logic.VsCtrl"
+VsCtrl.Init()
