@@ -72,12 +72,16 @@ void ControllerVsArcade::OnDestroy() {
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
+int32_t ControllerVsArcade::RoundsFor(int32_t L, const std::vector<int32_t>& nums) {
+    if (nums.empty()) return 0;
+    return nums[static_cast<std::size_t>(std::clamp(L - 1, 0, static_cast<int32_t>(nums.size()) - 1))];
+}
+
 void ControllerVsArcade::SetUpRules(int32_t L) {
-    startBallsCount = std::clamp(L + 5, 6, 10);
-    if (!maxRoundNums.empty())
-        maxRound = maxRoundNums[std::clamp(L - 1, 0, static_cast<int32_t>(maxRoundNums.size()) - 1)];
+    startBallsCount = StartBallsFor(L);
+    maxRound = RoundsFor(L, maxRoundNums);
     if (maxRoundTxt) maxRoundTxt->text = "/" + std::to_string(maxRound);
-    itemNumLimit = L + 2;
+    itemNumLimit = ItemLimitFor(L);
 }
 
 engine::Routine ControllerVsArcade::SetUp() {

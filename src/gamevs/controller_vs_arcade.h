@@ -86,12 +86,19 @@ public:
     int32_t ItemNumLimit() const { return itemNumLimit; }
     engine::Vector3 getBallSeqPos(int32_t ballSeqIdx);
     engine::Vector3 GenRandomPosForBall(int32_t ballIdx) const;
+    // Appends the forced positions queued so far (emptying the queue), then 200 generated ones.
+    void BuildBallSequence();
     void BallComplete(int64_t uid, BallResultData rData);
     void NextRound();
     void GameOver();
     void QuitEarly();
     int32_t CalExp() const;
     static int32_t CalExp(int32_t score);
+    // The rules of a stake level L: balls clamp(L + 5, 6, 10), rounds the entry at
+    // clamp(L - 1, 0, last) (0 without entries), items L + 2.
+    static int32_t StartBallsFor(int32_t L) { return L + 5 < 6 ? 6 : (L + 5 > 10 ? 10 : L + 5); }
+    static int32_t RoundsFor(int32_t L, const std::vector<int32_t>& roundNums);
+    static int32_t ItemLimitFor(int32_t L) { return L + 2; }
     bool isWin(int64_t uid) const;
     void OnReplacePole(int64_t uid);
     void MsgUseItem(engine::Value pair);
@@ -121,7 +128,6 @@ private:
     engine::Routine PlayStart();
     engine::Routine StartRound(double delay);
     void SetUpRules(int32_t stakeLevel);
-    void BuildBallSequence();
     void RegisterParticipants();
     void PlacePoles();
     void SendMatchStart();
