@@ -1,8 +1,10 @@
 #include "engine/ui/event_system.h"
 
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 
 #include <algorithm>
 
@@ -60,6 +62,19 @@ int EventRouter::dragThreshold() const {
 }
 
 void EventRouter::Process() {
+    ProcessPointers();
+    FeedTypedText();
+}
+
+void EventRouter::FeedTypedText() {
+    const std::string& typed = Input::inputString();
+    if (typed.empty()) return;
+    GameObject* go = selected_.get();
+    if (!go || !go->activeInHierarchy()) return;
+    if (auto* field = go->GetComponent<InputField>(); field && field->isActiveAndEnabled()) field->Type(typed);
+}
+
+void EventRouter::ProcessPointers() {
     if (!source_) return;
     std::vector<PointerSample> samples = source_->Sample();
     Canvas::ForceUpdateCanvases();

@@ -17,12 +17,11 @@ void AdController::Awake() {
     }
     instance = this;
     engine::KeepAcrossLoads(transform()->root()->gameObject());
-    RequestRewardedAd();
-    RequestShopRewardedAd();
-    RequestInterstitial();
+    if (!rewardedAd) RequestRewardedAd();
+    if (!shopRewardedAd) RequestShopRewardedAd();
+    if (!interstitialAd) RequestInterstitial();
 }
 
-// A closed object is kept until the next frame: its own close event is still being raised.
 void AdController::Update() {
     retired_.clear();
     retiredInter_.clear();
@@ -31,6 +30,8 @@ void AdController::Update() {
 void AdController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
+
+// ---- loaded state and showing ----
 
 bool AdController::isRewardedAdLoaded() {
     AdController* a = instance.get();
@@ -60,17 +61,45 @@ bool AdController::ShowShopRewardedAd() {
     return true;
 }
 
-void AdController::addShopRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key,
-                                                       EarnedHandler handler) {
-    RewardedAd* ad = shopRewardedAd.get();
+// ---- handlers ----
+
+void AdController::AttachEarned(RewardedAd* ad, engine::Object* owner, const std::string& key, EarnedHandler handler) {
     if (!ad || !handler) return;
     ad->earnedReward.Add(owner, key, [ad, handler](const engine::AdReward& r) { handler(ad, r); });
 }
 
-void AdController::addShopRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler) {
-    RewardedAd* ad = shopRewardedAd.get();
+void AdController::AttachClosed(RewardedAd* ad, engine::Object* owner, const std::string& key, ClosedHandler handler) {
     if (!ad || !handler) return;
     ad->closed.Add(owner, key, [ad, handler] { handler(ad); });
+}
+
+void AdController::addRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key, EarnedHandler handler) {
+    engine::Log::Info("AdController.addRewardedAdOnUserEarnedReward");
+    AttachEarned(rewardedAd.get(), owner, key, std::move(handler));
+}
+
+void AdController::removeRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key) {
+    engine::Log::Info("AdController.removeRewardedAdOnUserEarnedReward");
+    if (rewardedAd) rewardedAd->earnedReward.Remove(owner, key);
+}
+
+void AdController::addRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler) {
+    engine::Log::Info("AdController.addRewardedAdOnAdClosed");
+    AttachClosed(rewardedAd.get(), owner, key, std::move(handler));
+}
+
+void AdController::removeRewardedAdOnAdClosed(engine::Object* owner, const std::string& key) {
+    engine::Log::Info("AdController.removeRewardedAdOnAdClosed");
+    if (rewardedAd) rewardedAd->closed.Remove(owner, key);
+}
+
+void AdController::addShopRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key,
+                                                       EarnedHandler handler) {
+    AttachEarned(shopRewardedAd.get(), owner, key, std::move(handler));
+}
+
+void AdController::addShopRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler) {
+    AttachClosed(shopRewardedAd.get(), owner, key, std::move(handler));
 }
 
 void AdController::HideBanner() {
@@ -92,6 +121,15 @@ int32_t AdController::TryShowInterstitial(bool onlyCheck) {
     return INTER_SHOWN;
 }
 
+void AdController::RequestInterstitial() {
+    if (interstitialAd) retiredInter_.push_back(std::move(interstitialAd));
+    interstitialAd = std::make_unique<engine::InterstitialAd>(CustomConfig::adInterstitial);
+    interstitialAd->closed.Add(this, "replace", [this] { RequestInterstitial(); });
+    interstitialAd->Load(engine::AdRequest());
+}
+
+// ---- requests ----
+
 void AdController::Retire(std::unique_ptr<RewardedAd>& ad) {
     if (ad) retired_.push_back(std::move(ad));
 }
@@ -99,6 +137,7 @@ void AdController::Retire(std::unique_ptr<RewardedAd>& ad) {
 void AdController::RequestRewardedAd() {
     Retire(rewardedAd);
     rewardedAd = std::make_unique<RewardedAd>(CustomConfig::adRewardAd);
+    // Added first, so it runs before the callers' closed handlers of the same showing.
     rewardedAd->closed.Add(this, "replace", [this] { RequestRewardedAd(); });
     rewardedAd->Load(engine::AdRequest());
 }
@@ -108,13 +147,6 @@ void AdController::RequestShopRewardedAd() {
     shopRewardedAd = std::make_unique<RewardedAd>(CustomConfig::adShopRewardAd);
     shopRewardedAd->closed.Add(this, "replace", [this] { RequestShopRewardedAd(); });
     shopRewardedAd->Load(engine::AdRequest());
-}
-
-void AdController::RequestInterstitial() {
-    if (interstitialAd) retiredInter_.push_back(std::move(interstitialAd));
-    interstitialAd = std::make_unique<engine::InterstitialAd>(CustomConfig::adInterstitial);
-    interstitialAd->closed.Add(this, "replace", [this] { RequestInterstitial(); });
-    interstitialAd->Load(engine::AdRequest());
 }
 
 void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
@@ -127,7 +159,8 @@ void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
         .method("ShowShopRewardedAd", &A::ShowShopRewardedAd)
         .method("HideBanner", &A::HideBanner)
         .method("ShowBanner", &A::ShowBanner)
-        .method("TryShowInterstitial", &A::TryShowInterstitial);
+        .method("TryShowInterstitial", &A::TryShowInterstitial)
+        .method("RequestRewardedAd", &A::RequestRewardedAd);
 }
 
 }  // namespace swish
