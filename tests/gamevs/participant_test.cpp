@@ -35,6 +35,7 @@ protected:
         swish_app::RegisterAllTypes();
         swish_app::InstallAllModules();
         RandomUtil::Seed(11);
+        DBController::CloseForTests();
         ASSERT_TRUE(DBController::Open(world.dataDir()));
         ASSERT_TRUE(DBController::initTables());
         engine::Instantiate(std::string_view("Services/UIController"));

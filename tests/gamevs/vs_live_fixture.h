@@ -54,6 +54,7 @@ protected:
         injector.reset();
         engine::Time::SetTimeScale(1);
         LiveFixture::TearDown();
+        DBController::CloseForTests();
     }
 
     // The services the boot scene makes, kept across loads as there.
