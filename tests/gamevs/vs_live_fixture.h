@@ -120,11 +120,12 @@ protected:
         if (!Pump([&] { return f->ballInHand && !f->shooting && f->ballInHand->activeSelf() && match->canShoot(); }, 900))
             return false;
         injector->TouchDown(0, {540, 700});
-        for (int i = 0; i < holdFrames; ++i) Pump([] { return false; }, 1);
+        Frames(holdFrames);
         injector->TouchUp(0, {540, 700});
-        Pump([] { return false; }, 1);
+        Frames(1);
         return true;
     }
+    // n frames of the manual clock (each waiting for the I/O in flight).
     void Frames(int n) {
         int k = 0;
         Pump([&] { return k++ >= n; }, n + 1);
