@@ -92,6 +92,7 @@ void EmojiDialog::Show(int32_t emojiId) {
         OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
         auto t = cfg ? cfg->getEmojiById(emojiId) : nullptr;
         if (!t) t = engine::Resources::Load<engine::Template>("Templates/Emoji/emoji_" + std::to_string(emojiId));
+        if (!t) t = engine::Resources::Load<engine::Template>("Templates/Emoji/emoji_1");
         if (t) {
             engine::GameObject* go = engine::Instantiate(t, emojiParent->transform());
             if (go) {

@@ -36,8 +36,10 @@ protected:
         swish_app::InstallAllModules();
         RandomUtil::Seed(11);
         DBController::CloseForTests();
+        ResetDataStoresForTests();
         ASSERT_TRUE(DBController::Open(world.dataDir()));
         ASSERT_TRUE(DBController::initTables());
+        InitDataStores();
         engine::Instantiate(std::string_view("Services/UIController"));
         arcade = GameObject::Create("Arcade")->AddComponent<ControllerVsArcade>();
         arcade->vsItemIds = {101, 102, 103};

@@ -55,6 +55,7 @@ protected:
         engine::Time::SetTimeScale(1);
         LiveFixture::TearDown();
         DBController::CloseForTests();
+        ResetDataStoresForTests();
     }
 
     // The services the boot scene makes, kept across loads as there.
