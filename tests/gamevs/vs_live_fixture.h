@@ -61,7 +61,11 @@ protected:
     // The services the boot scene makes, kept across loads as there.
     void MakeServices() {
         auto keep = [](GameObject* go) { engine::KeepAcrossLoads(go); return go; };
-        keep(GameObject::Create("DBController"))->AddComponent<DBController>();
+        DBController::CloseForTests();
+        ResetDataStoresForTests();
+        ASSERT_TRUE(DBController::Open(world.dataDir()));
+        ASSERT_TRUE(DBController::initTables());
+        InitDataStores();
         auto* cfgObj = keep(GameObject::Create("OrvoGameConfig"));
         cfg = cfgObj->AddComponent<OrvoGameConfig>();
         auto tpl = [](const char* p) { return engine::Resources::Load<engine::Template>(p); };
