@@ -8,6 +8,7 @@
 #include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
 #include "src/data/db_controller.h"
+#include "src/common/seams/game_links.h"
 
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
@@ -68,6 +69,14 @@ void RegisterDataTypes() {
     engine::RegisterClass<DataLevels>("DataLevels");
     engine::RegisterClass<DataItems>("DataItems");
     engine::RegisterComponent<DBController>("DBController");
+}
+
+void InstallDataModule() {
+    auto& links = GameLinks::Get();
+    links.playerUid = [] { return DataPlayer::getInstance().Uid(); };
+    links.promptRate = [] { return DataPlayer::getInstance().isPromRate; };
+    links.latestVersion = [] { return DataPlayer::getInstance().lastestVersion; };
+    links.maxOpenDayLevel = [] { return DataLevels::getInstance().getMaxOpenLevel(StageDayMode::DAY); };
 }
 
 }  // namespace swish

@@ -1,5 +1,7 @@
 // The match HUD and panels on their own: the score bar and row, the emoji bubble and picker,
 // the item bar, the result panel and its doubling advertisement, the AI agent's count.
+#include "tests/gamevs/vs_test_util.h"
+
 #include "app/engine_setup.h"
 #include "src/common/common_util.h"
 #include "src/common/dialogs.h"
@@ -47,17 +49,13 @@ protected:
         swish_app::RegisterAllTypes();
         swish_app::InstallAllModules();
         RandomUtil::Seed(5);
-        DBController::CloseForTests();
-        ResetDataStoresForTests();
-        ASSERT_TRUE(DBController::Open(world.dataDir()));
-        ASSERT_TRUE(DBController::initTables());
-        InitDataStores();
+        FreshSavedState(world.dataDir());
         engine::Instantiate(std::string_view("Services/UIController"));
     }
     void TearDown() override {
         CommonUtil::ClearAiShootOffsetList();
         engine::Time::SetTimeScale(1);
-        DBController::CloseForTests();
+        CloseSavedState();
     }
     static engine::Text* MakeText(const char* name, GameObject* parent = nullptr) {
         auto* go = GameObject::Create(name, parent ? parent->transform() : nullptr);

@@ -1,5 +1,7 @@
 // The arcade participant and its AI agent on a bench: a mode controller without a match scene,
 // two participants with their throwers, results handed in directly.
+#include "tests/gamevs/vs_test_util.h"
+
 #include "app/engine_setup.h"
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
@@ -35,11 +37,7 @@ protected:
         swish_app::RegisterAllTypes();
         swish_app::InstallAllModules();
         RandomUtil::Seed(11);
-        DBController::CloseForTests();
-        ResetDataStoresForTests();
-        ASSERT_TRUE(DBController::Open(world.dataDir()));
-        ASSERT_TRUE(DBController::initTables());
-        InitDataStores();
+        FreshSavedState(world.dataDir());
         engine::Instantiate(std::string_view("Services/UIController"));
         arcade = GameObject::Create("Arcade")->AddComponent<ControllerVsArcade>();
         arcade->vsItemIds = {101, 102, 103};
@@ -52,7 +50,7 @@ protected:
             }));
     }
     void TearDown() override {
-        DBController::CloseForTests();
+        CloseSavedState();
         NotificationCenter::getInstance().UnRegister("ball_result", DelegateNoti(this, "br", [](const GenericDictionary&) {}));
     }
     ControllerVsArcadePlayer* Participant(int64_t uid, int32_t idx) {

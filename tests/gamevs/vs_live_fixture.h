@@ -4,6 +4,7 @@
 // boot scene makes them (session, configuration, sound, dialogs), the session gets its
 // opponents, and the test enters "gameVsArcade". The local player throws by injected touches.
 #include "tests/network/live_fixture.h"
+#include "tests/gamevs/vs_test_util.h"
 
 #include "app/engine_setup.h"
 #include "src/common/random_util.h"
@@ -43,6 +44,7 @@ protected:
         LiveFixture::SetUp();
         swish_app::RegisterAllTypes();
         swish_app::InstallAllModules();
+        GameLinks::Get().playerUid = [this] { return uid.load(); };  // the app's links read the profile
         RandomUtil::Seed(20261227);
         uid = 4242;
         StartSession();
@@ -54,18 +56,13 @@ protected:
         injector.reset();
         engine::Time::SetTimeScale(1);
         LiveFixture::TearDown();
-        DBController::CloseForTests();
-        ResetDataStoresForTests();
+        CloseSavedState();
     }
 
     // The services the boot scene makes, kept across loads as there.
     void MakeServices() {
         auto keep = [](GameObject* go) { engine::KeepAcrossLoads(go); return go; };
-        DBController::CloseForTests();
-        ResetDataStoresForTests();
-        ASSERT_TRUE(DBController::Open(world.dataDir()));
-        ASSERT_TRUE(DBController::initTables());
-        InitDataStores();
+        FreshSavedState(world.dataDir());
         auto* cfgObj = keep(GameObject::Create("OrvoGameConfig"));
         cfg = cfgObj->AddComponent<OrvoGameConfig>();
         auto tpl = [](const char* p) { return engine::Resources::Load<engine::Template>(p); };
@@ -108,17 +105,6 @@ protected:
     Shooter* LocalShooter() const { return match->localShooter.get(); }
     ControllerVsArcadePlayer* Me() const { return arcade->getPlayerCtrl(0); }
 
-    // Frames of holding whose aim error at the release lies closest to 0.
-    static int PerfectHoldFrames() {
-        int best = 0;
-        float bestErr = 2;
-        for (int n = 1; n < 40; ++n) {
-            float e = -1;
-            for (int i = 0; i < n; ++i) e = AimMeterHold::Grow(e, 6, 1.0f / 60);
-            if (std::abs(e) < bestErr) bestErr = std::abs(e), best = n;
-        }
-        return best;
-    }
     // Waits for the local ball in the figure's hand, then holds and releases.
     bool ThrowLocal(int holdFrames) {
         BasketballPlayer* f = Me()->player.get();

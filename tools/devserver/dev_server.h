@@ -6,6 +6,10 @@
 //
 // For one machine only: it binds to 127.0.0.1 by default, trusts the uid it is given (there is
 // no real sign-in) and keeps nothing when it stops.
+//
+// The knobs can also be turned from outside (so a fault can be played against ./run): the
+// program's options and the web server's control route under kControlPath take them written
+// as text (tools/devserver/fault_spec.h).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -111,6 +115,11 @@ struct Options {
 
 class DevServer {
 public:
+    // GET kControlPath + "fault?http=SPEC" (or "?game=SPEC"), "clear", "refuse?on=1|0", "drop":
+    // the knobs, the game port's refusal and a drop of every game connection. Answered with
+    // {"ret":0}, or status 400 and {"ret":1,"error":...}. Not recorded.
+    static constexpr const char* kControlPath = "/__devserver/";
+
     DevServer();
     ~DevServer();  // Stop()
     DevServer(const DevServer&) = delete;
@@ -184,7 +193,12 @@ private:
     void Record(RecordedRequest r);
     std::optional<HttpKnob> TakeHttpKnob(const std::string& name);
     std::optional<GameKnob> TakeGameKnob(const std::string& route);
-    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid);
+    // The reply of a route; `answered` false: the reply goes out as an error (a knob), so it
+    // changes no player (a refused login makes none).
+    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid,
+                         bool answered = true);
+    // The control route (kControlPath).
+    std::string Control(const std::string& what, const std::map<std::string, std::string>& params, int& status);
     friend struct Web;
     friend struct Game;
 
