@@ -1,4 +1,5 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/game_login_reward.h"
 #include "tools/devserver/long_uri_server.h"
 #include "tools/devserver/game_vs.h"
 #include "tools/devserver/web_progression.h"
@@ -260,15 +261,14 @@ struct DevServer::Game {
     std::string Body(const std::shared_ptr<Conn>& c, const std::string& route, const std::string& req,
                      std::optional<int32_t> ret) {
         const int32_t r = ret.value_or(0);
-        if (route != "Login.Signin") {
-            GameRoute extra;
-            {
-                std::lock_guard lock(owner.mutex_);
-                if (auto it = owner.gameRoutes_.find(route); it != owner.gameRoutes_.end()) extra = it->second;
-            }
-            if (extra)
-                if (auto out = extra(GameCall{route, req, c->uid, ret})) return *out;
+        GameRoute added;
+        {
+            std::lock_guard lock(owner.mutex_);
+            auto it = owner.gameRoutes_.find(route);
+            if (it != owner.gameRoutes_.end()) added = it->second;
         }
+        if (added)
+            return added(GameCall{req, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), ret});
         if (route == "Login.Signin") {
         Login::SigninReq in;
             in.ParseFromString(req);
@@ -299,13 +299,6 @@ struct DevServer::Game {
         if (route == "Login.Time") {
             Login::TimeResp out;
             out.set_time(static_cast<uint64_t>(owner.options_.clock ? owner.options_.clock() : NowSeconds()));
-            return out.SerializeAsString();
-        }
-        if (route == "Login.LoginRewardQuery" || route == "Login.LoginReward") {
-            Login::LoginRewardResp out;
-            out.set_ret(r);
-            out.set_reward(10);
-            out.set_streak(1);
             return out.SerializeAsString();
         }
         if (route == "VsBattle.Result") {
@@ -342,6 +335,13 @@ struct DevServer::Game {
         auto knob = owner.TakeGameKnob(h.name());
         GameKnob k = knob.value_or(GameKnob{});
         std::string reply = Body(c, h.name(), body, k.ret);
+        std::vector<std::function<void(const GameCall&)>> after;
+        {
+            std::lock_guard lock(owner.mutex_);
+            if (auto it = owner.gameRouteObservers_.find(h.name()); it != owner.gameRouteObservers_.end()) after = it->second;
+        }
+        for (auto& fn : after)
+            fn(GameCall{body, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), k.ret});
         owner.Record(std::move(rec));
         if (k.withhold) return;
 
@@ -434,6 +434,7 @@ bool DevServer::Start(Options options, std::string* error) {
     options_ = std::move(options);
     AddProgressionRoutes(*this);
     AddVsRoutes(*this);
+    AddLoginRewardRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -570,9 +571,9 @@ void DevServer::ReleaseHeld() {
     released_.notify_all();
 }
 
-void DevServer::AddGameRoute(const std::string& route, GameRoute r) {
+void DevServer::AfterGameRoute(const std::string& route, std::function<void(const GameCall&)> fn) {
     std::lock_guard lock(mutex_);
-    gameRoutes_[route] = std::move(r);
+    gameRouteObservers_[route].push_back(std::move(fn));
 }
 
 void DevServer::RunAfter(double seconds, std::function<void()> fn) {
@@ -603,6 +604,11 @@ std::shared_ptr<void>& DevServer::Extension(const std::string& key) {
 void DevServer::AddWebRoute(const std::string& name, WebRoute route) {
     std::lock_guard lock(mutex_);
     webRoutes_[name] = std::move(route);
+}
+
+void DevServer::AddGameRoute(const std::string& route, GameRoute fn) {
+    std::lock_guard lock(mutex_);
+    gameRoutes_[route] = std::move(fn);
 }
 
 void DevServer::SetGameRefusing(bool on) {

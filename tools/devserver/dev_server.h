@@ -85,16 +85,17 @@ struct WebCall {
 };
 using WebRoute = std::function<std::string(const WebCall&)>;
 
-// A game-server route added from a file of its own (game_*.cpp): the reply body to one request,
-// or nullopt to leave the built-in answer. Called on the game server's io thread, where it may
-// send pushes only through PushAfter. `ret` is the route's knob, when one is set.
+// A game-server route added from a file of its own (game_*.cpp): the protobuf body of the reply
+// to one request. `uid` is the link's signed-in player (0 before the sign-in), `now` the server
+// clock, `ret` the "ret" a knob forces (the route then answers with it and changes nothing).
+// Called on the server's io thread.
 struct GameCall {
-    const std::string& route;
     const std::string& body;
-    int64_t uid;  // of the signed-in link (0 before)
+    int64_t uid;
+    int64_t now;
     std::optional<int32_t> ret;
 };
-using GameRoute = std::function<std::optional<std::string>(const GameCall&)>;
+using GameRoute = std::function<std::string(const GameCall&)>;
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -163,7 +164,11 @@ public:
     // ---- routes ----
     // Routes of later files, matched by the last path segment before the built-in ones.
     void AddWebRoute(const std::string& name, WebRoute route);
-    void AddGameRoute(const std::string& route, GameRoute r);
+    // Game-server routes of later files, matched before the built-in ones.
+    void AddGameRoute(const std::string& route, GameRoute fn);
+    // Runs fn after every answer of that route (the built-in one or an added one), on the io
+    // thread; pushes it sends through PushAfter go out after the answer.
+    void AfterGameRoute(const std::string& route, std::function<void(const GameCall&)> fn);
     // Runs fn on the game server's io thread `seconds` later (from any thread, without waiting).
     void RunAfter(double seconds, std::function<void()> fn);
     // State that a route file keeps with this server, made empty on first use and kept until
@@ -220,6 +225,7 @@ private:
     std::map<std::string, WebRoute> webRoutes_;
     std::map<std::string, GameRoute> gameRoutes_;
     std::map<std::string, std::shared_ptr<void>> extensions_;
+    std::map<std::string, std::vector<std::function<void(const GameCall&)>>> gameRouteObservers_;
     std::condition_variable released_;
     uint64_t releaseGen_ = 0;
     std::atomic<int> held_{0};

@@ -66,7 +66,7 @@ std::string Matched(VsState& st, const VsOptions& o) {
     return push.SerializeAsString();
 }
 
-std::optional<std::string> Match(DevServer& server, VsState& st, const GameCall& call) {
+std::string Match(DevServer& server, VsState& st, const GameCall& call) {
     VsMatch::MatchReq in;
     in.ParseFromString(call.body);
     VsMatch::MatchResp out;
@@ -113,7 +113,7 @@ int32_t Decide(const VsBattle::ResultReq& in) {
     return mine == best ? 0 : -1;
 }
 
-std::optional<std::string> Result(DevServer& server, VsState& st, const GameCall& call) {
+std::string Result(DevServer& server, VsState& st, const GameCall& call) {
     VsBattle::ResultReq in;
     in.ParseFromString(call.body);
     VsBattle::ResultResp out;
@@ -141,7 +141,7 @@ std::optional<std::string> Result(DevServer& server, VsState& st, const GameCall
     return out.SerializeAsString();
 }
 
-std::optional<std::string> InterResult(DevServer& server, VsState& st, const GameCall& call) {
+std::string InterResult(DevServer& server, VsState& st, const GameCall& call) {
     std::lock_guard lock(st.mutex);
     VsPlayerState& p = st.Player(call.uid);
     p.reports += 1;
@@ -152,7 +152,9 @@ std::optional<std::string> InterResult(DevServer& server, VsState& st, const Gam
         push.set_trophy(1);
         server.PushAfter(0, "VsBattle.ResultPush", push.SerializeAsString(), call.uid);
     }
-    return std::nullopt;  // the built-in answer: ret only
+    VsBattle::InterResultResp out;
+    out.set_ret(call.ret.value_or(0));
+    return out.SerializeAsString();
 }
 
 }  // namespace
@@ -161,21 +163,22 @@ void AddVsRoutes(DevServer& server) {
     auto st = StateOf(server);
     DevServer* s = &server;
     server.AddGameRoute("VsMatch.Match", [s, st](const GameCall& c) { return Match(*s, *st, c); });
-    server.AddGameRoute("VsBattle.Cancel", [st](const GameCall& c) -> std::optional<std::string> {
+    server.AddGameRoute("VsBattle.Cancel", [st](const GameCall& c) {
         std::lock_guard lock(st->mutex);
         st->Player(c.uid).searching = false;
-        return std::nullopt;
+        VsBattle::CancelResp out;
+        out.set_ret(c.ret.value_or(0));
+        return out.SerializeAsString();
     });
     server.AddGameRoute("VsBattle.InterResult", [s, st](const GameCall& c) { return InterResult(*s, *st, c); });
     server.AddGameRoute("VsBattle.Result", [s, st](const GameCall& c) { return Result(*s, *st, c); });
-    server.AddGameRoute("Login.Login", [s, st](const GameCall& c) -> std::optional<std::string> {
+    server.AfterGameRoute("Login.Login", [s, st](const GameCall& c) {
         int64_t coins = 0;
         {
             std::lock_guard lock(st->mutex);
             coins = st->Player(c.uid).coins;
         }
         s->PushAfter(0, "Profile.CoinPush", CoinPush(coins), c.uid);
-        return std::nullopt;
     });
 }
 
