@@ -287,4 +287,18 @@ TEST_F(VsLink, TheInterstitialGateAnswersWhyNot) {
     EXPECT_TRUE(world.log().Contains("ad_inter_level_end"));
 }
 
+TEST_F(VsLink, TheEndOfMatchInterstitialWaitsItsDelayInGameTime) {
+    engine::GameObject::Create("EventController")->AddComponent<EventController>();
+    engine::GameObject::Create("AdController")->AddComponent<AdController>();
+    Frames(3);
+    match->beginTime = DateTime::FromMs(TimeManager::DateTimeLocal().ms - 60000);  // a minute of match
+    ASSERT_EQ(match->showAdDelayMs, 1500);
+    match->GameOver(true);
+    match->Complete(1, 1);
+    Frames(84);  // 1.4 s
+    EXPECT_FALSE(world.log().Contains("ad_inter_level_end"));
+    Frames(12);
+    EXPECT_TRUE(world.log().Contains("ad_inter_level_end"));
+}
+
 }  // namespace gamevs_test
