@@ -136,6 +136,10 @@ void ControllerVsArcade::RegisterParticipants() {
             break;
         }
         go->SetName("player_" + std::to_string(record.Uid));
+        // The participant stands at its court point, so its obstacle and pole cover sit at its basket.
+        if (!poleOffsetArr.empty())
+            go->transform()->SetLocalPosition(poleOffsetArr[static_cast<std::size_t>(
+                std::clamp(k, 0, static_cast<int32_t>(poleOffsetArr.size()) - 1))]);
         playersCtrls.Set(record.Uid, p);
         m->playersCtrls[record.Uid] = p;
         if (p->shooter) m->AddShooter(record.Uid, p->shooter.get());

@@ -66,6 +66,9 @@ TEST_F(VsRounds, AnItemPlayedInARoundWorksOnItsTargetForTheNextOne) {
     engine::GameObject* obstacle = Me()->itemObstacle.get();
     ASSERT_NE(obstacle, nullptr);
     ControllerVsArcadePlayer* op = arcade->getPlayerCtrl(900001);
+    // Each participant's obstacle stands at its own basket.
+    EXPECT_NEAR(op->itemObstacle->transform()->position().z, arcade->poleOffsetArr[1].z, 1e-4);
+    EXPECT_NEAR(obstacle->transform()->position().z, arcade->poleOffsetArr[0].z, 1e-4);
     ASSERT_TRUE(op->UseItem(103, 0));
     EXPECT_EQ(Me()->BeUsedItemNextRound(), 103);
     ASSERT_TRUE(Pump([&] { return arcade->roundIdx == 2; }, 1500));
