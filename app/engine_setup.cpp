@@ -20,6 +20,7 @@
 #include "src/config/register.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/gamevs/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
@@ -48,6 +49,7 @@ void RegisterAllTypes() {
     swish::RegisterGameTypes();
     swish::RegisterMainTypes();
     swish::RegisterShopTypes();
+    swish::RegisterGameVsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();
