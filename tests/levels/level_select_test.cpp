@@ -113,16 +113,7 @@ TEST_F(LevelSelect, TheGridShowsTheChaptersCellsInOrder) {
 
 // ---- the start and list buttons ----
 
-TEST_F(LevelSelect, StartOnTheCardEntersTheNextLevel) {
-    PassDay(1, 7);
-    LevelsLayerManager* s = Open();
-    s->ClickStart();
-    EXPECT_EQ(entered, (std::vector<int32_t>{8}));
-    EXPECT_EQ(EnteredScenes(), 1);
-    EXPECT_EQ(Pref(Const::PREF_SHOW_CHAPTER), -1);
-}
-
-TEST_F(LevelSelect, StartOnAGridGoesToTheHighestOpenChapter) {
+TEST_F(LevelSelect, StartOnAGridGoesToTheHighestOpenChapterAndOnTheCardEntersTheNextLevel) {
     PassDay(1, 7);
     LevelsLayerManager* s = Open();
     // Another chapter's grid: to chapter 2, which decides card or grid itself (in progress: card).
@@ -140,6 +131,11 @@ TEST_F(LevelSelect, StartOnAGridGoesToTheHighestOpenChapter) {
     EXPECT_EQ(s->curChapter, 2);
     EXPECT_FALSE(s->showingList);
     EXPECT_TRUE(entered.empty());
+    // On the card, start enters the next level.
+    s->ClickStart();
+    EXPECT_EQ(entered, (std::vector<int32_t>{8}));
+    EXPECT_EQ(EnteredScenes(), 1);
+    EXPECT_EQ(Pref(Const::PREF_SHOW_CHAPTER), -1);
 }
 
 TEST_F(LevelSelect, StartOnTheLastChapterFinishedShowsItsCard) {
