@@ -1,8 +1,14 @@
 #include "src/main/menu_controller.h"
 
+#include "src/main/game_notifications_manager.h"
 #include "src/main/panel_locked.h"
 
 namespace swish {
+
+void MenuController::Start() {
+    if (GameNotificationsManager* reminders = GameNotificationsManager::instance.get())
+        reminders->TrySendLuckyNotification();
+}
 
 void MenuController::Reflect(engine::ClassBuilder<MenuController>& c) {
     c.base<engine::Component>()

@@ -21,6 +21,8 @@ public:
     engine::Ref<PanelLocked> panelLocked;          // the locked-mode panel
 
     void Awake() override { instance = this; }
+    // Each start of the home scene asks for the lucky-shot reminders.
+    void Start() override;
     void OnDestroy() override {
         if (instance.get() == this) instance = nullptr;
     }

@@ -1,9 +1,12 @@
 // artgen: writes the court's generated art into a resources folder.
 //   artgen <resources folder>   (normally content/resources)
-// Meshes/rim.mesh, Meshes/court_lines.mesh, Textures/ball.png, wood.png and shadow.png.
+// Meshes/rim.mesh, Meshes/court_lines.mesh, Textures/ball.png, wood.png and shadow.png, and the
+// avatar pictures Sprites/avatars/textures/avatar_<id>.png, and the settings icons
+// Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png.
 #include "artgen.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,6 +17,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(root / "Meshes", ec);
     std::filesystem::create_directories(root / "Textures", ec);
+    std::filesystem::create_directories(root / "Sprites/avatars/textures", ec);
+    std::filesystem::create_directories(root / "Sprites/ui/textures", ec);
     // The rim's tube is drawn a little thicker than the collider's 1 cm, so it reads at a
     // distance; the ring radius is the collider's.
     bool ok = artgen::RimMesh(0.2386, 0.013).Write(root / "Meshes/rim.mesh");
@@ -21,6 +26,14 @@ int main(int argc, char** argv) {
     ok = artgen::BallTexture(512, 256).WritePng(root / "Textures/ball.png") && ok;
     ok = artgen::WoodTexture(512).WritePng(root / "Textures/wood.png") && ok;
     ok = artgen::ShadowTexture(64).WritePng(root / "Textures/shadow.png") && ok;
+    constexpr int kAvatars = 10;  // the rows of Config/AvatarsData
+    for (int id = 1; id <= kAvatars; ++id)
+        ok = artgen::AvatarTexture(128, id - 1, kAvatars)
+                 .WritePng(root / "Sprites/avatars/textures" / ("avatar_" + std::to_string(id) + ".png")) &&
+             ok;
+    ok = artgen::RingTexture(128).WritePng(root / "Sprites/ui/textures/avatar_select.png") && ok;
+    ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
+    ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     if (!ok) {
         std::fprintf(stderr, "artgen: could not write into %s\n", root.string().c_str());
         return 1;
