@@ -1,4 +1,5 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/game_login_reward.h"
 #include "tools/devserver/long_uri_server.h"
 #include "tools/devserver/web_progression.h"
 
@@ -259,6 +260,14 @@ struct DevServer::Game {
     std::string Body(const std::shared_ptr<Conn>& c, const std::string& route, const std::string& req,
                      std::optional<int32_t> ret) {
         const int32_t r = ret.value_or(0);
+        GameRoute added;
+        {
+            std::lock_guard lock(owner.mutex_);
+            auto it = owner.gameRoutes_.find(route);
+            if (it != owner.gameRoutes_.end()) added = it->second;
+        }
+        if (added)
+            return added(GameCall{req, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), ret});
         if (route == "Login.Signin") {
         Login::SigninReq in;
             in.ParseFromString(req);
@@ -289,13 +298,6 @@ struct DevServer::Game {
         if (route == "Login.Time") {
             Login::TimeResp out;
             out.set_time(static_cast<uint64_t>(owner.options_.clock ? owner.options_.clock() : NowSeconds()));
-            return out.SerializeAsString();
-        }
-        if (route == "Login.LoginRewardQuery" || route == "Login.LoginReward") {
-            Login::LoginRewardResp out;
-            out.set_ret(r);
-            out.set_reward(10);
-            out.set_streak(1);
             return out.SerializeAsString();
         }
         if (route == "VsBattle.Result") {
@@ -423,6 +425,7 @@ bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
     AddProgressionRoutes(*this);
+    AddLoginRewardRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -564,6 +567,11 @@ void DevServer::ReleaseHeld() {
 void DevServer::AddWebRoute(const std::string& name, WebRoute route) {
     std::lock_guard lock(mutex_);
     webRoutes_[name] = std::move(route);
+}
+
+void DevServer::AddGameRoute(const std::string& route, GameRoute fn) {
+    std::lock_guard lock(mutex_);
+    gameRoutes_[route] = std::move(fn);
 }
 
 void DevServer::SetGameRefusing(bool on) {

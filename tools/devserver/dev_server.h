@@ -85,6 +85,18 @@ struct WebCall {
 };
 using WebRoute = std::function<std::string(const WebCall&)>;
 
+// A game-server route added from a file of its own (game_*.cpp): the protobuf body of the reply
+// to one request. `uid` is the link's signed-in player (0 before the sign-in), `now` the server
+// clock, `ret` the "ret" a knob forces (the route then answers with it and changes nothing).
+// Called on the server's io thread.
+struct GameCall {
+    const std::string& body;
+    int64_t uid;
+    int64_t now;
+    std::optional<int32_t> ret;
+};
+using GameRoute = std::function<std::string(const GameCall&)>;
+
 struct Options {
     std::string host = "127.0.0.1";
     int webPort = 0;   // 0: any free port
@@ -148,6 +160,8 @@ public:
     // ---- routes ----
     // Routes of later files, matched by the last path segment before the built-in ones.
     void AddWebRoute(const std::string& name, WebRoute route);
+    // Game-server routes of later files, matched before the built-in ones.
+    void AddGameRoute(const std::string& route, GameRoute fn);
 
     // ---- records ----
     std::vector<RecordedRequest> Requests() const;
@@ -197,6 +211,7 @@ private:
     std::atomic<uint64_t> gameIn_{0}, gameOut_{0};
     std::atomic<int> webBusy_{0}, delayed_{0};
     std::map<std::string, WebRoute> webRoutes_;
+    std::map<std::string, GameRoute> gameRoutes_;
     std::condition_variable released_;
     uint64_t releaseGen_ = 0;
     std::atomic<int> held_{0};
