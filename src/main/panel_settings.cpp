@@ -32,6 +32,7 @@ void Enable(const engine::Ref<engine::Text>& text, bool on) {
 // ---- opening ----
 
 void PanelSettings::OnEnable() {
+    engine::Log::Info("PanelSettings.OnEnable");
     changedProfile = false;
     NotificationCenter::getInstance().Register(NotificationCenter::AVATAR_USE,
                                                DelegateNoti(this, &PanelSettings::NotifyAvatarUse));
@@ -109,9 +110,11 @@ engine::Routine PanelSettings::ConfirmAtEndOfFrame() {
 void PanelSettings::ConfirmChangeNickname() {
     const std::string name = NicknameRules::Trim(inputNickname ? inputNickname->text() : std::string());
     if (!NicknameRules::Valid(name)) {
+        engine::Log::Info("PanelSettings.ConfirmChangeNickname refused: {0} UTF-16 units", NicknameRules::Utf16Units(name));
         Enable(nicknameInvalid, true);
         return;
     }
+    engine::Log::Info("PanelSettings.ConfirmChangeNickname {0}", name);
     changedProfile = true;
     DataPlayer::getInstance().setUname(name);
     LeaveEditing();
@@ -136,6 +139,7 @@ void PanelSettings::ChangeAvatar(int32_t) {
 }
 
 void PanelSettings::Close() {
+    engine::Log::Info("PanelSettings.Close changed={0}", changedProfile);
     if (!changedProfile) return;
     if (ProfileController* profile = ProfileController::instance.get()) profile->DoSnapshot();
     else engine::Log::Error("PanelSettings.Close no ProfileController: the profile is not uploaded");

@@ -33,6 +33,7 @@ ShootCamPosType SwitchCam::Next(ShootCamPosType current) {
 
 void SwitchCam::Switch() {
     if (DataLevels::getInstance().getMaxOpenLevel(StageDayMode::DAY) < UNLOCK_OPEN_DAY_LEVEL) {
+        engine::Log::Info("SwitchCam.Switch locked");
         if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog(LOCKED_MESSAGE, 0);
         return;
     }
@@ -41,7 +42,9 @@ void SwitchCam::Switch() {
         engine::Log::Error("SwitchCam.Switch no SettingController");
         return;
     }
-    settings->setShootCamPosType(Next(settings->shootCamType));
+    const ShootCamPosType next = Next(settings->shootCamType);
+    engine::Log::Info("SwitchCam.Switch {0} -> {1}", static_cast<int>(settings->shootCamType), static_cast<int>(next));
+    settings->setShootCamPosType(next);
     NotificationCenter::getInstance().Notify(NotificationCenter::SHOOT_CAM_CHANGE);
 }
 

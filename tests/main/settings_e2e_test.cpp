@@ -9,6 +9,7 @@
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
 #include "src/main/setting_controller.h"
+#include "src/progression/login_reward_panel.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -39,13 +40,24 @@ bool InMenu(LiveBoot& game) {
     return game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; });
 }
 
-// Booted into "Menu" with three day levels passed (the camera button unlocked).
+// Signed in, in "Menu" with the day's login reward up, three day levels passed (the camera
+// button unlocked).
 void BootWithThreeLevels(LiveBoot& game) {
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(InMenu(game));
+    ASSERT_TRUE(game.PumpUntil([] { return LoginRewardPanel::instance.get() != nullptr; }));
     for (int level = 1; level <= 3; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
     // The login's own snapshot has gone up: every later one is the screen's.
     ASSERT_TRUE(game.PumpUntil([&] { return game.server().Count("snapshot") >= 1; }));
+}
+
+// The day's login reward claimed and its panel closed, as a player does first.
+void DismissLoginReward(LiveBoot& game) {
+    ASSERT_TRUE(game.PumpUntil([] { return LoginRewardPanel::instance.get() != nullptr; }));
+    ASSERT_TRUE(game.Click("/LoginRewardPanel/Frame/ButtonClaim"));
+    ASSERT_TRUE(game.PumpUntil([&] { return game.ui().Find("/LoginRewardPanel/Frame/ButtonClose")->activeInHierarchy(); }));
+    ASSERT_TRUE(game.Click("/LoginRewardPanel/Frame/ButtonClose"));
+    ASSERT_TRUE(game.PumpUntil([] { return !LoginRewardPanel::instance; }));
 }
 
 int Snapshots(LiveBoot& game) { return game.server().Count("snapshot"); }
@@ -89,7 +101,7 @@ TEST(SettingsLive, TheScreenByClicksUploadsTheProfileAndASecondBootShowsTheSameC
         // The home scene's start scheduled the reminders in the stand-in's file.
         EXPECT_EQ(engine::LocalNotifications::Scheduled().size(), 6u);
         const int before = Snapshots(game);
-
+        DismissLoginReward(game);
         ASSERT_TRUE(game.Click("/MenuUI/ButtonSettings"));
         ASSERT_TRUE(game.ui().Find("/MenuUI/PanelSettings")->activeSelf());
         ASSERT_TRUE(game.Click(At("CameraRow/ButtonCamera")));
@@ -122,7 +134,9 @@ TEST(SettingsLive, TheScreenByClicksUploadsTheProfileAndASecondBootShowsTheSameC
         engine::PlayerPrefs::SetFile(kept / "prefs.json");
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(InMenu(game));
+        DismissLoginReward(game);
         ASSERT_TRUE(game.Click("/MenuUI/ButtonSettings"));
+        ASSERT_TRUE(game.ui().Find("/MenuUI/PanelSettings")->activeSelf());
         game.PumpSeconds(0.1);
         ExpectTheTourChoices(game);
         EXPECT_NEAR(SoundSlider(game), 0.5f, 0.02f);
@@ -134,7 +148,8 @@ TEST(SettingsLive, TheScreenByClicksUploadsTheProfileAndASecondBootShowsTheSameC
     fs::remove_all(kept, ec);
 }
 
-// The same tour as a player's input script: its times count from the moment "Menu" showed.
+// The same tour as a player's input script, its times counted as in a player's run, where the
+// login reward shows about 3.5 s in.
 TEST(SettingsLive, TheTourInputScriptMakesTheSameChoices) {
     LiveBoot game;
     BootWithThreeLevels(game);
@@ -142,8 +157,8 @@ TEST(SettingsLive, TheTourInputScriptMakesTheSameChoices) {
     // The script's pointer is the mouse that Input reports, as in a player's run.
     game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
     engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/main/settings_tour.input");
-    const double menuAt = game.world().runtime().time().unscaledTime - 1.0;  // "Menu" showed about 1 s in
-    for (auto& entry : script.entries) entry.seconds += menuAt;
+    const double start = game.world().runtime().time().unscaledTime - 3.5;
+    for (auto& entry : script.entries) entry.seconds += start;
     auto player = engine::InstallInputScript(std::move(script));
     ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 1200));
     game.PumpSeconds(0.2);

@@ -2,6 +2,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "artgen.h"
 
+#include "engine/core/math/color.h"
+
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -94,39 +96,27 @@ Image ShadowTexture(int size) {
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
+using engine::Color;
 
-Rgb Hsv(double h, double s, double v) {
-    h = std::fmod(h, 1.0) * 6;
-    const int i = static_cast<int>(h);
-    const double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    switch (i) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
-    }
+Color Hsv(double h, double s, double v) {
+    return Color::HSVToRGB(static_cast<float>(h), static_cast<float>(s), static_cast<float>(v));
 }
 
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Color Mix(const Color& a, const Color& b, double t) { return Color::Lerp(a, b, static_cast<float>(t)); }
 
 }  // namespace
 
 Image AvatarTexture(int size, int index, int count) {
     Image img(size, size);
     const double hue = static_cast<double>(index) / count;
-    const Rgb badge = Hsv(hue, 0.55, 0.85), rim = Hsv(hue, 0.7, 0.45), jersey = Hsv(hue + 0.5, 0.75, 0.8);
-    const Rgb skin = Hsv(0.07 + 0.02 * (index % 3), 0.35 + 0.15 * (index % 4), 0.95 - 0.12 * (index % 5));
+    const Color badge = Hsv(hue, 0.55, 0.85), rim = Hsv(hue, 0.7, 0.45), jersey = Hsv(hue + 0.5, 0.75, 0.8);
+    const Color skin = Hsv(0.07 + 0.02 * (index % 3), 0.35 + 0.15 * (index % 4), 0.95 - 0.12 * (index % 5));
     const double px = 2.0 / size;  // one pixel in badge units (the badge spans -1 .. 1)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double dx = (x + 0.5) * px - 1, dy = 1 - (y + 0.5) * px;  // +y up
             const double r = std::sqrt(dx * dx + dy * dy);
-            Rgb c = Mix(badge, Hsv(hue, 0.4, 1.0), std::clamp(0.5 + 0.5 * dy, 0.0, 1.0) * 0.35);
+            Color c = Mix(badge, Hsv(hue, 0.4, 1.0), std::clamp(0.5 + 0.5 * dy, 0.0, 1.0) * 0.35);
             // Shoulders: the top of a wide ellipse below the centre, in the jersey colour.
             const double sx = dx / 0.72, sy = (dy + 0.95) / 0.62;
             const double shoulders = 1 - Smooth(1 - px, 1 + px, std::sqrt(sx * sx + sy * sy));
