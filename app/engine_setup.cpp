@@ -18,9 +18,11 @@
 #include "src/config/register.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/gamevs/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
+#include "src/shop/register.h"
 #include "src/startup/register.h"
 
 #include <chrono>
@@ -43,6 +45,8 @@ void RegisterAllTypes() {
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
     swish::RegisterMainTypes();
+    swish::RegisterShopTypes();
+    swish::RegisterGameVsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();

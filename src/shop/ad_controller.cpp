@@ -19,9 +19,13 @@ void AdController::Awake() {
     engine::KeepAcrossLoads(transform()->root()->gameObject());
     if (!rewardedAd) RequestRewardedAd();
     if (!shopRewardedAd) RequestShopRewardedAd();
+    if (!interstitialAd) RequestInterstitial();
 }
 
-void AdController::Update() { retired_.clear(); }
+void AdController::Update() {
+    retired_.clear();
+    retiredInter_.clear();
+}
 
 void AdController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
@@ -102,6 +106,28 @@ void AdController::HideBanner() {
     if (bannerView) bannerView->Hide();
 }
 
+void AdController::ShowBanner() {
+    if (!bannerView) {
+        bannerView = std::make_unique<engine::BannerView>(CustomConfig::adBanner, engine::AdSize::Banner,
+                                                          engine::AdPosition::Bottom);
+        bannerView->Load(engine::AdRequest());
+    }
+    bannerView->Show();
+}
+
+int32_t AdController::TryShowInterstitial(bool onlyCheck) {
+    if (!interstitialAd || !interstitialAd->IsLoaded()) return INTER_NOT_LOADED;
+    if (!onlyCheck) interstitialAd->Show();
+    return INTER_SHOWN;
+}
+
+void AdController::RequestInterstitial() {
+    if (interstitialAd) retiredInter_.push_back(std::move(interstitialAd));
+    interstitialAd = std::make_unique<engine::InterstitialAd>(CustomConfig::adInterstitial);
+    interstitialAd->closed.Add(this, "replace", [this] { RequestInterstitial(); });
+    interstitialAd->Load(engine::AdRequest());
+}
+
 // ---- requests ----
 
 void AdController::Retire(std::unique_ptr<RewardedAd>& ad) {
@@ -132,6 +158,8 @@ void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
         .method("ShowRewardedAd", &A::ShowRewardedAd)
         .method("ShowShopRewardedAd", &A::ShowShopRewardedAd)
         .method("HideBanner", &A::HideBanner)
+        .method("ShowBanner", &A::ShowBanner)
+        .method("TryShowInterstitial", &A::TryShowInterstitial)
         .method("RequestRewardedAd", &A::RequestRewardedAd);
 }
 

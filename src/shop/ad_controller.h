@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/platform/ads.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,11 @@ public:
     std::unique_ptr<engine::RewardedAd> shopRewardedAd;
     // The banner, once the service shows one (null until then).
     std::unique_ptr<engine::BannerView> bannerView;
+    // The interstitial of the match ends (requested when the service starts).
+    std::unique_ptr<engine::InterstitialAd> interstitialAd;
+
+    // Interstitial outcomes of TryShowInterstitial.
+    static constexpr int32_t INTER_SHOWN = 1, INTER_NOT_LOADED = 2;
 
     // A rewarded (shop rewarded) advertisement is loaded and ready; false without a service.
     static bool isRewardedAdLoaded();
@@ -49,6 +55,10 @@ public:
     void addShopRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler);
 
     void HideBanner();
+    // Makes the bottom banner on first use (unit CustomConfig::adBanner) and shows it.
+    void ShowBanner();
+    // INTER_SHOWN when the interstitial is loaded (shown unless onlyCheck), else INTER_NOT_LOADED.
+    int32_t TryShowInterstitial(bool onlyCheck);
     // Makes a new rewarded advertisement object and loads it (unit CustomConfig::adRewardAd).
     void RequestRewardedAd();
 
@@ -59,6 +69,7 @@ public:
 
 private:
     void RequestShopRewardedAd();
+    void RequestInterstitial();
     // A closed object is kept until the next frame: its own close event is still being raised.
     void Retire(std::unique_ptr<engine::RewardedAd>& ad);
     static void AttachEarned(engine::RewardedAd* ad, engine::Object* owner, const std::string& key,
@@ -67,6 +78,7 @@ private:
                              ClosedHandler handler);
 
     std::vector<std::unique_ptr<engine::RewardedAd>> retired_;
+    std::vector<std::unique_ptr<engine::InterstitialAd>> retiredInter_;
 };
 
 }  // namespace swish
