@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
     swish_app::InstallAllModules();
+    swish_app::ConfigureAdsStandIn(std::getenv("SWISH_ADS"));
     // After the install, which starts the stand-ins fresh.
     engine::LocalNotifications::SetLaunchTitle(o.launchedFromNotification);
 

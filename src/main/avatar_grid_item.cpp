@@ -37,6 +37,7 @@ void AvatarGridItem::OnEnable() {
 }
 
 void AvatarGridItem::OnDisable() {
+    DetachAd();
     NotificationCenter::getInstance().UnRegister(NotificationCenter::AVATAR_USE,
                                                  DelegateNoti(this, &AvatarGridItem::NotifyUse));
 }
@@ -66,18 +67,33 @@ void AvatarGridItem::watchAd() {
     EventController* events = EventController::instance.get();
     if (events) events->rewardAdTouch(AD_NAME);
     AdController* ads = AdController::instance.get();
-    if (!ads || !AdController::isShopRewardedAdLoaded()) {
+    if (!ads || !ads->isShopRewardedAdLoaded()) {
         if (events) events->rewardAdCantWatch(AD_NAME);
         if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog(transform(), NO_AD_MESSAGE, NO_AD_SECONDS);
         return;
     }
-    if (ads->shopRewardedAd.get() != attachedAd_) {
-        attachedAd_ = ads->shopRewardedAd.get();
-        ads->addShopRewardedAdOnUserEarnedReward(
-            this, "avatar_earned", [this](engine::RewardedAd*, const engine::AdReward&) { HandleRewardedAdWatchComplete(); });
-        ads->addShopRewardedAdOnAdClosed(this, "avatar_closed", [this](engine::RewardedAd*) { HandleRewardedAdClosed(); });
+    // The handlers go on an object once; a press while that showing is pending shows nothing
+    // more (a second show of one object would pay its reward twice).
+    engine::RewardedAd* ad = ads->getShopRewardedAd();
+    if (ad == attachedAd_) {
+        engine::Log::Info("AvatarGridItem.watchAd a showing is pending");
+        return;
     }
+    DetachAd();
+    ads->addShopRewardedAdOnUserEarnedReward(
+        this, "avatar_earned", [this](engine::RewardedAd*, const engine::AdReward&) { HandleRewardedAdWatchComplete(); });
+    ads->addShopRewardedAdOnAdClosed(this, "avatar_closed", [this](engine::RewardedAd*) { HandleRewardedAdClosed(); });
+    attachedAd_ = ad;
     ads->ShowShopRewardedAd();
+}
+
+void AvatarGridItem::DetachAd() {
+    AdController* ads = AdController::instance.get();
+    if (ads && attachedAd_ && ads->getShopRewardedAd() == attachedAd_) {
+        ads->removeShopRewardedAdOnUserEarnedReward(this, "avatar_earned");
+        ads->removeShopRewardedAdOnAdClosed(this, "avatar_closed");
+    }
+    attachedAd_ = nullptr;
 }
 
 void AvatarGridItem::HandleRewardedAdWatchComplete() {

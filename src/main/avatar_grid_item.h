@@ -6,8 +6,10 @@
 // rewarded-advertisement unlock a cell template may offer, and it stores nothing.
 //
 // Rewarded advertisement: the handlers go onto the shop rewarded advertisement only when that
-// object differs from the one they went onto last (two taps before a close would otherwise
-// count one view twice); the reward shows 0.1 s of real time after the close. Main thread only.
+// object differs from the one they went onto last, and a tap while that showing is pending shows
+// nothing more (two taps before a close would otherwise count one view twice); the reward shows
+// 0.1 s of real time after the close; the handlers come off when the cell is disabled. Main
+// thread only.
 #include "src/common/generic_dictionary.h"
 #include "src/config/config_rows.h"
 
@@ -61,8 +63,9 @@ public:
 
 private:
     engine::Routine RewardAfterClose();
-    // The advertisement object the handlers went onto last; cleared when it closes, so a new
-    // object at a recycled address still gets them.
+    void DetachAd();
+    // The advertisement object the handlers went onto last; cleared when it closes (the service
+    // replaces it), so a new object at a reused address still gets them.
     const engine::RewardedAd* attachedAd_ = nullptr;
 };
 

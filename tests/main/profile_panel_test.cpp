@@ -214,15 +214,14 @@ TEST_F(ProfilePanelTest, ClosingUploadsTheProfileOnceAfterAChangeWithinThatOpeni
 
 class AvatarAdTest : public ProfilePanelTest {
 protected:
-    void SetUp() override {
-        ProfilePanelTest::SetUp();
+    // The panel with the advertisement service, whose first loads answer with `fill`.
+    void Open(engine::AdFillMode fill) {
         engine::AdsSdk::SetShowSeconds(0);
-        engine::AdsSdk::SetFillMode(engine::AdFillMode::Always);
+        engine::AdsSdk::SetFillMode(fill);
         ads = engine::GameObject::Create("AdController")->AddComponent<AdController>();
         OpenPanel();
-        world.Frames(2);  // the advertisements load
+        world.Frames(2);  // the advertisements load (or fail to)
         cell = Cell(3);
-        ASSERT_TRUE(AdController::isShopRewardedAdLoaded());
     }
     int Completions() { return engine::Analytics::Count("reward_ad_complete"); }
     engine::GameObject* Dialog() { return engine::GameObject::Find("MessageDialog"); }
@@ -231,10 +230,8 @@ protected:
 };
 
 TEST_F(AvatarAdTest, WithoutAnAdvertisementTheCellSaysSoForTwoSeconds) {
-    engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);
-    ads->shopRewardedAd->Load(engine::AdRequest());
-    world.Frames(2);
-    ASSERT_FALSE(AdController::isShopRewardedAdLoaded());
+    Open(engine::AdFillMode::Never);
+    ASSERT_FALSE(ads->isShopRewardedAdLoaded());
     cell->watchAd();
     EXPECT_EQ(engine::Analytics::Count("reward_ad_touch"), 1);
     EXPECT_EQ(engine::Analytics::Count("reward_ad_cant_watch"), 1);
@@ -248,9 +245,11 @@ TEST_F(AvatarAdTest, WithoutAnAdvertisementTheCellSaysSoForTwoSeconds) {
 }
 
 TEST_F(AvatarAdTest, AnEarnedViewShowsTheUnlockATenthOfASecondAfterTheClose) {
+    Open(engine::AdFillMode::Always);
+    ASSERT_TRUE(ads->isShopRewardedAdLoaded());
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
     bool closed = false;
-    ads->shopRewardedAd->closed.Add(this, "seen", [&] { closed = true; });
+    ads->getShopRewardedAd()->closed.Add(this, "seen", [&] { closed = true; });
     cell->watchAd();
     ASSERT_TRUE(world.RunUntil([&] { return closed; }, 10));
     EXPECT_EQ(Completions(), 1);
@@ -263,6 +262,7 @@ TEST_F(AvatarAdTest, AnEarnedViewShowsTheUnlockATenthOfASecondAfterTheClose) {
 }
 
 TEST_F(AvatarAdTest, AClosedViewWithoutTheRewardShowsNothing) {
+    Open(engine::AdFillMode::Always);
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Close);
     cell->watchAd();
     world.Seconds(0.5);
@@ -270,26 +270,33 @@ TEST_F(AvatarAdTest, AClosedViewWithoutTheRewardShowsNothing) {
     EXPECT_EQ(Dialog(), nullptr);
 }
 
-// A show that fails keeps the advertisement loaded; the second tap shows the same object again.
+// Two taps before the advertisement opens: one showing, one completion. The next object (the
+// service replaces a closed one) takes a tap again.
 TEST_F(AvatarAdTest, TwoTapsOnOneAdvertisementRecordOneCompletion) {
-    engine::AdsSdk::QueueShow(engine::AdShowOutcome::FailToShow);
-    engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
-    const engine::RewardedAd* first = ads->shopRewardedAd.get();
+    Open(engine::AdFillMode::Always);
+    const engine::RewardedAd* first = ads->getShopRewardedAd();
     cell->watchAd();
-    world.Frames(3);
-    ASSERT_EQ(ads->shopRewardedAd.get(), first);
-    ASSERT_TRUE(AdController::isShopRewardedAdLoaded());
     cell->watchAd();
     world.Seconds(0.3);
     EXPECT_EQ(Completions(), 1);
     EXPECT_EQ(LogCount("AvatarGridItem.HandleRewardedAdClosed"), 1);
-    // The replacement advertisement gets the handlers again.
-    world.Frames(2);
-    ASSERT_NE(ads->shopRewardedAd.get(), first);
-    engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
+    ASSERT_TRUE(world.RunUntil([&] { return ads->isShopRewardedAdLoaded(); }, 10));
+    ASSERT_NE(ads->getShopRewardedAd(), first);
     cell->watchAd();
     world.Seconds(0.3);
     EXPECT_EQ(Completions(), 2);
+}
+
+// A disabled cell takes its handlers off the advertisement it attached them to.
+TEST_F(AvatarAdTest, ADisabledCellHearsNoLaterShowing) {
+    Open(engine::AdFillMode::Always);
+    engine::AdsSdk::SetShowSeconds(1);
+    cell->watchAd();
+    world.Frame();
+    cell->gameObject()->SetActive(false);
+    world.Seconds(1.5);
+    EXPECT_EQ(Completions(), 0);
+    EXPECT_EQ(LogCount("AvatarGridItem.HandleRewardedAdClosed"), 0);
 }
 
 }  // namespace
