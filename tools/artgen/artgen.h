@@ -57,6 +57,13 @@ Image BallTexture(int width, int height);
 Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
+// Avatar `index` of `count`: a round badge in a hue of its own with a player's head and
+// shoulders in a jersey of the opposite hue; clear outside the badge.
+Image AvatarTexture(int size, int index, int count);
+// A white ring (to tint) that frames a round picture: the in-use mark of an avatar cell.
+Image RingTexture(int size);
+// A white speaker icon (to tint): with sound waves when on, crossed out when off.
+Image SpeakerTexture(int size, bool on);
 // Decal shapes, white on clear (the material's colour tints them): "star", "bolt", "badge",
 // "chevron" and "ball".
 Image DecalTexture(const std::string& shape, int size);

@@ -2,8 +2,10 @@
 //   artgen <resources folder>   (normally content/resources)
 // Meshes/rim.mesh, Meshes/court_lines.mesh, Textures/ball.png, wood.png and shadow.png; the
 // player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
-// Textures/decals/*.png; the level select's globe (Meshes/globe.mesh, Textures/earth.png,
-// clouds.png), its icons (Sprites/levels/textures/) and the city pictures (Sprites/city/textures/).
+// Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
+// settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png; the
+// level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
+// (Sprites/levels/textures/) and the city pictures (Sprites/city/textures/).
 #include "artgen.h"
 
 #include <cstdio>
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(root / "Meshes", ec);
     std::filesystem::create_directories(root / "Textures/decals", ec);
+    std::filesystem::create_directories(root / "Sprites/avatars/textures", ec);
+    std::filesystem::create_directories(root / "Sprites/ui/textures", ec);
     std::filesystem::create_directories(root / "Sprites/levels/textures", ec);
     std::filesystem::create_directories(root / "Sprites/city/textures", ec);
     // The rim's tube is drawn a little thicker than the collider's 1 cm, so it reads at a
@@ -32,6 +36,14 @@ int main(int argc, char** argv) {
         ok = artgen::Hair(style).Write(root / ("Meshes/hair_" + std::to_string(style) + ".mesh")) && ok;
     for (const char* shape : {"star", "bolt", "badge", "chevron", "ball"})
         ok = artgen::DecalTexture(shape, 128).WritePng(root / "Textures/decals" / (std::string(shape) + ".png")) && ok;
+    constexpr int kAvatars = 10;  // the rows of Config/AvatarsData
+    for (int id = 1; id <= kAvatars; ++id)
+        ok = artgen::AvatarTexture(128, id - 1, kAvatars)
+                 .WritePng(root / "Sprites/avatars/textures" / ("avatar_" + std::to_string(id) + ".png")) &&
+             ok;
+    ok = artgen::RingTexture(128).WritePng(root / "Sprites/ui/textures/avatar_select.png") && ok;
+    ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
+    ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
     ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;
