@@ -102,11 +102,13 @@ void GameController::Complete(int32_t star) {
     DataAchieve& achieve = DataAchieve::getInstance();
     achieve.Post(AchieveType::GOAL_NUM, numGoal);
     achieve.Post(AchieveType::REVIVE_NUM, reviveNum);
-    if (levelCode > 9900) {
-        ChallengeController::Post(ChallengeType::SINGLE, levelCode, _score);
-        ChallengeController::Post(ChallengeType::COMBO, levelCode, maxCombo);
-    } else if (levelCode > 9800) {
-        ChallengeController::Post(ChallengeType::MINI, levelCode, 1);
+    if (ChallengeController* challenges = ChallengeController::instance.get()) {
+        if (levelCode > 9900) {
+            challenges->Post(ChallengeType::SINGLE, levelCode, _score);
+            challenges->Post(ChallengeType::COMBO, levelCode, maxCombo);
+        } else if (levelCode > 9800) {
+            challenges->Post(ChallengeType::MINI, levelCode, 1);
+        }
     }
     SetActive(nodeBottomRight, false);
     if (AdController* ads = AdController::instance.get()) ads->ShowBanner();

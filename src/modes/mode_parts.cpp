@@ -113,7 +113,7 @@ bool RewardedAdWatch::Press(engine::Component* owner, const std::string& classNa
     EventController* ev = EventController::instance.get();
     if (ev) ev->rewardAdTouch(tag);
     AdController* ads = AdController::instance.get();
-    if (!ads || !AdController::isRewardedAdLoaded()) {
+    if (!ads || !ads->isRewardedAdLoaded()) {
         if (ev) ev->rewardAdCantWatch(tag);
         return false;
     }

@@ -281,8 +281,9 @@ TEST_F(GameTest, LeavingASecondZoneThatIsNotUnderARingOnlyLogs) {
 TEST_F(GameTest, ASpecialBallNeverOpensTheNearBasketView) {
     LoadCourt();
     GameController* gc = GameController::instance.get();
-    auto* cam = GameObject::Find("CameraBasket")->GetComponent<CameraBasket>();
-    gc->cameraBasket = cam;
+    // The controller found the rig (and hid it until a ball shows it).
+    CameraBasket* cam = gc->cameraBasket.get();
+    ASSERT_NE(cam, nullptr);
     Vector3 b(5, 2.5f, 0);
     Ball* special = Launch(b, SolvedVelocity(b, ringPos()));
     special->SetSpecial(true);

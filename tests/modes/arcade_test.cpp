@@ -172,7 +172,7 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     mode->currentBallsCount = 1;
     Throw({.goal = false});
     world->Frames(2);  // the requested advertisement loads
-    ASSERT_TRUE(AdController::isRewardedAdLoaded());
+    ASSERT_TRUE(AdController::instance->isRewardedAdLoaded());
     engine::RewardedAd* ad = AdController::instance->rewardedAd.get();
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Close);
     mode->PressReviveButton();
@@ -202,7 +202,8 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     mode->currentBallsCount = 1;
     Throw({.goal = false});
     engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);
-    AdController::instance->RenewRewardedAd();
+    AdController::instance->rewardedAd.reset();
+    AdController::instance->RequestRewardedAd();
     world->Frames(2);
     mode->PressReviveButton();
     EXPECT_EQ(gc->reviveCant, 1);

@@ -165,7 +165,7 @@ TEST_F(ModeRun, AFreeThrowGameRevivedByAnEarnedAdvertisement) {
     GameObject* revive = gc->completePanel->transform()->parent()->Find("RevivePanel")->gameObject();
     ASSERT_TRUE(MissUntilOffer(revive, 4));
     EXPECT_FALSE(game.ui().Find("/Canvas/RevivePanel/Frame/Chances")->activeSelf()) << "no limit, no count";
-    ASSERT_TRUE(game.PumpUntil([] { return AdController::isRewardedAdLoaded(); }, 60));
+    ASSERT_TRUE(game.PumpUntil([] { return AdController::instance->isRewardedAdLoaded(); }, 60));
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
     ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/ReviveAd"));
     ASSERT_TRUE(game.PumpUntil([&] { return gc->isPlaying; }, 60));
