@@ -16,6 +16,12 @@ std::string CustomConfig::adBanner;
 std::string CustomConfig::adInterstitial;
 std::string CustomConfig::adRewardAd;
 std::string CustomConfig::adShopRewardAd;
+namespace {
+// The publisher's page in the app store (the more-games button).
+constexpr const char* kDefaultMoreGames = "https://apps.example.invalid/developer/swish-studio";
+}  // namespace
+
+std::string CustomConfig::moreGamesUrl = kDefaultMoreGames;
 
 namespace {
 std::string HomeOf(const std::string& host) { return host + "/" + CustomConfig::appName; }
@@ -45,6 +51,7 @@ void CustomConfig::Reset() {
     adInterstitial = "dev-interstitial";
     adRewardAd = "dev-rewarded";
     adShopRewardAd = "dev-shop-rewarded";
+    moreGamesUrl = kDefaultMoreGames;
 }
 
 bool CustomConfig::UseWebHost(const std::string& host) {
@@ -118,6 +125,7 @@ bool CustomConfig::Load(const std::filesystem::path& settingsDir) {
     text("adInterstitial", adInterstitial);
     text("adRewardAd", adRewardAd);
     text("adShopRewardAd", adShopRewardAd);
+    text("moreGamesUrl", moreGamesUrl);
     return true;
 }
 

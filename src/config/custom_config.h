@@ -24,9 +24,10 @@ public:
     static constexpr bool updateMode = true;
     static constexpr bool luaBundleMode = false;
     static std::string adBanner, adInterstitial, adRewardAd, adShopRewardAd;
+    static std::string moreGamesUrl;  // the publisher's page in the app store ("moreGamesUrl")
 
     // Reads build.json in settingsDir: "webHost" (or "homeUrl" / "resUrl" in full), "aimMeterType"
-    // ("Hold" | "Swipe"), "runMode" ("DEV" | "DEBUG" | "PRODUCT") and the four "ad*" unit ids.
+    // ("Hold" | "Swipe"), "runMode" ("DEV" | "DEBUG" | "PRODUCT"), the four "ad*" unit ids and "moreGamesUrl".
     // Absent keys keep the defaults; bad values are logged and keep them too. Other keys (the
     // app's "startScene") are not ours. False when the file is unreadable.
     static bool Load(const std::filesystem::path& settingsDir);

@@ -1,5 +1,6 @@
 #include "src/game/register.h"
 
+#include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
@@ -84,6 +85,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<BasketballCourtEnv>("BasketballCourtEnv");
     engine::RegisterComponent<Dunker>("Dunker");
     engine::RegisterComponent<ReverseShooter>("ReverseShooter");
+    engine::RegisterComponent<AdaptiveCamera>("AdaptiveCamera");
 }
 
 }  // namespace swish

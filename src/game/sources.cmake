@@ -1,4 +1,5 @@
 list(APPEND SWISH_PLAY_SOURCES
+  game/adaptive_camera.cpp
   game/aim_meter.cpp
   game/ball.cpp
   game/ball_holder.cpp
@@ -7,6 +8,6 @@ list(APPEND SWISH_PLAY_SOURCES
   game/court_visuals.cpp
   game/register.cpp
   game/shoot_hint.cpp
-  game/shot_effects.cpp
   game/shooter.cpp
+  game/shot_effects.cpp
 )

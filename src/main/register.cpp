@@ -1,16 +1,19 @@
 #include "src/main/register.h"
 
 #include "src/main/avatar_grid_item.h"
+#include "src/main/button_mini_game.h"
 #include "src/main/balance_nodes.h"
 #include "src/main/button_slide_animation.h"
 #include "src/main/count_animation.h"
 #include "src/main/counting_number.h"
 #include "src/main/draw_panel.h"
 #include "src/main/game_notifications_manager.h"
+#include "src/main/home_buttons.h"
 #include "src/main/menu_controller.h"
 #include "src/main/page_view.h"
 #include "src/main/page_view_mark.h"
 #include "src/main/panel_locked.h"
+#include "src/main/panel_mini_game_cd.h"
 #include "src/main/panel_settings.h"
 #include "src/main/player_widgets.h"
 #include "src/main/screen_capture_test.h"
@@ -31,6 +34,13 @@ namespace swish {
 
 namespace {
 void RegisterEnums() {
+    using MS = MenuController::Status;
+    engine::RegisterEnum<MS>("MenuController.Status",
+                             {{"NONE", MS::NONE}, {"MAIN", MS::MAIN}, {"ACHIEVE", MS::ACHIEVE}, {"SHOP", MS::SHOP},
+                              {"CONFIG", MS::CONFIG}, {"RANK_SINGLE", MS::RANK_SINGLE}, {"RANK_STAGE", MS::RANK_STAGE},
+                              {"RANK_DUNK", MS::RANK_DUNK}, {"CHALLENGE", MS::CHALLENGE}, {"LEVELS", MS::LEVELS},
+                              {"SINGLE", MS::SINGLE}, {"VS", MS::VS}, {"MINI", MS::MINI}, {"ALLSTAR", MS::ALLSTAR},
+                              {"EDIT", MS::EDIT}, {"UPDATE", MS::UPDATE}});
     engine::RegisterEnum<CountingNumberType>("CountingNumberType", {{"Linear", CountingNumberType::Linear},
                                                                     {"EaseIn", CountingNumberType::EaseIn},
                                                                     {"EaseOut", CountingNumberType::EaseOut}});
@@ -79,6 +89,14 @@ void RegisterMainTypes() {
     engine::RegisterComponent<GameNotificationsManager>("Assets.Scripts.GameNotificationsManager");
     // The home scene.
     engine::RegisterComponent<PanelLocked>("PanelLocked");
+    engine::RegisterComponent<PanelMiniGameCd>("PanelMiniGameCd");
+    engine::RegisterComponent<ButtonMiniGame>("ButtonMiniGame");
+    engine::RegisterComponent<ButtonHome>("ButtonHome");
+    engine::RegisterComponent<ButtonFunky>("ButtonFunky");
+    engine::RegisterComponent<HomeMiniGames>("HomeMiniGames");
+    engine::RegisterComponent<HomeSinglePanel>("HomeSinglePanel");
+    engine::RegisterComponent<ButtonAchieve>("ButtonAchieve");
+    engine::RegisterComponent<ButtonChallenge>("ButtonChallenge");
     engine::RegisterComponent<MenuController>("MenuController");
 }
 

@@ -7,11 +7,17 @@ list(APPEND SWISH_PLAY_SOURCES
   main/counting_number.cpp
   main/draw_panel.cpp
   main/game_notifications_manager.cpp
+  main/home_buttons.cpp
   main/menu_controller.cpp
+  main/menu_controller_checks.cpp
+  main/menu_controller_entries.cpp
+  main/menu_controller_free_throw.cpp
+  main/menu_controller_reflect.cpp
   main/nickname_rules.cpp
   main/page_view.cpp
   main/page_view_mark.cpp
   main/panel_locked.cpp
+  main/panel_mini_game_cd.cpp
   main/panel_settings.cpp
   main/player_widgets.cpp
   main/register.cpp

@@ -142,8 +142,10 @@ void ButtonAllStar::OnClick() {
 
 void ButtonAllStar::ShowLockHint() {
     MenuController* menu = MenuController::instance.get();
-    if (menu && menu->panelLocked) menu->panelLocked->SetLevel(_levelLimit);
-    else engine::Log::Warn("ButtonAllStar.ShowLockHint no locked panel in this scene");
+    if (menu && menu->panelLocked) {
+        menu->panelLocked->gameObject()->SetActive(true);
+        menu->panelLocked->SetLevel(_levelLimit);
+    } else engine::Log::Warn("ButtonAllStar.ShowLockHint no locked panel in this scene");
 }
 
 void ButtonAllStar::Reflect(engine::ClassBuilder<ButtonAllStar>& c) {

@@ -1,6 +1,7 @@
 #include "src/shop/bplayer_select.h"
 
 #include "src/data/data_bplayer.h"
+#include "src/game/basketball_player.h"
 #include "src/shop/bplayer_decor_config.h"
 
 #include "engine/core/game_object.h"
@@ -30,7 +31,13 @@ void BplayerSelect::ApplyDress(engine::GameObject* figure, int32_t playerId) {
 }
 
 void BplayerSelect::Reflect(engine::ClassBuilder<BplayerSelect>& c) {
-    c.base<engine::Component>().staticMethod("ApplyDress", &BplayerSelect::ApplyDress);
+    c.base<engine::Component>()
+        .staticMethod("ApplyDress", &BplayerSelect::ApplyDress)
+        .staticField("instance", &BplayerSelect::instance)
+        .field("currentPlayer", &BplayerSelect::currentPlayer)
+        .field("isFocus", &BplayerSelect::isFocus)
+        .method("IsFocus", &BplayerSelect::IsFocus)
+        .method("SwitchFocus", &BplayerSelect::SwitchFocus);
 }
 
 }  // namespace swish

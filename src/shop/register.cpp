@@ -6,6 +6,7 @@
 #include "src/shop/bplayer_select.h"
 #include "src/shop/pole_colors_config.h"
 #include "src/shop/pole_config.h"
+#include "src/shop/rotate_and_look.h"
 #include "src/shop/store_layer_manager.h"
 
 #include "engine/core/meta.h"
@@ -26,6 +27,7 @@ void RegisterShopTypes() {
     engine::RegisterComponent<BplayerDecorConfig>("BplayerDecorConfig");
     engine::RegisterComponent<BplayerSelect>("BplayerSelect");
     engine::RegisterComponent<StoreLayerManager>("StoreLayerManager");
+    engine::RegisterComponent<RotateAndLook>("RotateAndLook");
 }
 
 }  // namespace swish

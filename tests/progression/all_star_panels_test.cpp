@@ -273,7 +273,7 @@ TEST_F(ButtonAllStarTest, ALockedModeShowsTheLevelToPass) {
     config->stageLimits.Set(9601, 5);
     Inited();
     auto* locked = engine::GameObject::Create("PanelLocked")->AddComponent<PanelLocked>();
-    locked->text = engine::GameObject::Create("t")->AddComponent<engine::Text>();
+    locked->textHint = engine::GameObject::Create("t")->AddComponent<engine::Text>();
     locked->gameObject()->SetActive(false);
     auto* menu = engine::GameObject::Create("MenuController")->AddComponent<MenuController>();
     menu->panelLocked = locked;
@@ -284,7 +284,7 @@ TEST_F(ButtonAllStarTest, ALockedModeShowsTheLevelToPass) {
     EXPECT_EQ(ButtonAllStar::checkCouldStatus(AllStarMode::PTR3), MiniGameCouldStatus::LEVEL);
     button->OnClick();
     EXPECT_TRUE(locked->gameObject()->activeSelf());
-    EXPECT_EQ(locked->text->text, "Pass Level 5 to Unlock");
+    EXPECT_EQ(locked->textHint->text, "Pass Level 5 to Unlock");
     world.Frames(2);
     EXPECT_EQ(Count("/allstar_query_rank"), 0);
 }

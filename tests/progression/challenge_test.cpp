@@ -298,13 +298,13 @@ TEST_F(ChallengeTest, TheGotoOfEachTypeOpensItsModeAndSendsTheTypeAndCode) {
     EXPECT_EQ(world.log().Count("CommonUtil.EnterScene"), 0);
     EXPECT_EQ(Message(), MenuController::MSG_NO_SERVER);
     auto* locked = engine::CreateUIObject("PanelLocked", canvas->transform())->AddComponent<PanelLocked>();
-    locked->text = engine::CreateUIObject("Text", locked->transform())->AddComponent<engine::Text>();
+    locked->textHint = engine::CreateUIObject("Text", locked->transform())->AddComponent<engine::Text>();
     locked->gameObject()->SetActive(false);
     menu->panelLocked = locked;
     config->stageLimits.Set(9803, 9);
     Row(Add(CT::MINI, 9803, 1))->Goto();
     EXPECT_TRUE(locked->gameObject()->activeSelf());
-    EXPECT_EQ(locked->text->text, "Pass Level 9 to Unlock");
+    EXPECT_EQ(locked->textHint->text, "Pass Level 9 to Unlock");
     EXPECT_EQ(world.log().Count("CommonUtil.EnterScene"), 0);
     ProfileController::configLoaded = nullptr;
 }
