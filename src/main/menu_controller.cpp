@@ -106,7 +106,9 @@ void MenuController::Start() { StartRoutine(StartRoutineHome()); }
 
 engine::Routine MenuController::StartRoutineHome() {
     engine::Log::Info("MenuController.Start");
-    if (GameController* gc = Practice(); gc && gc->shooter) gc->shooter->SetAimMeterActive(false);
+    // The practice's thrower (its controller is asleep, so found by name) shows no meter.
+    if (GameObject* s = GameObject::Find("Shooter"))
+        if (auto* shooter = s->GetComponent<Shooter>()) shooter->SetAimMeterActive(false);
     if (engine::PlayerPrefs::GetInt(PREF_LAST_UI, LAST_UI_MAIN) == LAST_UI_LEVELS) doOpenLevels();
     else StartRoutine(OpenMainAtEndOfFrame());
     if (engine::Image* pointer = imagePointer.get()) {
