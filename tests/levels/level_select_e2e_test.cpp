@@ -53,10 +53,11 @@ TEST_F(LevelSelectLive, FromTheHomeButtonThroughTheChaptersIntoTheFirstLevel) {
     ASSERT_TRUE(panel);
     EXPECT_FALSE(Shown(panel));
 
-    // The home menu's campaign button opens the level select in place of the home screen.
-    ASSERT_TRUE(game.Click("/MenuUI/ButtonStageRanks"));
-    EXPECT_TRUE(Shown(panel));
-    EXPECT_FALSE(Shown(game.ui().Find("/MenuUI")));
+    // The home menu's campaign button opens the level select in place of the home screen, once
+    // the home screen has faded out.
+    ASSERT_TRUE(game.Click("/MenuUI/MainUI/ButtonCampaign"));
+    ASSERT_TRUE(game.PumpUntil([&] { return Shown(panel); }, 60));
+    EXPECT_FALSE(Shown(game.ui().Find("/MenuUI/MainUI")));
     ASSERT_TRUE(game.PumpUntil([&] { return Settled(); }, 120));
     LevelsLayerManager* screen = LevelsLayerManager::s_instance.get();
     EXPECT_EQ(screen->curChapter, 1);
@@ -93,13 +94,16 @@ TEST_F(LevelSelectLive, FromTheHomeButtonThroughTheChaptersIntoTheFirstLevel) {
 TEST_F(LevelSelectLive, CloseReturnsHomeAndReopeningKeepsTheLastState) {
     InTheHomeMenu();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(game.Click("/MenuUI/ButtonStageRanks"));
-    ASSERT_TRUE(game.PumpUntil([&] { return Settled(); }, 120));
+    engine::GameObject* panel = game.ui().Find("/PanelLevels");
+    ASSERT_TRUE(game.Click("/MenuUI/MainUI/ButtonCampaign"));
+    ASSERT_TRUE(game.PumpUntil([&] { return Shown(panel) && Settled(); }, 120));
     ASSERT_TRUE(game.Click("/PanelLevels/ButtonList"));
     ASSERT_TRUE(game.Click("/PanelLevels/ButtonClose"));
-    EXPECT_FALSE(Shown(game.ui().Find("/PanelLevels")));
-    EXPECT_TRUE(Shown(game.ui().Find("/MenuUI")));
-    ASSERT_TRUE(game.Click("/MenuUI/ButtonStageRanks"));
+    ASSERT_TRUE(game.PumpUntil([&] { return !Shown(panel); }, 60));
+    EXPECT_TRUE(Shown(game.ui().Find("/MenuUI/MainUI")));
+    ASSERT_TRUE(game.PumpSeconds(0.6));  // the home screen's buttons slide back in place
+    ASSERT_TRUE(game.Click("/MenuUI/MainUI/ButtonCampaign"));
+    ASSERT_TRUE(game.PumpUntil([&] { return Shown(panel); }, 60));
     EXPECT_TRUE(LevelsLayerManager::s_instance->showingList);
     EXPECT_TRUE(Shown(game.ui().Find("/PanelLevels/ListObj")));
 }

@@ -102,7 +102,7 @@ TEST(SettingsLive, TheScreenByClicksUploadsTheProfileAndASecondBootShowsTheSameC
         EXPECT_EQ(engine::LocalNotifications::Scheduled().size(), 6u);
         const int before = Snapshots(game);
         DismissLoginReward(game);
-        ASSERT_TRUE(game.Click("/MenuUI/ButtonSettings"));
+        ASSERT_TRUE(game.Click("/MenuUI/TopBottomUI/BottomBar/ButtonSettings"));
         ASSERT_TRUE(game.ui().Find("/MenuUI/PanelSettings")->activeSelf());
         ASSERT_TRUE(game.Click(At("CameraRow/ButtonCamera")));
         ASSERT_TRUE(game.WaitIdle());
@@ -135,7 +135,7 @@ TEST(SettingsLive, TheScreenByClicksUploadsTheProfileAndASecondBootShowsTheSameC
         ASSERT_TRUE(game.Boot());
         ASSERT_TRUE(InMenu(game));
         DismissLoginReward(game);
-        ASSERT_TRUE(game.Click("/MenuUI/ButtonSettings"));
+        ASSERT_TRUE(game.Click("/MenuUI/TopBottomUI/BottomBar/ButtonSettings"));
         ASSERT_TRUE(game.ui().Find("/MenuUI/PanelSettings")->activeSelf());
         game.PumpSeconds(0.1);
         ExpectTheTourChoices(game);

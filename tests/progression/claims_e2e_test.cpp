@@ -152,7 +152,7 @@ TEST_F(ClaimsLive, TheHomePanelsPayAnAchievementTheChallengesAndTheGift) {
 
     // Achievements: the first arcade tier (goal 50, 5 gems) reached.
     ASSERT_TRUE(DataAchieve::getInstance().Post(AchieveType::ARCADE, 120));
-    ASSERT_TRUE(game.Click("/MenuUI/ButtonAchieve"));
+    ASSERT_TRUE(game.Click("/MenuUI/TopBottomUI/BottomBar/ButtonAchieve"));
     auto* achievements = engine::FindObjectOfType<AchieveLayerManager>();
     ASSERT_NE(achievements, nullptr);
     ASSERT_EQ(ClaimableAchievements(achievements), 1);
@@ -172,7 +172,7 @@ TEST_F(ClaimsLive, TheHomePanelsPayAnAchievementTheChallengesAndTheGift) {
         rewards += c.rewardGem;
     }
     EXPECT_EQ(challenges.NotiNum(), 4);
-    ASSERT_TRUE(game.Click("/MenuUI/ButtonChallenge"));
+    ASSERT_TRUE(game.Click("/MenuUI/TopBottomUI/BottomBar/ButtonChallenge"));
     for (const auto& [id, c] : set)
         ASSERT_TRUE(game.Click("/MenuUI/ChallengePanel/Frame/List/Content/ChallengeItem_" + std::to_string(id) +
                                "/ButtonClaim"));

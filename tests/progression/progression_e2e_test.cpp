@@ -104,7 +104,7 @@ TEST_F(ProgressionLive, UploadsTheLeagueAndTheBoardsAgainstTheDevelopmentServer)
     EXPECT_GT(ledger.row().Int64("v"), 0);
 
     // The 9601 button: the waiting panel, then the group with the own row lit.
-    ASSERT_TRUE(ui.Click("/MenuUI/ButtonAllStar"));
+    ASSERT_TRUE(ui.Click("/MenuUI/NodeLeft/ButtonAllStar"));
     EXPECT_NE(engine::GameObject::Find("AllStarWaiting"), nullptr);
     AllStarRankPanel* panel = OpenedPanel();
     ASSERT_NE(panel, nullptr) << world.log().Text();
@@ -140,7 +140,7 @@ TEST_F(ProgressionLive, UploadsTheLeagueAndTheBoardsAgainstTheDevelopmentServer)
     // pays, then the next group follows.
     MoveClocks(12 * 3600);
     const int64_t gems = DataPlayer::getInstance().NumGem();
-    ASSERT_TRUE(ui.Click("/MenuUI/ButtonAllStar"));
+    ASSERT_TRUE(ui.Click("/MenuUI/NodeLeft/ButtonAllStar"));
     panel = OpenedPanel();
     ASSERT_NE(panel, nullptr) << world.log().Text();
     EXPECT_EQ(Named("allstar_query_rank").back().params.at("season"), "0");
@@ -160,7 +160,7 @@ TEST_F(ProgressionLive, UploadsTheLeagueAndTheBoardsAgainstTheDevelopmentServer)
     ASSERT_TRUE(Pump([] { return engine::GameObject::Find("AllStarLeagueUp") == nullptr; }, 400));
     for (auto* p : engine::FindObjectsOfType<AllStarRankPanel>()) engine::DestroyImmediate(p->gameObject());
     RankController::instance->SetLocalBest(9901, 99999);
-    ASSERT_TRUE(ui.Click("/MenuUI/ButtonRanks"));
+    ASSERT_TRUE(ui.Click("/MenuUI/NodeRight/ButtonRanks"));
     auto* board = engine::FindObjectOfType<RankPracticePanel>();
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(Pump([&] { return board->content->childCount() > 0; }, 600)) << world.log().Text();

@@ -7,5 +7,6 @@ function Game.OnInitOK()
 end
 
 require "Logic.LoginReward"
+require "Logic.MenuControllerL"
 
 Util.Log("Logic/Game")

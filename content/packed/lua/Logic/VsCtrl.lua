@@ -37,6 +37,13 @@ function VsCtrl.OnLoginSuc()
     end
 end
 
+-- The home's versus lobby (MenuController.touchVs once the link is up): today it offers the
+-- arcade match at stake 1, asked for at once.
+function VsCtrl.ShowVsHomePanel()
+    Util.Log("VsCtrl.ShowVsHomePanel")
+    VsCtrl.RequestMatch(9701, 1)
+end
+
 function VsCtrl.RequestMatch(mode, level)
     Util.Log("VsCtrl.RequestMatch " .. tostring(mode) .. " " .. tostring(level))
     VsCtrl.mode = mode
