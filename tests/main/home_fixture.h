@@ -17,6 +17,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/platform/ads.h"
+#include "engine/testing/ui_driver.h"
 #include "engine/platform/analytics.h"
 #include "engine/scene/player_prefs.h"
 #include "engine/scene/scene_loader.h"
@@ -62,11 +63,13 @@ protected:
             return GameLinks::LuaResults(std::vector<engine::Value>{});
         };
         GameLinks::Get().luaReady = [this] { return luaReady; };
+        ui = std::make_unique<engine::testing::UIDriver>(world);
         engine::Analytics::Clear();
         engine::NullAudioBackend::ClearCalls();
         world.Frames(2);  // the services' first frames: the advertisements load
     }
     void TearDown() override {
+        ui.reset();
         GameLinks::Get().callLua = savedCallLua_;
         GameLinks::Get().luaReady = savedLuaReady_;
         ProfileController::configLoaded = nullptr;
@@ -103,7 +106,8 @@ protected:
         for (const auto& c : engine::NullAudioBackend::Calls()) n += c.op == "Play" && c.oneShot && c.clip == "button";
         return n;
     }
-    engine::GameObject* Find(const std::string& path) { return engine::GameObject::Find(path); }
+    // Any object by its path among the scene roots, inactive ones too.
+    engine::GameObject* Find(const std::string& path) { return ui->Find(path); }
     bool Shown(const std::string& path) {
         engine::GameObject* go = Find(path);
         return go && go->activeInHierarchy();
@@ -116,6 +120,7 @@ protected:
         return text;
     }
 
+    std::unique_ptr<engine::testing::UIDriver> ui;
     AdController* ads = nullptr;
     ProfileController* profile = nullptr;
     MenuController* menu = nullptr;
