@@ -52,6 +52,29 @@ TEST_F(DevServerRoutes, UploadsKeepTheirRowsAndARowSentAgainKeepsItsId) {
     EXPECT_NE(Get("/report_booking?uid=8&did=3&id=1")["id_in_server"], b);
 }
 
+TEST_F(DevServerRoutes, TheUserQueryReportsTheMiniGamesPlayedByTheirUploads) {
+    const int64_t uid = Get("/login?uid=0")["uid"];
+    auto mini = [&](int id, int level, const std::string& time) {
+        Get("/report_mini?uid=" + std::to_string(uid) + "&did=3&id=" + std::to_string(id) + "&level=" +
+            std::to_string(level) + "&time=" + time);
+    };
+    mini(1, 9805, "2024-05-06%2009:00:00");
+    mini(2, 9805, "2024-05-06%2011:00:00");
+    mini(2, 9805, "2024-05-06%2011:00:00");  // sent again: not a new play
+    mini(3, 9801, "2024-05-05%2023:00:00");
+    auto user = Get("/queryuser?uid=" + std::to_string(uid))["user"];
+    EXPECT_EQ(user["mini_time_dunk"], "2024-05-06 11:00:00");
+    EXPECT_EQ(user["play_num_dunk"], 2);
+    EXPECT_EQ(user["mini_time_lucky"], "2024-05-05 23:00:00");
+    EXPECT_EQ(user["play_num_lucky"], 1);
+    mini(4, 9801, "2024-05-06%2008:00:00");  // a new server day counts from 1
+    EXPECT_EQ(Get("/queryuser?uid=" + std::to_string(uid))["user"]["play_num_lucky"], 1);
+    EXPECT_FALSE(user.contains("mini_time_long"));
+    EXPECT_TRUE(server.SetUserKey(uid, "mini_fail_days_long", "2"));
+    EXPECT_EQ(Get("/queryuser?uid=" + std::to_string(uid))["user"]["mini_fail_days_long"], 2);
+    EXPECT_FALSE(server.SetUserKey(uid + 1000, "play_num_long", "1"));
+}
+
 TEST_F(DevServerRoutes, RecordsKeepTheKeysInTheirOrderAndLongTargetsPass) {
     Get("/report_booking?uid=7&did=3&id=1&note=a%26b%3Dc%23d%2Be%25&event=51");
     auto rec = server.Requests().back();

@@ -712,6 +712,14 @@ std::optional<UserState> DevServer::User(int64_t uid) const {
     return it->second;
 }
 
+bool DevServer::SetUserKey(int64_t uid, const std::string& key, const std::string& jsonText) {
+    std::lock_guard lock(mutex_);
+    auto it = users_.find(uid);
+    if (it == users_.end()) return false;
+    it->second.user[key] = jsonText;
+    return true;
+}
+
 void DevServer::SetHttpKnob(const std::string& name, HttpKnob knob) {
     std::lock_guard lock(mutex_);
     httpKnobs_[name] = std::move(knob);

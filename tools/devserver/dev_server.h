@@ -183,6 +183,9 @@ public:
     bool WaitFor(const std::function<bool(const std::vector<RecordedRequest>&)>& pred,
                  std::chrono::milliseconds limit = std::chrono::seconds(5));
     std::optional<UserState> User(int64_t uid) const;
+    // Sets one key of a known player's "/queryuser" object (the value is JSON text); false for
+    // an unknown player. Also the test setter of the mini-game records.
+    bool SetUserKey(int64_t uid, const std::string& key, const std::string& jsonText);
     int openConnections() const;
 
     // Traffic of the newest game connection (tests tell "nothing in flight" from these) and web

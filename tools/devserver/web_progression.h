@@ -63,6 +63,12 @@ struct State {
     std::map<int64_t, std::map<int32_t, int32_t>> leagues;  // uid -> mode -> league level
     std::map<std::string, Play> plays;                      // upload identity -> play
     int64_t nextGroupId = 1, nextGroupItemId = 1;
+    // The mini-game plays of a player's latest server day, by (uid, mini-game name).
+    struct MiniPlays {
+        int64_t day = -1;  // days since 1970 of the server clock
+        int32_t count = 0;
+    };
+    std::map<std::pair<int64_t, std::string>, MiniPlays> miniPlays;
 
     // The id of the row with this identity, a new one for a row not seen before.
     int64_t UploadId(const std::string& identity);

@@ -83,6 +83,32 @@ namespace {
 
 std::string Ack(int64_t id) { return Json{{"ret", 0}, {"id_in_server", id}}.dump(); }
 
+// The name of a mini-game in the "/queryuser" keys ("" for no mini-game).
+std::string MiniName(int64_t level) {
+    switch (level) {
+        case 9801: return "lucky";
+        case 9802: return "long";
+        case 9803: return "pyramid";
+        case 9804: return "stair";
+        case 9805: return "dunk";
+        default: return "";
+    }
+}
+
+// A new mini-game row: its play time and the plays of that server day become the player's
+// "mini_time_<name>" and "play_num_<name>".
+void RecordMiniPlay(DevServer& server, State& state, const WebCall& call) {
+    const std::string name = MiniName(IntParam(call, "level"));
+    if (name.empty()) return;
+    const auto at = ParseTime(Param(call, "time"));
+    const int64_t when = at && *at > 0 ? *at : call.now;
+    auto& plays = state.miniPlays[{call.uid, name}];
+    if (plays.day != when / 86400) plays = {when / 86400, 0};
+    ++plays.count;
+    server.SetUserKey(call.uid, "mini_time_" + name, Json(TimeText(when)).dump());
+    server.SetUserKey(call.uid, "play_num_" + name, std::to_string(plays.count));
+}
+
 }  // namespace
 
 void AddUploadRoutes(DevServer& server, std::shared_ptr<State> state) {
@@ -105,14 +131,20 @@ void AddUploadRoutes(DevServer& server, std::shared_ptr<State> state) {
         }
         return Ack(id);
     });
-    for (const char* name : {"report_booking", "report_mini"}) {
-        const std::string kind = name;
-        server.AddWebRoute(name, [state, kind](const WebCall& call) {
-            std::lock_guard lock(state->mutex);
-            return Ack(state->UploadId(kind + "|" + std::to_string(call.uid) + "|" + Param(call, "did") + "|" +
-                                       Param(call, "id")));
-        });
-    }
+    server.AddWebRoute("report_booking", [state](const WebCall& call) {
+        std::lock_guard lock(state->mutex);
+        return Ack(state->UploadId("report_booking|" + std::to_string(call.uid) + "|" + Param(call, "did") + "|" +
+                                   Param(call, "id")));
+    });
+    server.AddWebRoute("report_mini", [state, &server](const WebCall& call) {
+        std::lock_guard lock(state->mutex);
+        const std::string identity =
+            "report_mini|" + std::to_string(call.uid) + "|" + Param(call, "did") + "|" + Param(call, "id");
+        const bool known = state->uploadIds.count(identity) > 0;
+        const int64_t id = state->UploadId(identity);
+        if (!known) RecordMiniPlay(server, *state, call);
+        return Ack(id);
+    });
 }
 
 }  // namespace progression
