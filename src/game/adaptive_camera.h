@@ -1,7 +1,8 @@
 #pragma once
 // AdaptiveCamera: the game framing of the main camera. Partly built: the home practice's use of
-// it, UpdateCam placing the camera behind the scene controller's player, looking over the
-// figure at the ring; the cameras issue builds the framing of every game scene.
+// it. While enabled it places the camera every frame behind the scene controller's player,
+// looking over the figure at the ring (UpdateCam does it at once); the cameras issue builds
+// the framing of every game scene.
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
@@ -19,6 +20,7 @@ public:
     // Places the shot pose (the time, seconds, of a move is not used yet: it snaps).
     void UpdateCam(float time);
 
+    void LateUpdate() override { UpdateCam(-1); }
     void Awake() override { instance = this; }
     void OnDestroy() override {
         if (instance.get() == this) instance = nullptr;
