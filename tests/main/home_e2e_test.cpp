@@ -15,7 +15,11 @@
 #include "engine/script/lua_state.h"
 #include "engine/ui/graphic.h"
 
+#include "engine/input/input_script.h"
+#include "engine/platform/analytics.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/input_pointer_source.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +231,32 @@ TEST_F(HomeLive, TheCourtScenesQuitReturnsToAFreshHome) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->status, St::MAIN);
     EXPECT_TRUE(Shown(U + "MainUI"));
+}
+
+// The same tour as a player's input script (tests/main/home_tour.input), its times counted as in
+// a player's run, where the login reward shows about 3.5 s in.
+TEST(HomeLiveScript, TheTourInputScriptVisitsEveryScreenAndEndsInThePractice) {
+    LiveBoot game;
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.PumpUntil([] { return LoginRewardPanel::instance.get() != nullptr; }));
+    engine::Analytics::Clear();
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/main/home_tour.input");
+    const double start = game.world().runtime().time().unscaledTime - 3.5;
+    for (auto& entry : script.entries) entry.seconds += start;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 2400));
+    ASSERT_TRUE(game.PumpUntil([&] { return game.world().log().Contains("[0]Shooter.spawnBall 0 0"); }, 300));
+    for (const char* ui : {"achieve", "shop", "rank_dunk", "single", "levels"}) {
+        int n = 0;
+        for (const auto& e : engine::Analytics::Events()) {
+            if (e.name == std::string("open_ui_") + ui) ++n;
+            for (const auto& [k, v] : e.params) n += e.name == "open_ui" && k == "ui" && v.isString() && v.asString() == ui;
+        }
+        EXPECT_GE(n, 1) << ui;
+    }
+    EXPECT_TRUE(game.ui().Find("/MenuUI/FreeThrowUI")->activeInHierarchy());
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
 }
 
 }  // namespace
