@@ -168,55 +168,39 @@ int32_t ButtonAchieve::ClaimableCount() {
     return n;
 }
 
-void ButtonAchieve::Awake() {
+void HomeClaimBadge::Awake() {
     _num = 0;
-    NotificationCenter::getInstance().Register(NotificationCenter::CLAIM_ACHIEVE,
-                                               DelegateNoti(this, &ButtonAchieve::NotifyClaimAchieve));
+    NotificationCenter::getInstance().Register(EventName(), DelegateNoti(this, &HomeClaimBadge::Notify));
 }
 
-void ButtonAchieve::OnDestroy() {
-    NotificationCenter::getInstance().UnRegister(NotificationCenter::CLAIM_ACHIEVE,
-                                                 DelegateNoti(this, &ButtonAchieve::NotifyClaimAchieve));
+void HomeClaimBadge::OnDestroy() {
+    NotificationCenter::getInstance().UnRegister(EventName(), DelegateNoti(this, &HomeClaimBadge::Notify));
 }
 
-void ButtonAchieve::Start() { StartRoutine(RefreshNum()); }
+void HomeClaimBadge::Start() { StartRoutine(RefreshNum()); }
 
-void ButtonAchieve::NotifyClaimAchieve(const GenericDictionary&) {
-    engine::Log::Info("ButtonAchieve.NotifyClaimAchieve");
+void HomeClaimBadge::Notify(const GenericDictionary&) {
+    engine::Log::Info("{0}", NotifyLog());
     StartRoutine(RefreshNum());
 }
 
-engine::Routine ButtonAchieve::RefreshNum() {
-    engine::Log::Info("ButtonAchieve.RefreshNum 1");
+engine::Routine HomeClaimBadge::RefreshNum() {
+    LogRefresh(1);
     co_await engine::WaitSeconds(0.2);
-    engine::Log::Info("ButtonAchieve.RefreshNum 2");
-    _num = ClaimableCount();
+    LogRefresh(2);
+    _num = Count();
     ShowBadge(_num, numNode, numText);
 }
 
-void ButtonChallenge::Awake() {
-    _num = 0;
-    NotificationCenter::getInstance().Register(NotificationCenter::CLAIM_CHALLENGE,
-                                               DelegateNoti(this, &ButtonChallenge::NotifyClaimChallenge));
-}
+const char* ButtonAchieve::EventName() const { return NotificationCenter::CLAIM_ACHIEVE; }
 
-void ButtonChallenge::OnDestroy() {
-    NotificationCenter::getInstance().UnRegister(NotificationCenter::CLAIM_CHALLENGE,
-                                                 DelegateNoti(this, &ButtonChallenge::NotifyClaimChallenge));
-}
+void ButtonAchieve::LogRefresh(int step) const { engine::Log::Info("ButtonAchieve.RefreshNum {0}", step); }
 
-void ButtonChallenge::Start() { StartRoutine(RefreshNum()); }
+const char* ButtonChallenge::EventName() const { return NotificationCenter::CLAIM_CHALLENGE; }
 
-void ButtonChallenge::NotifyClaimChallenge(const GenericDictionary&) {
-    engine::Log::Info("ButtonChallenge.NotifyClaimChallenge");
-    StartRoutine(RefreshNum());
-}
-
-engine::Routine ButtonChallenge::RefreshNum() {
-    co_await engine::WaitSeconds(0.2);
+int32_t ButtonChallenge::Count() const {
     ChallengeController* challenges = ChallengeController::instance.get();
-    _num = challenges ? challenges->NotiNum() : 0;
-    ShowBadge(_num, numNode, numText);
+    return challenges ? challenges->NotiNum() : 0;
 }
 
 // ---- registration ---------------------------------------------------------------------------------------
@@ -258,18 +242,15 @@ void HomeMiniGames::Reflect(engine::ClassBuilder<HomeMiniGames>& c) {
 
 void HomeSinglePanel::Reflect(engine::ClassBuilder<HomeSinglePanel>& c) { c.base<engine::Component>(); }
 
-void ButtonAchieve::Reflect(engine::ClassBuilder<ButtonAchieve>& c) {
-    c.base<engine::Component>()
-        .field("_num", &ButtonAchieve::_num)
-        .field("numNode", &ButtonAchieve::numNode)
-        .field("numText", &ButtonAchieve::numText);
+template <class B>
+void ReflectBadge(engine::ClassBuilder<B>& c) {
+    c.template base<engine::Component>()
+        .field("_num", static_cast<int32_t B::*>(&B::_num))
+        .field("numNode", static_cast<engine::Ref<engine::GameObject> B::*>(&B::numNode))
+        .field("numText", static_cast<engine::Ref<engine::Text> B::*>(&B::numText));
 }
 
-void ButtonChallenge::Reflect(engine::ClassBuilder<ButtonChallenge>& c) {
-    c.base<engine::Component>()
-        .field("_num", &ButtonChallenge::_num)
-        .field("numNode", &ButtonChallenge::numNode)
-        .field("numText", &ButtonChallenge::numText);
-}
+void ButtonAchieve::Reflect(engine::ClassBuilder<ButtonAchieve>& c) { ReflectBadge(c); }
+void ButtonChallenge::Reflect(engine::ClassBuilder<ButtonChallenge>& c) { ReflectBadge(c); }
 
 }  // namespace swish

@@ -89,42 +89,49 @@ public:
     static void Reflect(engine::ClassBuilder<HomeSinglePanel>& c);
 };
 
-// The claim badge of the achievements button: tiers reached but not claimed, recounted 0.2 s
-// of game time after it starts and after each "claim_achieve".
-class ButtonAchieve : public engine::Component {
+// A claim badge on a home button: a count recounted 0.2 s of game time after it starts and
+// after each of its bus events, shown while above 0.
+class HomeClaimBadge : public engine::Component {
 public:
     int32_t _num = 0;
     engine::Ref<engine::GameObject> numNode;
     engine::Ref<engine::Text> numText;
 
-    static int32_t ClaimableCount();
-    void NotifyClaimAchieve(const GenericDictionary& bag);
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    static void Reflect(engine::ClassBuilder<ButtonAchieve>& c);
 
-private:
+protected:
+    virtual const char* EventName() const = 0;
+    virtual const char* NotifyLog() const = 0;
+    virtual int32_t Count() const = 0;
+    virtual void LogRefresh(int) const {}
+    void Notify(const GenericDictionary& bag);
     engine::Routine RefreshNum();
 };
 
-// The claim badge of the challenges button (the challenge service's count), on "claim_challenge".
-class ButtonChallenge : public engine::Component {
+// The achievements button's badge: tiers reached but not claimed, on "claim_achieve".
+class ButtonAchieve : public HomeClaimBadge {
 public:
-    int32_t _num = 0;
-    engine::Ref<engine::GameObject> numNode;
-    engine::Ref<engine::Text> numText;
+    static int32_t ClaimableCount();
+    static void Reflect(engine::ClassBuilder<ButtonAchieve>& c);
 
-    void NotifyClaimChallenge(const GenericDictionary& bag);
+protected:
+    const char* EventName() const override;
+    const char* NotifyLog() const override { return "ButtonAchieve.NotifyClaimAchieve"; }
+    int32_t Count() const override { return ClaimableCount(); }
+    void LogRefresh(int step) const override;
+};
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+// The challenges button's badge: the challenge service's count, on "claim_challenge".
+class ButtonChallenge : public HomeClaimBadge {
+public:
     static void Reflect(engine::ClassBuilder<ButtonChallenge>& c);
 
-private:
-    engine::Routine RefreshNum();
+protected:
+    const char* EventName() const override;
+    const char* NotifyLog() const override { return "ButtonChallenge.NotifyClaimChallenge"; }
+    int32_t Count() const override;
 };
 
 }  // namespace swish

@@ -245,14 +245,21 @@ engine::Routine MenuController::FadeThen(void (MenuController::*opener)()) {
 
 // ---- touch handlers --------------------------------------------------------------------------------
 
-void MenuController::touchAchieve() {
-    Click();
-    OpenUI("achieve");
-    if (status == Status::ACHIEVE) return OpenWithFade(&MenuController::doOpenMain);
+// A panel screen's touch: the sound and screen event, then back to `back` when it is open
+// already, else everything hidden but the panel, its button tinted.
+void MenuController::TouchPanel(Status st, GameObject* panel, GameObject* tinted, const char* screen, bool sound,
+                                void (MenuController::*back)()) {
+    if (sound) Click();
+    OpenUI(screen);
+    if (status == st) return OpenWithFade(back);
     hideAll();
-    Show(panelAchieve, true);
-    Tint(btnAchieve.get(), true);
-    status = Status::ACHIEVE;
+    if (panel) panel->SetActive(true);
+    Tint(tinted, true);
+    status = st;
+}
+
+void MenuController::touchAchieve() {
+    TouchPanel(Status::ACHIEVE, panelAchieve.get(), btnAchieve.get(), "achieve", true, &MenuController::doOpenMain);
 }
 
 void MenuController::touchChallenge() {
@@ -268,52 +275,29 @@ void MenuController::openChallenge() {
 }
 
 void MenuController::touchShop() {
-    Click();
-    OpenUI("shop");
-    if (status == Status::SHOP) return OpenWithFade(&MenuController::doOpenMain);
-    hideAll();
-    StoreLayerManager* store = panelShop ? panelShop->GetComponentInChildren<StoreLayerManager>(true) : nullptr;
-    if (store) store->InitTypes({DressType::BALL, DressType::POLE});
-    Show(panelShop, true);
-    status = Status::SHOP;
+    if (status != Status::SHOP) {
+        StoreLayerManager* store = panelShop ? panelShop->GetComponentInChildren<StoreLayerManager>(true) : nullptr;
+        if (store) store->InitTypes({DressType::BALL, DressType::POLE});
+    }
+    TouchPanel(Status::SHOP, panelShop.get(), nullptr, "shop", true, &MenuController::doOpenMain);
 }
 
 void MenuController::touchConfig() {
-    Click();
-    OpenUI("config");
-    if (status == Status::CONFIG) return OpenWithFade(&MenuController::doOpenMain);
-    hideAll();
-    Show(panelSettings, true);
-    Tint(btnConfig.get(), true);
-    status = Status::CONFIG;
+    TouchPanel(Status::CONFIG, panelSettings.get(), btnConfig.get(), "config", true, &MenuController::doOpenMain);
 }
 
 void MenuController::touchRankSingle() {
-    Click();
-    OpenUI("rank_single");
-    if (status == Status::RANK_SINGLE) return OpenWithFade(&MenuController::doOpenMain);
-    hideAll();
-    Show(panelRankSingle, true);
-    Tint(btnRankSingle.get(), true);
-    status = Status::RANK_SINGLE;
+    TouchPanel(Status::RANK_SINGLE, panelRankSingle.get(), btnRankSingle.get(), "rank_single", true,
+               &MenuController::doOpenMain);
 }
 
 void MenuController::touchRankStage() {
-    Click();
-    OpenUI("rank_stage");
-    if (status == Status::RANK_STAGE) return OpenWithFade(&MenuController::doOpenLevels);
-    hideAll();
-    Show(panelRankStage, true);
-    status = Status::RANK_STAGE;
+    TouchPanel(Status::RANK_STAGE, panelRankStage.get(), nullptr, "rank_stage", true, &MenuController::doOpenLevels);
 }
 
+// The dunk board has no button of its own: the stage board's is tinted, and it plays no sound.
 void MenuController::touchRankDunk() {
-    OpenUI("rank_dunk");
-    if (status == Status::RANK_DUNK) return OpenWithFade(&MenuController::doOpenMain);
-    hideAll();
-    Show(panelRankDunk, true);
-    Tint(btnRankStage.get(), true);  // the stage board's button, as the dunk board has none
-    status = Status::RANK_DUNK;
+    TouchPanel(Status::RANK_DUNK, panelRankDunk.get(), btnRankStage.get(), "rank_dunk", false, &MenuController::doOpenMain);
 }
 
 void MenuController::touchRankFunky() {

@@ -188,6 +188,8 @@ public:
 private:
     GameController* Practice() const;
     void Tint(engine::GameObject* button, bool grey);
+    void TouchPanel(Status st, engine::GameObject* panel, engine::GameObject* tinted, const char* screen, bool sound,
+                    void (MenuController::*back)());
     void ResetTints();
     void OpenWithFade(void (MenuController::*opener)());
     engine::Routine FadeThen(void (MenuController::*opener)());

@@ -4,6 +4,7 @@
 #include "tests/main/home_fixture.h"
 
 #include "src/config/custom_config.h"
+#include "src/data/data_achieve.h"
 #include "src/shop/bplayer_select.h"
 
 #include "engine/input/input.h"
@@ -253,6 +254,29 @@ TEST_F(HomeScreens, TheReloadKeyWorksOnlyInDevelopmentBuildsAndNotWhileTyping) {
         EXPECT_LE(world.log().Count("SceneManager.LoadScene Menu ("), 1) << "one reload per press, not per frame";
     }
     CustomConfig::Reset();
+}
+
+TEST_F(HomeScreens, TheAwardsBadgeCountsReachedTiersOfShownAchievements) {
+    ConfigSpec spec;
+    spec.achieves = {Achieve(AchieveType::GOAL_NUM, AchieveCountType::BIG),
+                     Achieve(AchieveType::REVIVE_NUM, AchieveCountType::BIG, true),
+                     Achieve(AchieveType::ARCADE, AchieveCountType::BIG)};
+    Configure(spec);
+    Restart();  // the entries are made from the configuration
+    DataAchieve::getInstance().Post(AchieveType::GOAL_NUM, 12);   // tier 1 (goal 10) reached
+    DataAchieve::getInstance().Post(AchieveType::REVIVE_NUM, 50);  // hidden
+    DataAchieve::getInstance().Post(AchieveType::ARCADE, 3);       // not yet
+    LoadHome();
+    const std::string badge = U + "TopBottomUI/BottomBar/ButtonAchieve/Badge";
+    world.Seconds(0.25);
+    EXPECT_TRUE(Shown(badge));
+    EXPECT_EQ(ui->TextOf(badge), "1");
+    DataAchieve::getInstance().Post(AchieveType::ARCADE, 30);
+    NotificationCenter::getInstance().Notify(NotificationCenter::CLAIM_ACHIEVE);
+    world.Seconds(0.1);
+    EXPECT_EQ(ui->TextOf(badge), "1") << "recounted 0.2 s later";
+    world.Seconds(0.15);
+    EXPECT_EQ(ui->TextOf(badge), "2");
 }
 
 TEST_F(HomeScreens, NoHomeControllerOutlivesTheHomeScene) {
