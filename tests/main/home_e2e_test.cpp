@@ -160,6 +160,13 @@ TEST_F(HomeLive, EveryEntryOfTheHomeByClicks) {
     Tap(U + "MainUI/ButtonCampaign");
     EXPECT_EQ(menu->status, St::LEVELS);
     EXPECT_TRUE(Shown("/PanelLevels"));
+    // Its campaign board, whose close returns to the level select.
+    Tap("/PanelLevels/ButtonRankStage");
+    EXPECT_EQ(menu->status, St::RANK_STAGE);
+    EXPECT_TRUE(Shown(U + "RankStagePanel"));
+    Tap(U + "RankStagePanel/Frame/Close");
+    EXPECT_EQ(menu->status, St::LEVELS);
+    EXPECT_TRUE(Shown("/PanelLevels"));
     Tap("/PanelLevels/ButtonClose");
     EXPECT_EQ(menu->status, St::MAIN);
 

@@ -75,6 +75,16 @@ TEST_F(DevServerRoutes, TheUserQueryReportsTheMiniGamesPlayedByTheirUploads) {
     EXPECT_FALSE(server.SetUserKey(uid + 1000, "play_num_long", "1"));
 }
 
+TEST_F(DevServerRoutes, AKnobSetsTheLoginsVersionAndSwitches) {
+    HttpKnob knob;
+    knob.setKeys = {{"lver", "\"9.9.9\""}, {"fu", "1"}, {"pushls", "1"}};
+    server.SetHttpKnob("login", knob);
+    auto j = Get("/login?uid=0");
+    EXPECT_EQ(j["lver"], "9.9.9");
+    EXPECT_EQ(j["fu"], 1);
+    EXPECT_EQ(j["pushls"], 1);
+}
+
 TEST_F(DevServerRoutes, RecordsKeepTheKeysInTheirOrderAndLongTargetsPass) {
     Get("/report_booking?uid=7&did=3&id=1&note=a%26b%3Dc%23d%2Be%25&event=51");
     auto rec = server.Requests().back();
