@@ -8,6 +8,7 @@
 #include "src/main/menu_controller.h"
 #include "src/main/panel_locked.h"
 #include "src/modes/game_controller.h"
+#include "src/network/network_manager.h"
 #include "src/network/profile_controller.h"
 #include "src/progression/login_reward_panel.h"
 #include "src/startup/lua_manager.h"
@@ -218,6 +219,16 @@ TEST_F(HomeLive, EveryEntryOfTheHomeByClicks) {
     ASSERT_TRUE(game.PumpUntil([&] { return Shown(U + "FreeThrowUI"); }, 900));
     ASSERT_TRUE(game.PumpUntil([&] { return game.world().log().Contains("[0]Shooter.spawnBall 0 0"); }, 120));
     EXPECT_TRUE(Loads().empty());
+}
+
+TEST_F(HomeLive, VersusWithoutTheLinkAsksTheScriptsForTheLoadingMask) {
+    game.server().SetGameRefusing(true);
+    game.server().DropConnections();
+    ASSERT_TRUE(game.PumpUntil([] { return !NetworkManagerC::instance->isClientConnected(); }, 300));
+    ASSERT_TRUE(game.PumpSeconds(0.7));
+    Tap(U + "MainUI/ButtonVersus", 0.2);
+    EXPECT_EQ(menu->status, St::MAIN);
+    EXPECT_NE(engine::GameObject::Find("LoadingMask"), nullptr);
 }
 
 TEST_F(HomeLive, TheCourtScenesQuitReturnsToAFreshHome) {

@@ -3,6 +3,8 @@
 #include "tests/main/home_fixture.h"
 
 #include "src/data/data_mini_game.h"
+#include "src/game/adaptive_camera.h"
+#include "src/game/aim_meter.h"
 #include "src/game/basketball_player.h"
 #include "src/game/shooter.h"
 #include "src/main/button_mini_game.h"
@@ -11,6 +13,7 @@
 #include "src/main/panel_mini_game_cd.h"
 #include "src/modes/game_controller.h"
 #include "src/shop/bplayer_select.h"
+#include "src/shop/rotate_and_look.h"
 
 #include "engine/core/transform.h"
 
@@ -164,6 +167,10 @@ TEST_F(HomeEntries, TheFreeThrowWalksAfterTheFadeAndTheFirstBallComesHalfASecond
     world.Seconds(1);
     BasketballPlayer* figure = BplayerSelect::instance->currentPlayer.get();
     ASSERT_NE(figure, nullptr);
+    Shooter* thrower = Find("/Shooter")->GetComponent<Shooter>();
+    ASSERT_TRUE(thrower->aimMeter);
+    EXPECT_FALSE(thrower->aimMeter->gameObject()->activeSelf()) << "no meter on the home screens";
+    engine::GameObject* cam = Find("/Main Camera");
     const engine::Vector3 from = figure->transform()->position();
     menu->StartFreeThrow();
     world.Seconds(0.55);
@@ -173,6 +180,10 @@ TEST_F(HomeEntries, TheFreeThrowWalksAfterTheFadeAndTheFirstBallComesHalfASecond
     ASSERT_NE(gc, nullptr);
     EXPECT_EQ(gc->player.get(), figure);
     EXPECT_EQ(menu->status, St::MAIN) << "the practice keeps the status";
+    EXPECT_FALSE(cam->GetComponent<RotateAndLook>()->enabled());
+    EXPECT_TRUE(cam->GetComponent<AdaptiveCamera>()->enabled());
+    EXPECT_TRUE(thrower->aimMeter->gameObject()->activeSelf());
+    EXPECT_EQ(figure->shooter.get(), thrower);
     EXPECT_FALSE(Shown(U + "TopBottomUI"));
     ASSERT_TRUE(world.RunUntil([&] { return world.log().Contains("MenuController.OnFreeThrowMoveEnd"); }, 1200));
     EXPECT_TRUE(Shown(U + "FreeThrowUI"));
