@@ -186,6 +186,9 @@ void MenuController::hideAll() {
                             &panelRankStage, &panelRankDunk, &panelRankFunky, &btnRankSingle, &btnRankStage,
                             &freeThrowUI})
         Show(*obj, false);
+    // The bars frame every screen but the level select, whose own top row and play button take
+    // their places.
+    Show(topBottomUI, true);
     ResetTints();
 }
 
@@ -208,6 +211,7 @@ void MenuController::doOpenMain() {
 
 void MenuController::doOpenLevels() {
     hideAll();
+    Show(topBottomUI, false);
     Show(panelLevels, true);
     Fade(uiFaderStage, true);
     status = Status::LEVELS;
