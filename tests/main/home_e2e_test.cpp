@@ -251,6 +251,26 @@ TEST_F(HomeLive, TheCourtScenesQuitReturnsToAFreshHome) {
     EXPECT_TRUE(Shown(U + "MainUI"));
 }
 
+// The home's script start runs every hook by name, each under pcall: one that fails stops none
+// after it.
+TEST(HomeLiveScript, TheHomeScriptRunsEveryHookAndAFailingOneStopsNoOther) {
+    LiveBoot game;
+    ASSERT_TRUE(game.Boot());
+    engine::GameObject* host = engine::GameObject::Find("GameManager");
+    engine::LuaState* lua = host ? host->GetComponent<LuaManager>()->luaState() : nullptr;
+    ASSERT_NE(lua, nullptr);
+    ASSERT_FALSE(game.world().log().Contains("MenuControllerL.Init"));
+    ASSERT_TRUE(lua->DoString(R"(
+        MenuControllerL.hooks.Broken = function() error("boom") end
+        MenuControllerL.hooks.Later = function() HomeHookRan = true end
+    )", "hooks").ok);
+    ASSERT_TRUE(game.PumpUntil([&] { return game.world().log().Contains("MenuControllerL.Init"); }, 900));
+    EXPECT_TRUE(game.world().log().Contains("MenuControllerL.Init hook Broken failed"));
+    auto ran = lua->DoString("return HomeHookRan == true", "hooks");
+    ASSERT_TRUE(ran.ok);
+    EXPECT_TRUE(ran.first().asBool());
+}
+
 // The same tour as a player's input script (tests/main/home_tour.input), its times counted as in
 // a player's run, where the login reward shows about 3.5 s in.
 TEST(HomeLiveScript, TheTourInputScriptVisitsEveryScreenAndEndsInThePractice) {
