@@ -8,6 +8,7 @@
 #include "src/common/event_controller.h"
 #include "src/config/const.h"
 #include "src/config/orvo_game_config.h"
+#include "src/data/data_bplayer.h"
 #include "src/data/data_dress_use.h"
 #include "src/data/data_levels.h"
 #include "src/data/data_levels_try.h"
@@ -63,7 +64,8 @@ void GameController::Awake() {
     if (GameObject* c = GameObject::Find("CanvasNonBlock")) canvasNonBlock = c;
     SpawnedCollects = GameObject::Create("SpawnedCollects");
     if (!MenuController::instance) {
-        ReplacePlayer(SettingController::getSelectedPlayer());
+        const SettingController* settings = SettingController::instance.get();
+        ReplacePlayer(settings ? settings->getSelectedPlayer() : DataBplayer::DEFAULT_BPLAYER_ID);
         AdoptAuthoredPlayer();
     }
     if (GameObject* root = sceneObj.get()) pole = CommonUtil::getChildByTag(root, "pole", true);

@@ -60,9 +60,10 @@ protected:
                    shooter()->currentBall == f->ballInHand && !shooter()->isBallThrown;
         }, 400);
     }
-    // A throw by touch, released when the meter's error reaches `releaseAt` (0: a perfect aim; the
-    // edges miss; the figure releases the ball at its own moment when the touch is held on), then
-    // frames until the ball has its result. True when it scored.
+    // A throw by touch, released in the frame whose meter error lies nearest `releaseAt` (0: a
+    // perfect aim; the edges miss; the figure releases the ball at its own moment when the touch
+    // is held on), then frames until the ball has its result. True when it scored. The error
+    // moves by a whole step each frame, so the first frame past the value can be a "Good".
     bool Throw(float releaseAt) {
         if (!BallInHand()) {
             ADD_FAILURE() << "no ball in hand";
@@ -74,7 +75,12 @@ protected:
         Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
         const engine::Vector2 sky(540, 1700);  // above the hoop, away from every button
         input.TouchDown(0, sky);
-        game.PumpUntil([&] { return shooter()->aimMeter->Error() >= releaseAt || shooter()->isBallThrown; }, 120);
+        float last = shooter()->aimMeter->Error();
+        game.PumpUntil([&] {
+            const float err = shooter()->aimMeter->Error(), step = err - last;
+            last = err;
+            return (step > 0 && err >= releaseAt - step / 2) || shooter()->isBallThrown;
+        }, 120);
         input.TouchUp(0, sky);
         game.PumpUntil([&] { return results > 0; }, 900);
         Ball::OnGoal.Remove(this, "e2e");
@@ -165,7 +171,7 @@ TEST_F(ModeRun, AFreeThrowGameRevivedByAnEarnedAdvertisement) {
     GameObject* revive = gc->completePanel->transform()->parent()->Find("RevivePanel")->gameObject();
     ASSERT_TRUE(MissUntilOffer(revive, 4));
     EXPECT_FALSE(game.ui().Find("/Canvas/RevivePanel/Frame/Chances")->activeSelf()) << "no limit, no count";
-    ASSERT_TRUE(game.PumpUntil([] { return AdController::isRewardedAdLoaded(); }, 60));
+    ASSERT_TRUE(game.PumpUntil([] { return AdController::instance->isRewardedAdLoaded(); }, 60));
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
     ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/ReviveAd"));
     ASSERT_TRUE(game.PumpUntil([&] { return gc->isPlaying; }, 60));
