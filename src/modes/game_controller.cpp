@@ -22,6 +22,7 @@
 #include "src/game/shooter.h"
 #include "src/main/menu_controller.h"
 #include "src/main/setting_controller.h"
+#include "src/modes/mode_parts.h"
 #include "src/progression/rank_practice_panel.h"
 #include "src/shop/ad_controller.h"
 #include "src/shop/store_layer_manager.h"
@@ -126,18 +127,10 @@ void GameController::OnDisable() {
 // The reverse thrower is not heard: its counters stay 0.
 void GameController::SubscribeThrowers(bool on) {
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &GameController::OnBallAdd);
-            s->_OnThrowBall.Add(this, &GameController::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &GameController::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &GameController::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &GameController::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &GameController::OnThrowBall, on);
     }
-    if (Dunker* d = dunker.get()) {
-        if (on) d->_OnAddBall.Add(this, &GameController::OnBallAdd);
-        else d->_OnAddBall.Remove(this, &GameController::OnBallAdd);
-    }
+    if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &GameController::OnBallAdd, on);
 }
 
 // ---- the scene's start -------------------------------------------------------------------------
