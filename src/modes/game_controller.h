@@ -5,12 +5,14 @@
 // The shot-loop fields below name classes of the game module; their registry entries are added
 // by swish::RegisterGameTypes() (src/game/register.h), so this header stays usable without it.
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
 
 #include <cstdint>
 
 namespace engine {
+class Camera;
 class GameObject;
 }
 
@@ -40,6 +42,14 @@ public:
     // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
     void StopShowGuide() {}
 
+    // ---- read by the game camera and the crowd ----
+    engine::Ref<engine::Camera> camera;    // the probe camera of the framing, or none
+    engine::Ref<engine::GameObject> pole;  // the basket pole in play
+    int32_t comboGoals = 0;                // consecutive goals of the current game
+    engine::Event<> OnPoleReplace;         // raised after the pole was replaced
+    // Shows the max-height label while the camera's extra mode is on. No label here yet.
+    void switchMaxHeightUI() {}
+
     void Awake() override { instance = this; }
     void OnDestroy() override {
         if (instance.get() == this) instance = nullptr;
@@ -52,6 +62,9 @@ public:
             .field("numClear", &GameController::numClear)
             .field("isPlaying", &GameController::isPlaying)
             .method("StopShowGuide", &GameController::StopShowGuide)
+            .field("comboGoals", &GameController::comboGoals)
+            .event("OnPoleReplace", &GameController::OnPoleReplace)
+            .method("switchMaxHeightUI", &GameController::switchMaxHeightUI)
             .staticField("instance", &GameController::instance);
     }
 };

@@ -284,11 +284,11 @@ TEST_F(GameTest, ASpecialBallNeverOpensTheNearBasketView) {
     Ball* special = Launch(b, SolvedVelocity(b, ringPos()));
     special->SetSpecial(true);
     RunToResult(special);
-    EXPECT_EQ(cam->adaptCount, 0);
+    EXPECT_EQ(world->log().Count("CameraBasket halfMaxLen"), 0);
     Ball* plain = Launch(b, SolvedVelocity(b, ringPos()));
     RunToResult(plain);
-    EXPECT_EQ(cam->adaptCount, 1);
-    EXPECT_EQ(cam->ball.get(), plain);
+    EXPECT_EQ(world->log().Count("CameraBasket halfMaxLen"), 1);
+    EXPECT_EQ(cam->ball.get(), plain->gameObject());
     // The goal closes the view a second later and puts the time scale back.
     world->Seconds(1.1);
     EXPECT_FALSE(cam->gameObject()->activeSelf());

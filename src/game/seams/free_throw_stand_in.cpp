@@ -3,6 +3,7 @@
 #include "src/config/orvo_game_config.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/camera_basket.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/modes/game_controller.h"
