@@ -1,7 +1,6 @@
 #include "src/game/audience.h"
 
 #include "src/common/common_util.h"
-#include "src/common/random_util.h"
 #include "src/config/orvo_game_config.h"
 #include "src/game/basketball_player.h"
 #include "src/game/seams/scene_links.h"
@@ -16,6 +15,7 @@
 #include "engine/view/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace swish {
 
@@ -48,9 +48,19 @@ const char* StateName(State s) {
     return "0";
 }
 
-float Draw01() { return RandomUtil::RangeInclusive(0, 1); }
-
 }  // namespace
+
+std::mt19937& AudiencePerson::Random() {
+    static std::mt19937 gen(20240517u);
+    return gen;
+}
+
+float AudiencePerson::Draw01() { return std::uniform_real_distribution<float>(0.f, std::nextafter(1.f, 2.f))(Random()); }
+
+int32_t AudiencePerson::DrawInt(int32_t min, int32_t max) {
+    if (min >= max) return min;
+    return std::uniform_int_distribution<int32_t>(min, max - 1)(Random());
+}
 
 // ---------------------------------------------------------------------------------------------
 // AudiencePerson: models and levels
@@ -130,7 +140,7 @@ int AudiencePerson::StateLevel(State s) {
 State AudiencePerson::RandState(bool seated, int level) {
     const auto& list = (seated ? stateLevelsSit : stateLevelsStand)[static_cast<std::size_t>(level)];
     if (list.size() == 1) return list.front();
-    return list[static_cast<std::size_t>(RandomUtil::RandInt(0, static_cast<int32_t>(list.size())))];
+    return list[static_cast<std::size_t>(DrawInt(0, static_cast<int32_t>(list.size())))];
 }
 
 void AudiencePerson::UpState() {
@@ -233,7 +243,7 @@ void AudienceSeat::Awake() {
             engine::Log::Error("AudienceSeat.Awake no spectator templates (audiencePrefabs): seats stay empty");
         warnedCourt = court;
     } else {
-        const auto& t = (*templates)[static_cast<std::size_t>(RandomUtil::RandInt(0, static_cast<int32_t>(templates->size())))];
+        const auto& t = (*templates)[static_cast<std::size_t>(AudiencePerson::DrawInt(0, static_cast<int32_t>(templates->size())))];
         GameObject* spectator = t ? engine::Instantiate(t, transform()) : nullptr;
         person = spectator ? spectator->GetComponent<AudiencePerson>() : nullptr;
     }
@@ -272,7 +282,7 @@ void AudienceSeat::Update() {
     if (updateCd >= 0) return;
     SetLod(CalLod());
     TurnTowardsPlay();
-    updateCd = RandomUtil::RangeInclusive(0, 0.8f) + 0.8f;
+    updateCd = AudiencePerson::Draw01() * 0.8f + 0.8f;
 }
 
 void AudienceSeat::TurnTowardsPlay() {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace engine {
@@ -70,6 +71,12 @@ public:
     static int MoodChange(float r, int32_t combo, float ramp);
     // The combo the crowd follows: the versus controller's, else the single-player one's, else -1.
     static int32_t SceneCombo();
+    // The crowd's own random draws (templates, moods, timers): a court's seats never shift the
+    // draws of play, so a seeded run throws the same whatever crowd it shows.
+    static std::mt19937& Random();
+    static void SeedRandom(uint32_t seed) { Random().seed(seed); }
+    static float Draw01();                       // uniform in [0, 1]
+    static int32_t DrawInt(int32_t min, int32_t max);  // uniform in [min, max)
 
     void Awake() override;
     void Start() override;

@@ -46,4 +46,12 @@ Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
 
+// The colours of a word: the fill runs from `top` to `bottom`, ringed by `outline` (RGB 0..1).
+struct LabelStyle {
+    double top[3], bottom[3], outline[3];
+};
+// One line of bold text centred in a w x h PNG (clear ground, outline and a soft shadow); false
+// when the font cannot be read or the file not written.
+bool LabelTexture(const LabelStyle& style, const std::string& text, int w, int h, const std::filesystem::path& file);
+
 }  // namespace artgen
