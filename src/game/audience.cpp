@@ -32,6 +32,15 @@ namespace {
 
 constexpr float kStandChance = 0.3f;  // a rise that stands up, a fall that sits down
 
+// The main camera, looked up again only when the one found last is gone or no longer main: the
+// tag search walks every object of the scene, and a court's seats ask several times a frame.
+engine::Camera* MainCamera() {
+    static engine::Ref<engine::Camera> cam;
+    engine::Camera* c = cam.get();
+    if (!c || !c->isActiveAndEnabled() || !c->CompareTag("MainCamera")) cam = c = engine::Camera::main();
+    return c;
+}
+
 const char* StateName(State s) {
     switch (s) {
         case State::SitIdle: return "SitIdle";
@@ -74,6 +83,10 @@ void AudiencePerson::Awake() {
 
 void AudiencePerson::Start() {
     lastUpStateTime = lastDownStateTime = engine::Time::timeSinceLevelLoad();
+    // A seat shows its spectator's first level when it starts; one placed without a seat
+    // shows level 1 now.
+    engine::Transform* parent = transform()->parent();
+    if (!parent || !parent->gameObject()->GetComponent<AudienceSeat>()) SetLod(lod);
 }
 
 GameObject* AudiencePerson::Model(int32_t level) const {
@@ -184,7 +197,6 @@ int32_t AudiencePerson::SceneCombo() {
 }
 
 void AudiencePerson::Update() {
-    if (lod > 0 && !Model(lod)) ShowModel(lod);  // a spectator without a seat shows its first level
     if (lod != 3) return;
     const float t = engine::Time::timeSinceLevelLoad();
     updateStateCd -= engine::Time::unscaledDeltaTime();
@@ -264,7 +276,7 @@ void AudienceSeat::Start() { SetLod(CalLod()); }
 
 int32_t AudienceSeat::CalLod() const {
     int32_t level = 1;
-    if (engine::Camera* cam = engine::Camera::main()) {
+    if (engine::Camera* cam = MainCamera()) {
         const float d2 = (cam->transform()->position() - transform()->position()).sqrMagnitude();
         level = d2 < 3 ? 0 : d2 < 100 ? 3 : d2 < 400 ? 2 : 1;
     }

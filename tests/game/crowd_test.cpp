@@ -169,14 +169,15 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsToTheMiddleOfThePlayOnlyWhenBothEndsExist)
     GameObject* figure = GameObject::Create("player");
     gc->player = figure->AddComponent<BasketballPlayer>();
     figure->transform()->SetPosition({6, 0, 0});
-    AudienceSeat* seat = Seat({3, 0, 9});
+    AudienceSeat* seat = Seat({8, 0, 9});
     world->Seconds(1.7);
     EXPECT_LT(engine::Quaternion::Angle(seat->person->transform()->rotation(), engine::Quaternion::identity()), 0.01f)
         << "no pole: left as it was";
     GameObject* pole = GameObject::Create("pole");
+    pole->transform()->SetPosition({0, 0, -2});
     gc->pole = pole;
     world->Seconds(1.7);
-    const Vector3 m(3, 0, 0);  // between the player (6, 0, 0) and the pole (0, 0, 0)
+    const Vector3 m(3, 0, -1);  // between the player (6, 0, 0) and the pole (0, 0, -2)
     EXPECT_LT(engine::Quaternion::Angle(seat->person->transform()->rotation(),
                                         engine::Quaternion::LookRotation(seat->transform()->position() - m)), 0.01f);
 }
