@@ -9,6 +9,7 @@
 // Goals: under 50 us per frame; no model made for a level that was never shown.
 // SWISH_BENCH_NO_POLL=1 skips the per-frame count of the levels shown (outside the timing).
 #include "app/engine_setup.h"
+#include "bench/game/bench_app.h"
 #include "src/config/custom_config.h"
 #include "src/config/orvo_game_config.h"
 #include "src/game/audience.h"
@@ -30,8 +31,6 @@
 #include "engine/view/camera.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <algorithm>
@@ -43,6 +42,9 @@
 
 namespace {
 
+using bench_game::CpuSeconds;
+using bench_game::QuietStderr;
+
 constexpr int kFps = 60;
 constexpr int kFrames = 60 * kFps;
 constexpr int kSeats = 400;
@@ -50,39 +52,6 @@ constexpr int kMoveEvery = 10 * kFps;
 // The shot camera of a free throw 6 m out, from the right and from the left of the shooter.
 const engine::Vector3 kRightPose{8.76f, 2.1f, 2.07f}, kLeftPose{8.76f, 2.1f, -2.07f};
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2), close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ >= 0) dup2(saved_, 2), close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
-void Setup() {
-    const std::filesystem::path content = SWISH_CONTENT_DIR;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "swish_bench_crowd";
-    std::filesystem::create_directories(data);
-    engine::Log::SetLevel(engine::LogLevel::Info);  // the app's default
-    engine::DataPaths::SetContentPath(content);
-    engine::DataPaths::SetPersistentDataPath(data);
-    engine::Resources::SetRoot(content / "resources");
-    engine::ProjectSettings::Load(content / "settings");
-    engine::PlayerPrefs::SetFile(data / "prefs.json");
-    swish::CustomConfig::Load(content / "settings");
-    swish_app::RegisterAllTypes();
-}
 
 // The court without a crowd: a camera, a scene controller with a figure and a pole, and the
 // configuration with the four spectator templates.
@@ -167,7 +136,7 @@ Run Session(bool crowd, bool moving) {
 }
 
 void BM_Crowd400(benchmark::State& state) {
-    Setup();
+    bench_game::PrepareAsTheApp("swish_bench_crowd", engine::LogLevel::Info);  // the app's log level
     for (auto _ : state) {
         for (bool moving : {false, true}) {
             const Run bare = Session(false, moving);

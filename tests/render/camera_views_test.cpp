@@ -16,6 +16,7 @@
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
 #include "tests/render/hidden_window.h"
+#include "tests/render/view_probe.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,16 +48,9 @@ protected:
         GameTest::TearDown();
     }
 
-    Bitmap Shot(const std::string& name) const {
-        if (const char* dir = std::getenv("SWISH_COURT_SHOTS"))
-            engine::render::SaveScreenshot(std::filesystem::path(dir) / ("camera_" + name + ".png"));
-        return engine::render::CurrentWindow()->ReadPixels();
-    }
+    static Bitmap Shot(const std::string& name) { return view_probe::Shot("camera_" + name); }
     static bool Around(const Bitmap& shot, Vector3 p, const std::function<bool(Color32)>& test, int reach = 3) {
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        for (auto [dx, dy] : {std::pair{0, 0}, {reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}})
-            if (test(shot.AtScreen(x + dx, y + dy))) return true;
-        return false;
+        return view_probe::Around(shot, p, test, reach);
     }
     static bool OnScreen(const Vector3& p) {
         return p.z > 0 && p.x > 0 && p.y > 0 && p.x < engine::Screen::width() && p.y < engine::Screen::height();

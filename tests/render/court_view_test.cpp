@@ -15,6 +15,7 @@
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
 #include "tests/render/hidden_window.h"
+#include "tests/render/view_probe.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,20 +44,9 @@ protected:
     // The camera drawn last: the near-basket view over the game camera while it is open.
     engine::Camera* camera() const { return engine::Camera::allCameras().back(); }
     Vector3 Project(const Vector3& world) const { return camera()->WorldToScreenPoint(world); }
-    // This frame's picture; also written as NAME.png into $SWISH_COURT_SHOTS when it is set, to
-    // look at.
-    Bitmap Shot(const char* name) const {
-        if (const char* dir = std::getenv("SWISH_COURT_SHOTS"))
-            engine::render::SaveScreenshot(std::filesystem::path(dir) / (std::string(name) + ".png"));
-        return engine::render::CurrentWindow()->ReadPixels();
-    }
-
-    // True when any pixel of a small cross around the projected point passes.
+    static Bitmap Shot(const char* name) { return view_probe::Shot(name); }
     static bool Around(const Bitmap& shot, Vector3 p, const std::function<bool(Color32)>& test, int reach = 3) {
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        for (auto [dx, dy] : {std::pair{0, 0}, {reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}})
-            if (test(shot.AtScreen(x + dx, y + dy))) return true;
-        return false;
+        return view_probe::Around(shot, p, test, reach);
     }
 
     // The hold meter's gauge: its rect on screen and the point at a fraction of its height.

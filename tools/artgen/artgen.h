@@ -19,12 +19,16 @@ struct MeshOut {
 
     // A flat quad on the floor (y = 0) through four corners in order, facing up.
     void FloorQuad(const Vec3 c[4]);
+    // An axis-aligned box, its faces outwards.
+    void Box(const Vec3& centre, const Vec3& size);
     // Writes {"vertices", "triangles", "normals", "uv"}; false when the file cannot be written.
     bool Write(const std::filesystem::path& file) const;
 };
 
 // Metres. The rim: a ring in the xz plane round the origin.
 MeshOut RimMesh(double ringRadius, double tubeRadius);
+// A spectator's chair in one mesh (frame, seat and back), for the sitter facing -z.
+MeshOut ChairMesh();
 // The court's painted lines in court coordinates: the ring's centre at the origin, the
 // baseline behind it along -x, lines `width` wide, on the floor plane y = 0.
 MeshOut CourtLines(double width);

@@ -1,6 +1,6 @@
 // artgen: writes the court's generated art into a resources folder.
 //   artgen <resources folder>   (normally content/resources)
-// Meshes/rim.mesh, Meshes/court_lines.mesh, Textures/ball.png, wood.png and shadow.png, and the
+// Meshes/rim.mesh, court_lines.mesh, chair.mesh, Textures/ball.png, wood.png and shadow.png, and the
 // shot effect's words Sprites/Labels/*.png with their .sprite stubs.
 #include "artgen.h"
 
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     // distance; the ring radius is the collider's.
     bool ok = artgen::RimMesh(0.2386, 0.013).Write(root / "Meshes/rim.mesh");
     ok = artgen::CourtLines(0.05).Write(root / "Meshes/court_lines.mesh") && ok;
+    ok = artgen::ChairMesh().Write(root / "Meshes/chair.mesh") && ok;
     ok = artgen::BallTexture(512, 256).WritePng(root / "Textures/ball.png") && ok;
     ok = artgen::WoodTexture(512).WritePng(root / "Textures/wood.png") && ok;
     ok = artgen::ShadowTexture(64).WritePng(root / "Textures/shadow.png") && ok;
