@@ -305,38 +305,68 @@ void UiRenderer::DrawTiled(const Image& img, RectTransform& rt, const Rect& r) {
     }
 }
 
+// The text's mesh as the UI built it (mesh effects included), each vertex in its own colour
+// times the text's tint and the alpha of the CanvasGroups above.
 void UiRenderer::DrawText(const Text& text, RectTransform& rt) {
-    auto font = scene_.font();
-    if (!font || text.text.empty()) return;
-    const Color color = text.drawnColor();
-    if (color.a <= 0) return;
+    if (!scene_.font() || text.text.empty()) return;
+    Color k = text.tint;
+    k.a *= ui::GroupAlpha(text.gameObject());
+    if (k.a <= 0) return;
+    const VertexHelper& mesh = text.mesh();
+    const std::vector<UIVertex>& v = mesh.vertices();
+    const std::vector<int>& idx = mesh.indices();
+    QuadBatch& b = scene_.batch();
+    b.SetTexture(scene_.FontTexture(), TextureMode::Coverage);
+    const int n = static_cast<int>(v.size());
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        Vector3 p[3];
+        Vector2 t[3];
+        Color c[3];
+        bool ok = true;
+        for (int j = 0; j < 3; ++j) {
+            const int at = idx[i + static_cast<std::size_t>(j)];
+            if (at < 0 || at >= n) {
+                ok = false;
+                break;
+            }
+            const UIVertex& u = v[static_cast<std::size_t>(at)];
+            p[j] = ToWorld(rt, u.position.x, u.position.y);
+            t[j] = {u.uv0.x, u.uv0.y};
+            c[j] = Color(u.color) * k;
+        }
+        if (ok) b.AddTriangle(p, t, c);
+    }
+}
+
+// The font's layout for the UI's text meshes: wrapping, alignment, colour tags and best fit.
+std::vector<TextGlyph> LayoutWithFont(const Font& font, const Text& text, const Rect& r) {
     TextStyle style;
     style.fontSize = static_cast<float>(std::max(1, text.fontSize));
     style.lineSpacing = text.lineSpacing;
     style.alignment = static_cast<int>(text.alignment);
     style.richText = text.supportRichText;
-    style.color = color;
-    const Rect r = rt.rect();
+    style.color = text.color;
     if (text.resizeTextForBestFit) {
         // Shrink until the text fits the rect (down to 1 pixel).
         while (style.fontSize > 1) {
-            Vector2 size = font->Measure(text.text, style);
-            auto quads = font->Layout(text.text, r, style);
+            Vector2 size = font.Measure(text.text, style);
+            auto quads = font.Layout(text.text, r, style);
             float top = r.yMin(), bottom = r.yMax();
             for (auto& q : quads) top = std::max(top, q.rect.yMax()), bottom = std::min(bottom, q.rect.yMin());
             if (bottom >= r.yMin() - 0.5f && top <= r.yMax() + 0.5f && size.y <= r.height + 0.5f) break;
             style.fontSize -= 1;
         }
     }
-    QuadBatch& b = scene_.batch();
-    b.SetTexture(scene_.FontTexture(), TextureMode::Coverage);
-    for (const GlyphQuad& g : font->Layout(text.text, r, style)) {
-        const Vector3 p[4] = {ToWorld(rt, g.rect.xMin(), g.rect.yMin()), ToWorld(rt, g.rect.xMax(), g.rect.yMin()),
-                              ToWorld(rt, g.rect.xMax(), g.rect.yMax()), ToWorld(rt, g.rect.xMin(), g.rect.yMax())};
-        const Vector2 t[4] = {{g.uvTopLeft.x, g.uvBottomRight.y}, {g.uvBottomRight.x, g.uvBottomRight.y},
-                              {g.uvBottomRight.x, g.uvTopLeft.y}, {g.uvTopLeft.x, g.uvTopLeft.y}};
-        b.AddQuad(p, t, g.color);
+    std::vector<TextGlyph> out;
+    for (const GlyphQuad& g : font.Layout(text.text, r, style)) {
+        TextGlyph glyph;
+        glyph.rect = g.rect;
+        glyph.uvTopLeft = g.uvTopLeft;
+        glyph.uvBottomRight = g.uvBottomRight;
+        glyph.color = g.color;
+        out.push_back(glyph);
     }
+    return out;
 }
 
 }  // namespace engine::render

@@ -37,13 +37,9 @@ void CollectTargets(GameObject* go, Vector2 p, int sorting, int& depth, std::vec
 
 std::vector<RaycastResult> Raycast(Vector2 p) {
     std::vector<RaycastResult> out;
-    std::vector<Canvas*> roots;
-    Runtime::Get().ForEachObject(false, [&](GameObject* g) {
-        if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-        return true;
-    });
     int depth = 0;
-    for (Canvas* c : roots) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
+    for (const Ref<Canvas>& c : Canvas::EnabledRoots())
+        if (c) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
@@ -77,6 +73,8 @@ void EventRouter::FeedTypedText() {
 void EventRouter::ProcessPointers() {
     if (!source_) return;
     std::vector<PointerSample> samples = source_->Sample();
+    // No pointer to hit-test: the layout can wait for the frame's own pass (Phase::Render).
+    if (samples.empty() && pointers_.empty()) return;
     Canvas::ForceUpdateCanvases();
     for (auto& [id, st] : pointers_) st.seen = false;
     for (const PointerSample& s : samples) {

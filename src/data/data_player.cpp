@@ -1,5 +1,7 @@
 #include "src/data/data_player.h"
 
+#include "src/common/random_util.h"
+
 #include "src/common/notification_center.h"
 #include "src/config/orvo_game_config.h"
 #include "src/data/data_booking.h"
@@ -67,6 +69,7 @@ void DataPlayer::initData() {
             engine::Log::Info("DataPlayer.initData read {0}={1},{2}", name, val, str);
             values[name] = {val, str};
         }
+        if (st.failed()) return;  // nothing known of the saved profile: it stays unloaded
     }
     const std::string now = data::LocalNowText();
     const std::string randName = RandName();
@@ -121,6 +124,12 @@ void DataPlayer::initData() {
         miniGameTime[m] = DateTime::Max();
         miniGameFailDays[m] = 0;
     }
+    loaded_ = true;
+}
+
+bool DataPlayer::Loaded(const char* caller) const {
+    if (!loaded_) engine::Log::Error("{0} refused: the profile has not loaded yet", caller);
+    return loaded_;
 }
 
 bool DataPlayer::WriteVal(const char* key, int64_t v, const char* caller) {
@@ -202,6 +211,7 @@ void DataPlayer::setNumCoinDisplay(int64_t v) {
 
 bool DataPlayer::AddGem(int32_t delta, int32_t reason, const std::string& note, bool updateDisplay) {
     engine::Log::Info("DataPlayer.AddGem delta {0} {1} {2}", delta, reason, note);
+    if (!Loaded("DataPlayer.AddGem")) return false;
     const int64_t balance = numGem + static_cast<int64_t>(delta);
     if (balance < 0) return false;
     Database* db = data::Con();
@@ -229,6 +239,7 @@ bool DataPlayer::SubGem(int32_t delta, int32_t reason, const std::string& note, 
 }
 
 bool DataPlayer::AddExp(int32_t delta, const std::string&) {
+    if (!Loaded("DataPlayer.AddExp")) return false;
     const int64_t next = exp + static_cast<int64_t>(delta);
     if (next < 0) return false;
     if (!WriteVal(COL_EXP, next, "DataPlayer.AddExp")) return false;
@@ -268,9 +279,8 @@ bool DataPlayer::Modify(const std::string& key, const std::string& str) {
 }
 
 std::string DataPlayer::RandName() {
-    static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int64_t> dist(10000000, 99999998);
-    return "u" + std::to_string(dist(rng) + 123456);
+    return "u" + std::to_string(dist(RandomUtil::Generator()) + 123456);
 }
 
 int32_t DataPlayer::compareVersion(const std::string& ver1, const std::string& ver2) {

@@ -53,8 +53,9 @@ const char* StateName(State s) {
         case State::StandListen: return "StandListen";
         case State::StandClap: return "StandClap";
         case State::StandCheer: return "StandCheer";
+        case State::None: break;
     }
-    return "0";
+    return "None";
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ namespace swish {
 
 class AudiencePerson : public engine::Component {
 public:
-    // Seated 1..100, standing 101..200; 0: no mood set yet (counts as standing at level 0).
+    // Seated 1..100, standing 101..200; None (0): no mood set yet (counts as standing at level 0).
     enum class AudiencePersonState : int32_t {
-        SitIdle = 1, SitTalk = 11, SitListen = 21, SitClap = 31, SitCheer = 41,
+        None = 0, SitIdle = 1, SitTalk = 11, SitListen = 21, SitClap = 31, SitCheer = 41,
         StandIdle = 101, StandTalk = 111, StandListen = 121, StandClap = 131, StandCheer = 141
     };
     using State = AudiencePersonState;
@@ -41,7 +41,7 @@ public:
     static const Levels stateLevelsStand;
     static constexpr int kTopLevel = 2;
 
-    State state = static_cast<State>(0);
+    State state = State::None;
     std::vector<std::shared_ptr<engine::Template>> prefabs;  // model of detail level k + 1
     int32_t lodMin = 1, lodMax = 3;
     int32_t lod = 0;                                     // 1 once created

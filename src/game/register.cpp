@@ -42,7 +42,7 @@ void RegisterCameraAndCrowdEnums() {
     RegisterEnum<D>("Dunker.DunkState", {{"INIT", D::INIT}, {"DUNK", D::DUNK}, {"RECAP", D::RECAP}, {"END", D::END}});
     using P = AudiencePerson::State;
     RegisterEnum<P>("AudiencePerson.AudiencePersonState",
-                    {{"SitIdle", P::SitIdle}, {"SitTalk", P::SitTalk}, {"SitListen", P::SitListen},
+                    {{"None", P::None}, {"SitIdle", P::SitIdle}, {"SitTalk", P::SitTalk}, {"SitListen", P::SitListen},
                      {"SitClap", P::SitClap}, {"SitCheer", P::SitCheer}, {"StandIdle", P::StandIdle},
                      {"StandTalk", P::StandTalk}, {"StandListen", P::StandListen}, {"StandClap", P::StandClap},
                      {"StandCheer", P::StandCheer}});

@@ -125,10 +125,10 @@ TEST_F(Crowd, MoodsMoveOnTheGridAndStopAtItsEdges) {
     AudiencePerson* p = seat->person.get();
     auto family = [](State s) { return AudiencePerson::isStateSit(s) ? "sit" : AudiencePerson::isStateStand(s) ? "stand" : "none"; };
     // Never set: counts as standing at level 0; the first rise stands and claps, a first fall sits.
-    p->state = static_cast<State>(0);
+    p->state = State::None;
     p->UpState();
     EXPECT_EQ(p->state, State::StandClap);
-    p->state = static_cast<State>(0);
+    p->state = State::None;
     p->DownState();
     EXPECT_STREQ(family(p->state), "sit");
     EXPECT_EQ(AudiencePerson::StateLevel(p->state), 0);

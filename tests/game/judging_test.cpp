@@ -52,9 +52,10 @@ TEST_F(GameTest, SolvedThrowsFromFiveDistancesAndSeveralAnglesAreCleanGoals) {
 
 TEST_F(GameTest, ABankOffTheBoardIsAGoalButNotClean) {
     LoadCourt();
-    // Aimed high at the board just above the ring from the side: it comes off the sheet into the ring.
+    // Aimed high at the board above the ring from the side, a little towards the thrower: it
+    // comes off the sheet into the ring without touching the rim.
     Vector3 b(3.0f, 2.5f, 2.2f);
-    Vector3 target = ringPos() + Vector3(-0.3f, 0.42f, 0.0f);
+    Vector3 target = ringPos() + Vector3(-0.3f, 0.42f, 0.1f);
     Vector3 v = ShootHint::hintForce(b, target, 0.9f);
     float a = std::atan2(target.x - b.x, target.z - b.z);
     Ball* ball = Launch(b, {v.x * std::sin(a), v.y, v.x * std::cos(a)});

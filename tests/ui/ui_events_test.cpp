@@ -63,6 +63,26 @@ TEST(UIRouting, HigherSortingOrderCanvasWinsOverCreationOrder) {
     EXPECT_EQ(back, 0);
 }
 
+TEST(UIRouting, EqualSortingCanvasesStackInSceneOrderAlsoAfterReenabling) {
+    EventsWorld w;
+    int first = 0, second = 0;
+    RectTransform* a = MakeCanvas("First", 2);
+    w.MakeButton("A", a, {200, 200}, {}, &first);
+    RectTransform* b = MakeCanvas("Second", 2);
+    w.MakeButton("B", b, {200, 200}, {}, &second);
+    auto tap = [&] {
+        w.ui.PointerDown({540, 960});
+        w.ui.PointerUp({540, 960});
+    };
+    tap();
+    EXPECT_EQ(second, 1) << "the later canvas lies on top";
+    a->gameObject()->SetActive(false);
+    a->gameObject()->SetActive(true);
+    tap();
+    EXPECT_EQ(second, 2) << "switching the first off and on does not bring it to the front";
+    EXPECT_EQ(first, 0);
+}
+
 TEST(UIRouting, NonInteractableAndGroupsStopTheClick) {
     EventsWorld w;
     int below = 0, above = 0;
