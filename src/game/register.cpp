@@ -14,7 +14,6 @@
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/seams/free_throw_stand_in.h"
-#include "src/game/seams/pole_colors_config.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"
@@ -116,7 +115,6 @@ void RegisterGameTypes() {
     engine::RegisterClass<BallResultData>("BallResultData");
     engine::RegisterClass<ShootData>("ShootData");
     engine::RegisterClass<ShootHint>("ShootHint");
-    engine::RegisterClass<PoleColorEntry>("PoleColorEntry");
     engine::RegisterComponent<Ball>("Ball");
     engine::RegisterComponent<AimMeter>("AimMeter");
     engine::RegisterComponent<AimMeterHold>("AimMeterHold");
@@ -125,7 +123,6 @@ void RegisterGameTypes() {
     engine::RegisterComponent<PlayerAnimation>("PlayerAnimation");
     engine::RegisterComponent<Shooter>("Shooter");
     engine::RegisterComponent<BallHolder>("BallHolder");
-    engine::RegisterComponent<PoleColorsConfig>("PoleColorsConfig");
     engine::RegisterComponent<BasketballPole>("BasketballPole");
     engine::RegisterComponent<ScoreBoard>("ScoreBoard");
     engine::RegisterComponent<UnameBoard>("UnameBoard");

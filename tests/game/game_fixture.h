@@ -5,6 +5,7 @@
 #include "src/common/random_util.h"
 #include "src/common/register.h"
 #include "src/config/register.h"
+#include "src/data/register.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
 #include "src/game/audience.h"
@@ -22,6 +23,7 @@
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"
 #include "src/modes/game_controller.h"
+#include "src/shop/register.h"
 
 #include "engine/anim/register.h"
 #include "engine/audio/audio_backend.h"
@@ -34,6 +36,7 @@
 #include "engine/input/register.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/register.h"
+#include "engine/platform/register.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
@@ -72,8 +75,12 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterAudioTypes();
         RegisterCommonTypes();
+        engine::RegisterPlatformTypes();
         RegisterConfigTypes();
+        RegisterDataTypes();
         RegisterGameTypes();
+        // The figure's and the pole's looks and paint.
+        RegisterShopTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();
         engine::InstallAnimModule();
