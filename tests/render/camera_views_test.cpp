@@ -75,6 +75,22 @@ protected:
         ASSERT_TRUE(world->RunUntil([&] { return shooter()->isBallThrown; }, 60));
     }
 
+    // Every spectator of the back stands that the camera sees is drawn over the sky and the stands.
+    static void ExpectTheBackStandsFilled(const Bitmap& shot) {
+        engine::Camera* cam = engine::Camera::main();
+        int seen = 0, drawn = 0;
+        for (AudienceSeat* seat : engine::FindObjectsOfType<AudienceSeat>()) {
+            if (!seat->person || !seat->person->gameObject()->activeInHierarchy()) continue;
+            // About the chest of a seated spectator.
+            const Vector3 head = cam->WorldToScreenPoint(seat->person->transform()->position() + Vector3(0, 0.8f, 0));
+            if (!OnScreen(head) || seat->transform()->position().x > -9) continue;
+            ++seen;
+            drawn += !Sky(shot.AtScreen(int(head.x), int(head.y)));
+        }
+        EXPECT_GT(seen, 40) << "spectators in view";
+        EXPECT_GT(drawn, seen * 7 / 10) << "drawn where the camera puts them";
+    }
+
     bool ok = false;
 };
 
@@ -114,20 +130,26 @@ TEST_F(CameraViews, TheCrowdFillsTheStandsBehindTheBasket) {
     if (!ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
     LoadCourt(/*standIn=*/true);
     WaitForBallInHand();
-    Bitmap shot = Shot("crowd");
-    engine::Camera* cam = engine::Camera::main();
-    // Every spectator of the back stands that the camera sees is drawn over the sky and the stands.
-    int seen = 0, drawn = 0;
-    for (AudienceSeat* seat : engine::FindObjectsOfType<AudienceSeat>()) {
-        if (!seat->person || !seat->person->gameObject()->activeInHierarchy()) continue;
-        // About the chest of a seated spectator.
-        const Vector3 head = cam->WorldToScreenPoint(seat->person->transform()->position() + Vector3(0, 0.8f, 0));
-        if (!OnScreen(head) || seat->transform()->position().x > -9) continue;
-        ++seen;
-        drawn += !Sky(shot.AtScreen(int(head.x), int(head.y)));
+    ExpectTheBackStandsFilled(Shot("crowd"));
+}
+
+TEST_F(CameraViews, EveryCourtKeepsTheHoopInViewAndFillsItsStands) {
+    if (!ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
+    LoadCourt(/*standIn=*/true);
+    WaitForBallInHand();
+    for (const char* court : {"env_harbor", "env_bridge", "env_dunes", "env_neon", "env_coral"}) {
+        SCOPED_TRACE(court);
+        for (GameObject* old : GameObject::FindGameObjectsWithTag("env")) engine::DestroyImmediate(old);
+        auto tmpl = engine::Resources::Load<engine::Template>(std::string("Templates/Envs/") + court);
+        ASSERT_TRUE(tmpl);
+        ASSERT_NE(engine::Instantiate(tmpl), nullptr);
+        world->Frames(70);  // every seat has chosen its detail
+        Bitmap shot = Shot(std::string("court_") + court);
+        const Vector3 rim = engine::Camera::main()->WorldToScreenPoint(ringPos() + Vector3(0.2386f, 0, 0));
+        ASSERT_TRUE(OnScreen(rim));
+        EXPECT_TRUE(Around(shot, rim, RimRed, 2)) << "the rim " << Describe(shot.AtScreen(int(rim.x), int(rim.y)));
+        ExpectTheBackStandsFilled(shot);
     }
-    EXPECT_GT(seen, 40) << "spectators in view";
-    EXPECT_GT(drawn, seen * 7 / 10) << "drawn where the camera puts them";
 }
 
 TEST_F(CameraViews, ADroppingBallOpensTheNearBasketViewAndTheGoalWordPopsUp) {
