@@ -51,9 +51,9 @@ void RegisterAllTypes() {
     swish::RegisterGameTypes();
     swish::RegisterModesTypes();
     swish::RegisterMainTypes();
-    swish::RegisterLevelsTypes();
     swish::RegisterShopTypes();
     swish::RegisterGameVsTypes();
+    swish::RegisterLevelsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();

@@ -6,6 +6,7 @@
 #include "src/data/data_best_score.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/status_widgets.h"
@@ -63,26 +64,13 @@ void ControllerArcade::OnEnable() { Subscribe(true); }
 void ControllerArcade::OnDisable() { Subscribe(false); }
 
 void ControllerArcade::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &ControllerArcade::Goal);
-        Ball::OnFail.Add(this, &ControllerArcade::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &ControllerArcade::Goal);
-        Ball::OnFail.Remove(this, &ControllerArcade::Fail);
-    }
+    Hook(Ball::OnGoal, this, &ControllerArcade::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerArcade::Fail, on);
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &ControllerArcade::OnBallAdd);
-            s->_OnThrowBall.Add(this, &ControllerArcade::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &ControllerArcade::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &ControllerArcade::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &ControllerArcade::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &ControllerArcade::OnThrowBall, on);
     }
-    if (GameController* gc = gc_.get()) {
-        if (on) gc->OnPoleReplace.Add(this, &ControllerArcade::OnPoleReplace);
-        else gc->OnPoleReplace.Remove(this, &ControllerArcade::OnPoleReplace);
-    }
+    if (GameController* gc = gc_.get()) Hook(gc->OnPoleReplace, this, &ControllerArcade::OnPoleReplace, on);
 }
 
 void ControllerArcade::OnDestroy() { revive.ad.Detach(this); }
@@ -98,7 +86,7 @@ void ControllerArcade::Prepare() {
     posBallIdx = 0;
     ResetData();
     if (Shooter* s = shooter.get()) s->newBallPosition = GetRandomPosInCollider();
-    AdaptiveCameraLink::AdaptCam(FRAMING_POINT, 0);
+    AdaptiveCamera::AdaptCam(FRAMING_POINT, {}, 0);
     if (GameObject* p = revivePanel.get()) p->SetActive(false);
 }
 

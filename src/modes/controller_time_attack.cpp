@@ -4,6 +4,7 @@
 #include "src/data/data_achieve.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/transformer.h"
@@ -59,19 +60,10 @@ void ControllerTimeAttack::OnDisable() {
 }
 
 void ControllerTimeAttack::Subscribe(bool on) {
-    if (on) {
-        Ball::OnThrow.Add(this, &ControllerTimeAttack::Thrown);
-        Ball::OnGoal.Add(this, &ControllerTimeAttack::Goal);
-        Ball::OnFail.Add(this, &ControllerTimeAttack::Fail);
-    } else {
-        Ball::OnThrow.Remove(this, &ControllerTimeAttack::Thrown);
-        Ball::OnGoal.Remove(this, &ControllerTimeAttack::Goal);
-        Ball::OnFail.Remove(this, &ControllerTimeAttack::Fail);
-    }
-    if (Shooter* s = shooter.get()) {
-        if (on) s->_OnAddBall.Add(this, &ControllerTimeAttack::OnBallAdd);
-        else s->_OnAddBall.Remove(this, &ControllerTimeAttack::OnBallAdd);
-    }
+    Hook(Ball::OnThrow, this, &ControllerTimeAttack::Thrown, on);
+    Hook(Ball::OnGoal, this, &ControllerTimeAttack::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerTimeAttack::Fail, on);
+    if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &ControllerTimeAttack::OnBallAdd, on);
 }
 
 void ControllerTimeAttack::OnDestroy() { revive.ad.Detach(this); }
@@ -88,7 +80,7 @@ void ControllerTimeAttack::Prepare() {
     ResetData();
     UpdateSpawnCollider();
     if (shooter && spawnCollider) shooter->newBallPosition = RandomPointIn(*spawnCollider);
-    AdaptiveCameraLink::AdaptCam(FRAMING_POINT, 0);
+    AdaptiveCamera::AdaptCam(FRAMING_POINT, {}, 0);
 }
 
 void ControllerTimeAttack::ResetData() {

@@ -16,12 +16,15 @@
 #include "src/data/play_stats.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/camera_basket.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/menu_controller.h"
 #include "src/main/setting_controller.h"
+#include "src/modes/mode_parts.h"
 #include "src/progression/rank_practice_panel.h"
 #include "src/shop/ad_controller.h"
 #include "src/shop/store_layer_manager.h"
@@ -64,7 +67,7 @@ void GameController::Awake() {
     if (GameObject* c = GameObject::Find("CanvasNonBlock")) canvasNonBlock = c;
     SpawnedCollects = GameObject::Create("SpawnedCollects");
     if (!MenuController::instance) {
-        SettingController* settings = SettingController::instance.get();
+        const SettingController* settings = SettingController::instance.get();
         ReplacePlayer(settings ? settings->getSelectedPlayer() : DataBplayer::DEFAULT_BPLAYER_ID);
         AdoptAuthoredPlayer();
     }
@@ -126,18 +129,10 @@ void GameController::OnDisable() {
 // The reverse thrower is not heard: its counters stay 0.
 void GameController::SubscribeThrowers(bool on) {
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &GameController::OnBallAdd);
-            s->_OnThrowBall.Add(this, &GameController::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &GameController::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &GameController::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &GameController::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &GameController::OnThrowBall, on);
     }
-    if (Dunker* d = dunker.get()) {
-        if (on) d->_OnAddBall.Add(this, &GameController::OnBallAdd);
-        else d->_OnAddBall.Remove(this, &GameController::OnBallAdd);
-    }
+    if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &GameController::OnBallAdd, on);
 }
 
 // ---- the scene's start -------------------------------------------------------------------------
@@ -214,7 +209,7 @@ void GameController::StartPlay() {
     isPlaying = true;
     pausedByToggle_ = false;
     gameObject()->BroadcastMessage("ChooseStart");
-    AdaptiveCameraLink::extraMode = false;
+    if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->extraMode = false;
     if (_tryId > 0) DataLevelsTry::getInstance().UpdateBoosters(_tryId, boosters);
     if (Shooter* s = shooter.get(); s && s->gameObject()->activeInHierarchy()) s->SetAimMeterActive(true);
 }

@@ -30,7 +30,6 @@ using engine::GameObject;
 namespace {
 
 // Outcomes of the gate that the scene controller decides itself.
-constexpr int32_t INTER_ADS_REMOVED = 99;
 constexpr int32_t INTER_NO_SERVICE = 8;
 constexpr int32_t INTER_TOO_SHORT = 4;
 
@@ -142,7 +141,7 @@ std::map<std::string, std::string> GameController::GenStatistic() const {
 // ---- the interstitial gate ---------------------------------------------------------------------
 
 int32_t GameController::_TryShowInterstitial(bool onlyCheck, int32_t minSessionLen) {
-    if (DataPlayer::getInstance().IsRmAd()) return INTER_ADS_REMOVED;
+    if (DataPlayer::getInstance().IsRmAd()) return AdController::INTER_REMOVED;
     AdController* ads = AdController::instance.get();
     if (!ads) return INTER_NO_SERVICE;
     sessionLength = TimeSpan{DateTime::NowLocal().ms - beginTime.ms};

@@ -189,6 +189,7 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(next->IsLoaded());
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
+    engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);  // the object after this one finds no fill
     mode->PressReviveButton();
     mode->PressReviveButton();
     EXPECT_EQ(next->earnedReward.HandlerCount(), 1u);
@@ -201,9 +202,6 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     // No advertisement loaded: counted, reported and the tip shows.
     mode->currentBallsCount = 1;
     Throw({.goal = false});
-    engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);
-    AdController::instance->rewardedAd.reset();
-    AdController::instance->RequestRewardedAd();
     world->Frames(2);
     mode->PressReviveButton();
     EXPECT_EQ(gc->reviveCant, 1);

@@ -4,7 +4,6 @@
 #include "tests/modes/modes_fixture.h"
 
 #include "src/data/data_challenge.h"
-#include "src/progression/challenge_controller.h"
 
 #include "engine/time/time.h"
 
@@ -68,7 +67,7 @@ TEST_F(GameEnd, TheInterstitialWaitsItsDelayOnGameTimeAndTheRankRequestRealTime)
     PlaySeconds(30);
     AdController::instance->interstitialInterval = 0;
     world->Frames(2);  // the interstitial loads
-    ASSERT_TRUE(AdController::instance->normalInterstitial->IsLoaded());
+    ASSERT_TRUE(AdController::instance->isInterstitialLoaded());
     gc->Complete(1);
     EXPECT_EQ(engine::Analytics::Count("ad_inter_level_end"), 0);
     engine::Time::SetTimeScale(0);
@@ -92,10 +91,6 @@ TEST_F(GameEnd, TheInterstitialWaitsItsDelayOnGameTimeAndTheRankRequestRealTime)
 
 TEST_F(GameEnd, AMiniGameEndsWithItsChallengeButNoGemsPanelTryOrRankRequest) {
     const int32_t challenge = DataChallenge::getInstance().Insert(ChallengeType::MINI, 9801, 1, 5);
-    // The run-wide challenge service takes the progress (the boot scene keeps it).
-    GameObject* service = GameObject::Create("ChallengeController");
-    service->AddComponent<ChallengeController>();
-    engine::KeepAcrossLoads(service);
     ASSERT_TRUE(world->LoadScene("gameFree"));
     gc = GameController::instance.get();
     gc->levelCode = 9801;
