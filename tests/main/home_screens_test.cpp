@@ -279,6 +279,18 @@ TEST_F(HomeScreens, TheAwardsBadgeCountsReachedTiersOfShownAchievements) {
     EXPECT_EQ(ui->TextOf(badge), "2");
 }
 
+TEST_F(HomeScreens, MoreGamesOpensThePublishersPageFromTheBuildSettings) {
+    std::vector<std::string> opened;
+    auto saved = GameLinks::Get().openUrl;
+    GameLinks::Get().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    LoadHome();
+    world.Seconds(0.7);
+    ASSERT_TRUE(ui->Click(U + "NodeLeft/ButtonMoreGames"));
+    GameLinks::Get().openUrl = saved;
+    EXPECT_EQ(opened, std::vector<std::string>{CustomConfig::moreGamesUrl});
+    EXPECT_EQ(engine::Analytics::Count("more_games"), 1);
+}
+
 TEST_F(HomeScreens, NoHomeControllerOutlivesTheHomeScene) {
     LoadHome();
     ASSERT_TRUE(MenuController::instance);
