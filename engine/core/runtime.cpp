@@ -286,7 +286,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
         scene->roots_.push_back(go);
     }
     go->activeInHierarchy_ = !go->held_ && (parent ? parent->gameObject()->activeInHierarchy_ : true);
-    listsDirty_ = true;
+    MarkCallListsDirty();
     return go;
 }
 
@@ -350,10 +350,11 @@ void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
         }
         if (t.alive() && c->enabled_ && !c->activeAndEnabled_ && c->gameObject_->activeInHierarchy_) EnableComponent(c);
     }
-    listsDirty_ = true;
+    MarkCallListsDirty();
 }
 
 void Runtime::DeactivateSubtree(GameObject* root, bool) {
+    ++structureVersion_;
     std::vector<GameObject*> on, off;
     Transform* p = root->transform_->parent_;
     bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
@@ -370,6 +371,7 @@ void Runtime::DeactivateSubtree(GameObject* root, bool) {
 
 void Runtime::EnableComponent(Component* c) {
     c->activeAndEnabled_ = true;
+    ++structureVersion_;
     Guard(c->TypeName(), "OnEnable", [c] { c->OnEnable(); });
     if (!c->started_ && !c->startQueued_ && c->activeAndEnabled_) {
         c->startQueued_ = true;
@@ -379,10 +381,12 @@ void Runtime::EnableComponent(Component* c) {
 
 void Runtime::DisableComponent(Component* c) {
     c->activeAndEnabled_ = false;
+    ++structureVersion_;
     Guard(c->TypeName(), "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Runtime::OnComponentAttached(Component* c) {
+    ++structureVersion_;
     GameObject* go = c->gameObject_;
     if (go->held_ || !go->activeInHierarchy_) return;
     c->awoken_ = true;
@@ -418,7 +422,7 @@ void Runtime::OnActiveChanged(GameObject* go) {
 }
 
 void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
-    listsDirty_ = true;
+    MarkCallListsDirty();
     // Moved out from under an object queued for destroy, the subtree is rescued; moved under
     // one, it goes with it.
     Transform* parent = go->transform_->parent_;
@@ -465,7 +469,8 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
             return;
         }
         if (c->destroyQueued_) return;
-        c->destroyQueued_ = true;
+        c->destroyQueued_ = true;  // GetComponent skips it from now on
+        ++structureVersion_;
         destroyQueue_.push_back({c, c->slot(), c->generation()});
     }
 }
@@ -546,7 +551,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     std::vector<GameObject*> doomed;
     go->CollectPreOrder(doomed, true);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) FreeObject(*it);
-    listsDirty_ = true;
+    MarkCallListsDirty();
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -566,7 +571,7 @@ void Runtime::DestroyComponentNow(Component* c) {
             list.erase(it);
             break;
         }
-    listsDirty_ = true;
+    MarkCallListsDirty();
 }
 
 void Runtime::FreeObject(GameObject* go) {

@@ -144,7 +144,15 @@ public:
     void OnEnabledChanged(Component* c);
     void OnActiveChanged(GameObject* go);
     void OnHierarchyChanged(GameObject* go, bool activeBefore);
-    void MarkCallListsDirty() { listsDirty_ = true; }
+    void MarkCallListsDirty() {
+        listsDirty_ = true;
+        ++structureVersion_;
+    }
+    // Increases whenever the object tree may have changed shape: an object made, destroyed,
+    // moved to another parent or sibling place, activated or deactivated, or a component added,
+    // removed, enabled or disabled. Caches of the tree (the UI's layout and raycast lists)
+    // compare it to know when to rebuild.
+    uint64_t structureVersion() const { return structureVersion_; }
 
 private:
     struct CallEntry {
@@ -204,6 +212,7 @@ private:
     std::vector<CallEntry> pendingStart_;
     std::vector<CallEntry> updateList_, fixedList_, lateList_;
     bool listsDirty_ = true;
+    uint64_t structureVersion_ = 1;
     struct QueuedDestroy {
         Object* obj;
         uint32_t slot, gen;
