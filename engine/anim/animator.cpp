@@ -468,7 +468,12 @@ void Animator::ResolveTargets(int li) {
                       gameObject()->name());
         L.targets.emplace_back(t);
     }
+    L.written.assign(s.tracks.size(), {});
 }
+
+namespace {
+bool SameRotation(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
 
 void Animator::ApplyTracks(int li) {
     Layer& L = layers_[li];
@@ -483,7 +488,14 @@ void Animator::ApplyTracks(int li) {
         Vector3 v = s.tracks[i].Evaluate(static_cast<float>(t));
         switch (s.tracks[i].property) {
         case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
-        case TrackProperty::LocalRotation: target->SetLocalRotation(Quaternion::Euler(v)); break;
+        case TrackProperty::LocalRotation: {
+            // The same angles onto the rotation they gave last time would change nothing.
+            Layer::Written& w = L.written[i];
+            if (w.valid && w.euler == v && SameRotation(target->localRotation(), w.rotation)) break;
+            target->SetLocalRotation(Quaternion::Euler(v));
+            w = {true, v, target->localRotation()};
+            break;
+        }
         case TrackProperty::LocalScale: target->SetLocalScale(v); break;
         }
     }
@@ -495,6 +507,7 @@ namespace {
 // The animators of a runtime, in the order they were first enabled.
 struct AnimatorSystem {
     std::vector<Ref<Animator>> animators;
+    std::vector<Ref<Animator>> spare;  // the step's copy, kept for its capacity
 };
 }  // namespace
 
@@ -518,12 +531,18 @@ void Animator::OnDisable() {
 void StepAnimators(float scaledDelta) {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
-    auto snapshot = rt->Service<AnimatorSystem>().animators;  // callbacks may enable or disable others
+    AnimatorSystem& system = rt->Service<AnimatorSystem>();
+    // Callbacks may enable or disable others: the step walks a copy.
+    std::vector<Ref<Animator>> snapshot;
+    snapshot.swap(system.spare);
+    snapshot.assign(system.animators.begin(), system.animators.end());
     for (auto& ref : snapshot) {
         Animator* a = ref.get();
         if (!a || !a->isActiveAndEnabled()) continue;
         a->Step(static_cast<double>(scaledDelta) * a->speed);
     }
+    snapshot.clear();
+    system.spare.swap(snapshot);
 }
 
 namespace {

@@ -114,6 +114,14 @@ private:
         double nextTime = 0;     // destination start, seconds into it
         Request request;
         std::vector<Ref<Transform>> targets;  // per track of the current state
+        // Per rotation track: the Euler angles last written and the rotation they gave, so a
+        // held pose is not turned into a quaternion again every frame.
+        struct Written {
+            bool valid = false;
+            Vector3 euler;
+            Quaternion rotation;
+        };
+        std::vector<Written> written;
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;

@@ -31,6 +31,8 @@ public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
     const ClassInfo* classInfo() const override { return classInfo_; }
+    // The hooks its class overrides.
+    const ComponentHooks& hooks() const { return hooks_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -110,6 +112,14 @@ template <class T> ComponentHooks HooksOf() {
     h.update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    using OnTrigger = void (Component::*)(Collider&);
+    h.triggers = !std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+                 !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+                 !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>;
+    using OnCollision = void (Component::*)(const Collision&);
+    h.collisions = !std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+                   !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+                   !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>;
     return h;
 }
 

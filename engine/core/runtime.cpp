@@ -101,6 +101,7 @@ void Runtime::RunFrame(double unscaledDelta) {
 
 void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> fn) {
     auto& list = hooks_[static_cast<int>(phase)];
+    running_[static_cast<int>(phase)].reset();
     for (auto& h : list)
         if (h.name == name) {
             h.fn = std::move(fn);
@@ -111,13 +112,18 @@ void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> 
 
 void Runtime::RemovePhaseHook(Phase phase, const std::string& name) {
     auto& list = hooks_[static_cast<int>(phase)];
+    running_[static_cast<int>(phase)].reset();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.name == name; }),
                list.end());
 }
 
+// A hook may add or remove hooks: the phase runs the list it had when it began, a copy made
+// only when the list changed.
 void Runtime::RunHooks(Phase p) {
-    auto list = hooks_[static_cast<int>(p)];  // a hook may add or remove hooks
-    for (auto& h : list) Guard("Runtime", h.name, h.fn);
+    auto& running = running_[static_cast<int>(p)];
+    if (!running) running = std::make_shared<const std::vector<Hook>>(hooks_[static_cast<int>(p)]);
+    std::shared_ptr<const std::vector<Hook>> list = running;
+    for (const auto& h : *list) Guard("Runtime", h.name, h.fn);
 }
 
 // Each object's components are copied first: a hook may add or remove components.

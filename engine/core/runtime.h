@@ -229,6 +229,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
+    std::shared_ptr<const std::vector<Hook>> running_[static_cast<int>(Phase::Count)];  // copies RunHooks walks
     std::vector<std::shared_ptr<void>> services_;  // by detail::TypeSlot
     std::vector<std::size_t> serviceOrder_;        // creation order, destroyed in reverse
     bool quitRequested_ = false;

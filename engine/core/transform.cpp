@@ -9,6 +9,7 @@ namespace engine {
 
 void Transform::MarkDirty() {
     dirty_ = true;
+    inverseDirty_ = true;
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();
@@ -22,6 +23,15 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         dirty_ = false;
     }
     return localToWorld_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    const Matrix4x4& toWorld = localToWorldMatrix();
+    if (inverseDirty_) {
+        worldToLocal_ = toWorld.inverse();
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
 }
 
 Vector3 Transform::position() const {
@@ -38,6 +48,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
+    OnLocalPositionChanged();
 }
 
 Quaternion Transform::rotation() const {

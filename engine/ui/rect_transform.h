@@ -70,7 +70,7 @@ public:
 
 protected:
     // A rect that a layout group places must be put back when something moves it.
-    void OnTransformChanged() override {
+    void OnLocalPositionChanged() override {
         if (placeWatch_ == ui::LayoutWatch::generation) ++ui::LayoutWatch::changes;
     }
 

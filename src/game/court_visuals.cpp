@@ -126,10 +126,10 @@ void BasketNet::Redraw() {
         if (!line) continue;
         const int j = static_cast<int>(i) % strands;
         const int dir = static_cast<int>(i) < strands ? 1 : -1;  // the two diagonal families
-        std::vector<Vector3> pts;
-        pts.reserve(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r) pts.push_back(KnotPosition(r, ((2 * j + dir * r) % n + n) % n));
-        line->SetPositions(std::move(pts));
+        // Written in place: a swinging net redraws every frame.
+        std::vector<Vector3>& pts = line->positions;
+        pts.resize(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r) pts[static_cast<std::size_t>(r)] = KnotPosition(r, ((2 * j + dir * r) % n + n) % n);
     }
 }
 

@@ -1,0 +1,80 @@
+// What caches of the object tree rely on: every change of the tree's shape moves the runtime's
+// structure version (and nothing else does), and GetComponent answers as a cast would however
+// often and in whatever order it is asked.
+#include "tests/core/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace coretest {
+namespace {
+using namespace engine;
+
+class Plain : public Component {};
+struct Hittable {
+    virtual ~Hittable() = default;
+    int hits = 0;
+};
+// Derives from a class and an interface, so the interface sits at an offset inside it.
+class Target : public Recorder, public Hittable {};
+
+TEST(Structure, EveryChangeOfShapeMovesTheVersionAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* parent, GameObject* child, GameObject* other)> change;
+        bool moves;
+    } cases[] = {
+        {"object created", [](GameObject* p, GameObject*, GameObject*) { GameObject::Create("New", p->transform()); }, true},
+        {"object deactivated", [](GameObject*, GameObject* c, GameObject*) { c->SetActive(false); }, true},
+        {"parent changed", [](GameObject*, GameObject* c, GameObject* o) { c->transform()->SetParent(o->transform()); }, true},
+        {"sibling order", [](GameObject*, GameObject* c, GameObject*) { c->transform()->SetAsFirstSibling(); }, true},
+        {"component added", [](GameObject*, GameObject* c, GameObject*) { c->AddComponent<Plain>(); }, true},
+        {"component disabled", [](GameObject*, GameObject* c, GameObject*) { c->GetComponent<Recorder>()->SetEnabled(false); }, true},
+        {"component destroyed", [](GameObject*, GameObject* c, GameObject*) { Destroy(c->GetComponent<Recorder>()); }, true},
+        {"object destroyed", [](GameObject*, GameObject* c, GameObject*) { DestroyImmediate(c); }, true},
+        {"moved", [](GameObject*, GameObject* c, GameObject*) { c->transform()->SetLocalPosition({1, 2, 3}); }, false},
+        {"renamed and tagged", [](GameObject*, GameObject* c, GameObject*) {
+             c->SetName("Renamed");
+             c->SetLayer(3);
+         }, false},
+        {"field set", [](GameObject*, GameObject* c, GameObject*) { c->GetComponent<Recorder>()->label = "x"; }, false},
+        {"already active", [](GameObject*, GameObject* c, GameObject*) { c->SetActive(true); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World world;
+        GameObject* parent = GameObject::Create("Parent");
+        GameObject* child = GameObject::Create("Child", parent->transform());
+        GameObject::Create("Sibling", parent->transform());
+        AddRecorder(child, "C");
+        GameObject* other = GameObject::Create("Other");
+        const uint64_t before = Runtime::Get().structureVersion();
+        k.change(parent, child, other);
+        EXPECT_EQ(Runtime::Get().structureVersion() != before, k.moves);
+    }
+}
+
+TEST(Structure, GetComponentAnswersAsACastWouldEveryTime) {
+    World world;
+    GameObject* a = GameObject::Create("A");
+    auto* plain = a->AddComponent<Plain>();
+    auto* target = a->AddComponent<Target>();
+    GameObject* b = GameObject::Create("B");
+    auto* recorder = AddRecorder(b, "R");
+    for (int round = 0; round < 3; ++round) {  // the first round learns, the others remember
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->GetComponent<Plain>(), plain);
+        EXPECT_EQ(a->GetComponent<Recorder>(), target) << "a derived class answers for its base";
+        EXPECT_EQ(a->GetComponent<Hittable>(), static_cast<Hittable*>(target)) << "the interface, at its offset";
+        EXPECT_EQ(b->GetComponent<Recorder>(), recorder);
+        EXPECT_EQ(b->GetComponent<Target>(), nullptr) << "a base is not its derived class";
+        EXPECT_EQ(b->GetComponent<Hittable>(), nullptr);
+        EXPECT_EQ(a->GetComponents<Component>().size(), 3u);  // with the Transform
+    }
+    a->GetComponent<Hittable>()->hits = 2;
+    EXPECT_EQ(target->hits, 2);
+}
+
+}  // namespace
+}  // namespace coretest
