@@ -479,14 +479,25 @@ void Animator::ApplyTracks(int li) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (s.tracks.empty()) return;
-    double t = L.time;
-    if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
-    else t = std::min(t, static_cast<double>(s.length));
+    // The time into the clip, worked out only for a track that changes over it: a held pose
+    // (one key) reads the same at every time, and a long-looping state's wrap costs a division.
+    bool timed = false;
+    double t = 0;
+    auto clipTime = [&] {
+        if (!timed) {
+            t = L.time;
+            if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
+            else t = std::min(t, static_cast<double>(s.length));
+            timed = true;
+        }
+        return static_cast<float>(t);
+    };
     for (std::size_t i = 0; i < s.tracks.size() && i < L.targets.size(); ++i) {
         Transform* target = L.targets[i].get();
         if (!target) continue;
-        Vector3 v = s.tracks[i].Evaluate(static_cast<float>(t));
-        switch (s.tracks[i].property) {
+        const TransformTrack& track = s.tracks[i];
+        Vector3 v = track.keys.size() <= 1 ? track.Evaluate(0) : track.Evaluate(clipTime());
+        switch (track.property) {
         case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
         case TrackProperty::LocalRotation: {
             // The same angles onto the rotation they gave last time would change nothing.

@@ -116,7 +116,8 @@ void CanvasCache::CollectTargets(GameObject* go, int node) {
         nodes_.push_back({c, node});
         node = static_cast<int>(nodes_.size()) - 1;
     }
-    for (auto* g : go->GetComponents<Graphic>()) targets_.push_back({g, go, node});
+    for (const auto& c : go->components())
+        if (auto* g = detail::ComponentCast<Graphic>(c.get())) targets_.push_back({g, go, node});
     for (Transform* t : go->transform()->children()) CollectTargets(t->gameObject(), node);
 }
 
@@ -166,10 +167,42 @@ bool CanvasCache::InputsUnchanged() const {
 
 // ---- the pass -----------------------------------------------------------------------------
 
+CanvasCache::RootFit CanvasCache::FitOf(Canvas* c, const CanvasScaler* scaler) {
+    RootFit f;
+    f.screenWidth = UIScreen::width();
+    f.screenHeight = UIScreen::height();
+    f.renderMode = c->renderMode;
+    f.canvasFactor = c->scaleFactor;
+    f.scalerOn = scaler && scaler->enabled();
+    if (f.scalerOn) {
+        f.scaleMode = scaler->uiScaleMode;
+        f.scalerFactor = scaler->scaleFactor;
+        f.referenceResolution = scaler->referenceResolution;
+        f.matchMode = scaler->screenMatchMode;
+        f.matchWidthOrHeight = scaler->matchWidthOrHeight;
+    }
+    if (RectTransform* r = RectOf(c)) {
+        f.anchorMin = r->anchorMin();
+        f.anchorMax = r->anchorMax();
+        f.pivot = r->pivot();
+        f.sizeDelta = r->sizeDelta();
+        f.worldVersion = r->worldVersion();
+    }
+    return f;
+}
+
+void CanvasCache::SizeToScreen(Root& root) {
+    Canvas* c = root.canvas.get();
+    if (!c) return;
+    if (root.fitted && FitOf(c, root.scaler) == root.fit) return;
+    SizeRootToScreen(c, root.scaler);
+    root.fit = FitOf(c, root.scaler);
+    root.fitted = true;
+}
+
 void CanvasCache::UpdateLayout() {
     Refresh();
-    for (Root& root : roots_)
-        if (Canvas* c = root.canvas.get()) SizeRootToScreen(c, root.scaler);
+    for (Root& root : roots_) SizeToScreen(root);
     if (!dirty_ && LayoutWatch::changes == seenChanges_ && InputsUnchanged()) return;
     dirty_ = false;
     // Taken before the pass: what the pass itself moves makes the next call look again.

@@ -7,7 +7,9 @@
 // reparented, reordered, (de)activated; components added, removed, enabled, disabled), so a
 // frame walks no tree and casts no object to find them.
 //
-// Layout: UpdateLayout() sizes every root canvas to the screen, then runs the fitters (children
+// Layout: UpdateLayout() sizes every root canvas to the screen (unless the screen, the scaler's
+// settings and the root's own rect and placement are as the last sizing left them), then runs
+// the fitters (children
 // first) and groups (parents first) of every root canvas, exactly as ui::RunLayout does, but
 // only when something they read may have changed since the last pass:
 //   - a rect they read (a fitter's or group's own rect, a group's children, and the parents
@@ -50,9 +52,25 @@ public:
         GameObject* object;
         int node;  // the nearest canvas on the object or above it inside the root, -1 for none
     };
+    // What sizing a root canvas to the screen read and left: while it holds, sizing again
+    // would change nothing.
+    struct RootFit {
+        int screenWidth = 0, screenHeight = 0;
+        RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+        bool scalerOn = false;
+        ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
+        float scalerFactor = 0, matchWidthOrHeight = 0, canvasFactor = 0;
+        Vector2 referenceResolution;
+        ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+        uint64_t worldVersion = 0;  // the root transform's placement
+        bool operator==(const RootFit&) const = default;
+    };
     struct Root {
         Ref<Canvas> canvas;
         CanvasScaler* scaler = nullptr;               // the first on the canvas's object
+        bool fitted = false;                          // `fit` is what the last sizing left
+        RootFit fit;
         std::vector<ContentSizeFitter*> fitters;      // children first
         std::vector<LayoutGroup*> groups;             // parents first
         std::size_t nodeBegin = 0, nodeEnd = 0;       // its range of nodes()
@@ -94,6 +112,8 @@ private:
     };
 
     void Refresh();
+    static RootFit FitOf(Canvas* c, const CanvasScaler* scaler);
+    static void SizeToScreen(Root& root);
     void Rebuild(Runtime& rt);
     void CollectLayout(RectTransform* rootRect, Root& root);
     void CollectTargets(GameObject* go, int node);

@@ -109,6 +109,8 @@ void BasketNet::Spring(float dt) {
     for (int r = 1; r < rows; ++r)
         for (int col = 0; col < columns(); ++col) {
             Knot& k = At(r, col);
+            // A knot no ball touched stays exactly at rest: nothing to integrate.
+            if (k.offset == Vector3::zero() && k.velocity == Vector3::zero()) continue;
             Vector3 a = k.offset * -stiffness - k.velocity * damping;
             k.velocity += a * dt;
             k.offset += k.velocity * dt;
