@@ -82,6 +82,7 @@ void Animator::IndexTransitions() {
 
 void Animator::ResetLayers() {
     ++generation_;
+    ++paramsVersion_;
     params_.clear();
     layers_.clear();
     if (!controller_) return;
@@ -114,19 +115,34 @@ Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerPa
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) p->value = 1;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) {
+        p->value = 1;
+        ++paramsVersion_;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) p->value = 0;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) {
+        p->value = 0;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) p->value = value ? 1 : 0;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) {
+        p->value = value ? 1 : 0;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) p->value = value;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) {
+        p->value = value;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) p->value = value;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) {
+        p->value = value;
+        ++paramsVersion_;
+    }
 }
 bool Animator::GetBool(std::string_view name) const {
     // A trigger reads as a bool: set until a transition consumes it.
@@ -310,6 +326,7 @@ bool Animator::ConditionsHold(const AnimatorTransitionDef& t) const {
 void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
     for (const auto& c : t.conditions)
         if (params_[c.parameter].type == AnimatorControllerParameterType::Trigger) params_[c.parameter].value = 0;
+    ++paramsVersion_;
 }
 
 int Animator::FindTransition(int li, double from, double to, bool inclusive, double& at) const {
@@ -317,11 +334,18 @@ int Animator::FindTransition(int li, double from, double to, bool inclusive, dou
     const AnimatorLayerDef& layer = controller_->layers[li];
     const AnimatorStateDef& s = layer.states[L.state];
     double len = std::max(1e-6, static_cast<double>(s.length));
+    Layer::Holding& h = L.holding;
+    if (h.state != L.state || h.version != paramsVersion_) {
+        h.transitions.clear();
+        for (int i : leaving_[li][L.state])
+            if (ConditionsHold(layer.transitions[i])) h.transitions.push_back(i);
+        h.state = L.state;
+        h.version = paramsVersion_;
+    }
     int best = -1;
     double bestAt = 0;
-    for (int i : leaving_[li][L.state]) {
+    for (int i : h.transitions) {
         const AnimatorTransitionDef& t = layer.transitions[i];
-        if (!ConditionsHold(t)) continue;
         double when = from;
         if (t.hasExitTime) {
             double exit = t.exitTime * len;

@@ -122,6 +122,14 @@ private:
             Quaternion rotation;
         };
         std::vector<Written> written;
+        // The transitions leaving `state` whose conditions held at parameter version `version`:
+        // conditions read only parameters, so a frame in which none was set looks at no other.
+        struct Holding {
+            int state = -1;
+            uint64_t version = ~uint64_t{0};
+            std::vector<int> transitions;
+        };
+        mutable Holding holding;
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;
@@ -151,6 +159,7 @@ private:
     std::vector<Layer> layers_;
     std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
+    uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
 };
 
 // Steps every enabled animator of the current runtime (the Phase::Animation hook).

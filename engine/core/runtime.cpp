@@ -580,7 +580,38 @@ void Runtime::DestroyComponentNow(Component* c) {
     MarkCallListsDirty();
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+void Untag(std::map<std::string, std::vector<GameObject*>, std::less<>>& tagged, GameObject* go, std::string_view tag) {
+    if (tag == kUntagged) return;
+    auto it = tagged.find(tag);
+    if (it == tagged.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+}
+}  // namespace
+
+void Runtime::OnTagChanged(GameObject* go, const std::string& oldTag) {
+    Untag(tagged_, go, oldTag);
+    if (go->tag() == kUntagged) return;
+    auto& list = tagged_[go->tag()];
+    // Creation order is instance id order.
+    auto at = std::upper_bound(list.begin(), list.end(), go, [](const GameObject* a, const GameObject* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    list.insert(at, go);
+}
+
+const std::vector<GameObject*>* Runtime::Tagged(std::string_view tag) const {
+    static const std::vector<GameObject*> kNone;
+    if (tag == kUntagged) return nullptr;
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? &kNone : &it->second;
+}
+
 void Runtime::FreeObject(GameObject* go) {
+    Untag(tagged_, go, go->tag());
     std::size_t idx = go->storeIndex_;
     if (idx < store_.size() && store_[idx].get() == go) {
         store_[idx].reset();

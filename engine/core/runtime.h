@@ -9,6 +9,7 @@
 #include "engine/core/time_state.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -116,6 +117,9 @@ public:
     // Every live object in creation order.
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
     std::size_t objectCount() const { return liveObjects_; }
+    // The live objects with a tag other than "Untagged" (active or not), in creation order; null
+    // for "Untagged", which only a walk of every object finds.
+    const std::vector<GameObject*>* Tagged(std::string_view tag) const;
 
     // ---- routines ----
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -144,6 +148,7 @@ public:
     void OnEnabledChanged(Component* c);
     void OnActiveChanged(GameObject* go);
     void OnHierarchyChanged(GameObject* go, bool activeBefore);
+    void OnTagChanged(GameObject* go, const std::string& oldTag);
     void MarkCallListsDirty() {
         listsDirty_ = true;
         ++structureVersion_;
@@ -202,6 +207,7 @@ private:
     int nextSceneHandle_ = 1;
 
     std::vector<std::unique_ptr<GameObject>> store_;  // creation order, holes until compacted
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;  // see Tagged()
     std::size_t liveObjects_ = 0;
     std::size_t holes_ = 0;
     int buildDepth_ = 0;

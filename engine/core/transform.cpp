@@ -10,6 +10,7 @@ namespace engine {
 void Transform::MarkDirty() {
     dirty_ = true;
     inverseDirty_ = true;
+    rotationDirty_ = true;
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();
@@ -52,7 +53,11 @@ void Transform::SetLocalPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (rotationDirty_) {
+        rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {

@@ -99,6 +99,8 @@ private:
     mutable Matrix4x4 worldToLocal_;
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
+    mutable Quaternion rotation_;  // world rotation, while rotationDirty_ is off
+    mutable bool rotationDirty_ = true;
     uint64_t worldVersion_ = 1;
 };
 

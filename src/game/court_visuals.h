@@ -51,12 +51,20 @@ private:
     };
     Knot& At(int row, int column) { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
     const Knot& At(int row, int column) const { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
-    // Pushes the knots out of the balls near the net; true when any ball was near.
-    bool PushOutOfBalls();
+    struct BallNear {
+        engine::Vector3 centre;  // in the net's space
+        float radius;            // metres
+    };
+    // The balls near the net this frame, into near_; true when any is.
+    bool FindBallsNear();
+    // Pushes the knots out of the balls in near_.
+    void PushOutOfBalls();
     void Spring(float dt);
     void Redraw();
 
     std::vector<Knot> knots_;
+    std::vector<int> strandKnots_;  // each line's knot indices, row by row
+    std::vector<BallNear> near_;
     std::vector<engine::Ref<engine::LineRenderer>> lines_;
     bool moving_ = false;
 };

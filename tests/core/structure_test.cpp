@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace coretest {
@@ -53,6 +54,39 @@ TEST(Structure, EveryChangeOfShapeMovesTheVersionAndNothingElse) {
         k.change(parent, child, other);
         EXPECT_EQ(Runtime::Get().structureVersion() != before, k.moves);
     }
+}
+
+// The runtime keeps its tagged objects listed; finds by tag answer as a walk of every object in
+// creation order would.
+TEST(Structure, FindsByTagFollowTagsActivationAndDestruction) {
+    World world;
+    GameObject* first = GameObject::Create("First");
+    GameObject* second = GameObject::Create("Second");
+    GameObject* third = GameObject::Create("Third", second->transform());
+    EXPECT_EQ(GameObject::FindWithTag("ring"), nullptr);
+    third->SetTag("ring");
+    second->SetTag("ring");
+    EXPECT_EQ(GameObject::FindWithTag("ring"), second) << "made before third";
+    first->SetTag("ring");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("ring"), (std::vector<GameObject*>{first, second, third}));
+    first->SetTag("pole");
+    EXPECT_EQ(GameObject::FindWithTag("pole"), first);
+    EXPECT_EQ(GameObject::FindWithTag("ring"), second);
+    second->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("ring"), nullptr) << "third is inactive with its parent";
+    second->SetActive(true);
+    Destroy(second);
+    EXPECT_EQ(GameObject::FindWithTag("ring"), nullptr) << "both on the way out";
+    world.Frame();
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("ring"), std::vector<GameObject*>{});
+    GameObject* later = GameObject::Create("Later");
+    later->SetTag("ring");
+    EXPECT_EQ(GameObject::FindWithTag("ring"), later);
+    first->SetTag("Untagged");
+    EXPECT_EQ(GameObject::FindWithTag("pole"), nullptr);
+    auto untagged = GameObject::FindGameObjectsWithTag("Untagged");
+    EXPECT_NE(std::find(untagged.begin(), untagged.end(), first), untagged.end());
+    EXPECT_EQ(std::find(untagged.begin(), untagged.end(), later), untagged.end());
 }
 
 TEST(Structure, GetComponentAnswersAsACastWouldEveryTime) {
