@@ -262,7 +262,10 @@ void DeliverCollision(PairEvent& e, const Ref<Collider>& receiver, const Ref<Col
 }  // namespace
 
 void PhysicsWorld::Dispatch(std::vector<PairState>& cur) {
-    std::vector<PairEvent> events;
+    // The list of the last step lends its storage (a handler may step another world).
+    static thread_local std::vector<PairEvent> spare;
+    std::vector<PairEvent> events = std::move(spare);
+    events.clear();
     std::vector<PairState>& prev = *prev_;
     events.reserve(cur.size() + prev.size());
     auto push = [&](Phase3 ph, PairState& s) {
@@ -300,6 +303,8 @@ void PhysicsWorld::Dispatch(std::vector<PairState>& cur) {
             else DeliverCollision(e, receiver, other, side == 0);
         }
     }
+    events.clear();
+    spare = std::move(events);
 }
 
 }  // namespace engine

@@ -172,9 +172,21 @@ void BasketNet::Reflect(engine::ClassBuilder<BasketNet>& c) {
 // ---------------------------------------------------------------------------------------------
 // BlobShadow
 
+BlobShadow::Placed BlobShadow::Inputs(const engine::Transform* t, const engine::Material* m) const {
+    return {t,
+            t->worldVersion(),
+            transform()->worldVersion(),
+            {floorHeight, lift, diameter, growPerMetre, opacity, fadePerMetre, minOpacity},
+            m,
+            m ? m->color.a : 0};
+}
+
 void BlobShadow::LateUpdate() {
     engine::Transform* t = target ? target->transform() : transform()->parent();
     if (!t) return;
+    auto* r = GetComponent<engine::Renderer>();
+    std::shared_ptr<engine::Material> m = r ? r->material() : nullptr;
+    if (placed_.target && Inputs(t, m.get()) == placed_) return;
     Vector3 p = t->position();
     float height = std::max(0.f, p.y - floorHeight);
     transform()->SetPosition(Vector3(p.x, floorHeight + lift, p.z));
@@ -184,8 +196,8 @@ void BlobShadow::LateUpdate() {
     Vector3 parentScale = transform()->parent() ? transform()->parent()->lossyScale() : Vector3::one();
     auto safe = [](float s) { return std::abs(s) > 1e-6f ? s : 1.f; };
     transform()->SetLocalScale(Vector3(across / safe(parentScale.x), 1 / safe(parentScale.y), across / safe(parentScale.z)));
-    if (auto* r = GetComponent<engine::Renderer>())
-        if (auto m = r->material()) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
+    if (m) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
+    placed_ = Inputs(t, m.get());
 }
 
 void BlobShadow::Reflect(engine::ClassBuilder<BlobShadow>& c) {

@@ -13,6 +13,8 @@
 namespace engine {
 class Cloth;
 class LineRenderer;
+class Material;
+class Transform;
 }  // namespace engine
 
 namespace swish {
@@ -84,6 +86,20 @@ public:
 
     void LateUpdate() override;
     static void Reflect(engine::ClassBuilder<BlobShadow>& c);
+
+private:
+    // What the last placing read and wrote: while it all stands, placing again changes nothing
+    // (a figure standing at the line keeps its shadow without a frame of work).
+    struct Placed {
+        const engine::Transform* target = nullptr;
+        uint64_t targetVersion = 0, ownVersion = 0;
+        float settings[7] = {};
+        const engine::Material* material = nullptr;
+        float alpha = 0;
+        bool operator==(const Placed&) const = default;
+    };
+    Placed Inputs(const engine::Transform* t, const engine::Material* m) const;
+    Placed placed_;
 };
 
 }  // namespace swish
