@@ -520,15 +520,17 @@ void Animator::ApplyTracks(int li) {
         Transform* target = L.targets[i].get();
         if (!target) continue;
         const TransformTrack& track = s.tracks[i];
-        Vector3 v = track.keys.size() <= 1 ? track.Evaluate(0) : track.Evaluate(clipTime());
+        Layer::Written& w = L.written[i];
+        Vector3 v = track.keys.size() <= 1 ? track.Evaluate(0) : track.Evaluate(clipTime(), w.segment);
         switch (track.property) {
         case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
         case TrackProperty::LocalRotation: {
             // The same angles onto the rotation they gave last time would change nothing.
-            Layer::Written& w = L.written[i];
             if (w.valid && w.euler == v && SameRotation(target->localRotation(), w.rotation)) break;
             target->SetLocalRotation(Quaternion::Euler(v));
-            w = {true, v, target->localRotation()};
+            w.valid = true;
+            w.euler = v;
+            w.rotation = target->localRotation();
             break;
         }
         case TrackProperty::LocalScale: target->SetLocalScale(v); break;

@@ -114,12 +114,13 @@ private:
         double nextTime = 0;     // destination start, seconds into it
         Request request;
         std::vector<Ref<Transform>> targets;  // per track of the current state
-        // Per rotation track: the Euler angles last written and the rotation they gave, so a
-        // held pose is not turned into a quaternion again every frame.
+        // Per track: for rotations the Euler angles last written and the rotation they gave, so
+        // a held pose is not turned into a quaternion again every frame; the key pair last read.
         struct Written {
             bool valid = false;
             Vector3 euler;
             Quaternion rotation;
+            std::size_t segment = 0;  // the track's key pair of the last frame
         };
         std::vector<Written> written;
         // The transitions leaving `state` whose conditions held at parameter version `version`:
