@@ -1,5 +1,6 @@
 #include "app/engine_setup.h"
 
+#include "app/open_url.h"
 #include "app/sample_components.h"
 #include "engine/anim/register.h"
 #include "engine/audio/register.h"
@@ -7,6 +8,8 @@
 #include "engine/input/register.h"
 #include "engine/net/register.h"
 #include "engine/physics/register.h"
+#include "engine/log/log.h"
+#include "engine/platform/ads.h"
 #include "engine/platform/register.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/register.h"
@@ -15,14 +18,18 @@
 #include "src/common/register.h"
 #include "src/common/seams/game_links.h"
 #include "src/config/register.h"
-#include "src/data/data_levels.h"
-#include "src/data/data_player.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/gamevs/register.h"
+#include "src/levels/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
+#include "src/shop/register.h"
 #include "src/startup/register.h"
+
+#include <chrono>
+#include <string>
 
 namespace swish_app {
 
@@ -42,22 +49,14 @@ void RegisterAllTypes() {
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
     swish::RegisterMainTypes();
+    swish::RegisterShopTypes();
+    swish::RegisterGameVsTypes();
+    swish::RegisterLevelsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();
     RegisterSampleTypes();
 }
-
-namespace {
-// The foundation services read the saved state through these slots (no library cycle).
-void LinkGameServices() {
-    auto& links = swish::GameLinks::Get();
-    links.playerUid = [] { return swish::DataPlayer::getInstance().Uid(); };
-    links.promptRate = [] { return swish::DataPlayer::getInstance().isPromRate; };
-    links.latestVersion = [] { return swish::DataPlayer::getInstance().lastestVersion; };
-    links.maxOpenDayLevel = [] { return swish::DataLevels::getInstance().getMaxOpenLevel(swish::StageDayMode::DAY); };
-}
-}  // namespace
 
 // Input before UI: the event system reads this frame's pointer in the same phase.
 void InstallAllModules() {
@@ -71,10 +70,28 @@ void InstallAllModules() {
     engine::InstallTweenModule();
     engine::InstallNetModule();
     engine::InstallPlatformModule();
+    // Each game layer fills its GameLinks slots in its install function.
     swish::InstallCommonModule();
+    swish::InstallDataModule();
     swish::InstallStartupModule();
     swish::InstallNetworkModule();
-    LinkGameServices();
+    InstallDeviceLinks();
+}
+
+uint32_t ClockSeed() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
+}
+
+void ConfigureAdsStandIn(const char* mode) {
+    constexpr int kFillFrames = 60;
+    const std::string m = mode ? mode : "";
+    engine::AdsSdk::SetFillMode(engine::AdFillMode::AfterFrames, kFillFrames);
+    engine::AdsSdk::SetDefaultShow(engine::AdShowOutcome::Earn);
+    if (m == "never") engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);
+    else if (m == "close") engine::AdsSdk::SetDefaultShow(engine::AdShowOutcome::Close);
+    else if (!m.empty()) engine::Log::Warn("swish: SWISH_ADS '{0}' is not 'never' or 'close'; ads fill and earn", m);
+    engine::Log::Info("swish: ads stand-in {0}", m == "never" || m == "close" ? m : "fills after 60 frames and earns");
 }
 
 }  // namespace swish_app

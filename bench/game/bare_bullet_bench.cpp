@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kSteps = 60 * swishbench::kStepsPerMinute;  // one hour
+constexpr int kSteps = 60 * bench_game::kStepsPerMinute;  // one hour
 
 // The court scene loaded by the engine, for its colliders and the ring's place; only the
 // modules a scene file needs are installed (nothing runs: no step is taken).
@@ -48,9 +48,9 @@ void BM_BareBulletHour(benchmark::State& state) {
     }
     double cpu = 0;
     std::size_t statics = 0;
-    for (auto _ : state) cpu += swishbench::BareCourtSeconds(kSteps, &statics);
+    for (auto _ : state) cpu += bench_game::BareCourtSeconds(kSteps, &statics);
     const double steps = static_cast<double>(state.iterations()) * kSteps;
-    state.counters["cpu_us_per_frame"] = cpu / (steps * swishbench::kFramesPerStep) * 1e6;
+    state.counters["cpu_us_per_frame"] = cpu / (steps * bench_game::kFramesPerStep) * 1e6;
     state.counters["court_colliders"] = static_cast<double>(statics);
     state.counters["cpu_us_per_step"] = cpu / steps * 1e6;
 }

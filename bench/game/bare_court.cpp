@@ -1,5 +1,7 @@
 #include "bench/game/bare_court.h"
 
+#include "bench/game/bench_app.h"
+
 #include "src/game/shoot_hint.h"
 
 #include "engine/core/game_object.h"
@@ -8,10 +10,9 @@
 #include "engine/physics/rigidbody.h"
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
-namespace swishbench {
+namespace bench_game {
 
 using engine::Vector3;
 
@@ -85,20 +86,14 @@ void BareCourt::Step(int step) {
     world_.stepSimulation(static_cast<btScalar>(kStepSeconds), 0, static_cast<btScalar>(kStepSeconds));
 }
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double BareCourtSeconds(int steps, std::size_t* statics) {
     engine::GameObject* ring = engine::GameObject::FindWithTag("ring");
     if (!ring) return 0;
     BareCourt bare(ring->transform()->position());
     if (statics) *statics = bare.statics();
-    const double start = CpuSeconds();
+    const double start = bench_game::CpuSeconds();
     for (int s = 0; s < steps; ++s) bare.Step(s);
-    return CpuSeconds() - start;
+    return bench_game::CpuSeconds() - start;
 }
 
-}  // namespace swishbench
+}  // namespace bench_game

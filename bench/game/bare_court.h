@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace swishbench {
+namespace bench_game {
 
 constexpr double kStepSeconds = 0.02;                      // the engine's fixed step
 constexpr double kFramesPerStep = 60.0 * kStepSeconds;     // 60 fps frames per physics step
@@ -46,7 +46,4 @@ private:
 // CPU seconds of `steps` bare steps of the court of the current runtime's scene.
 double BareCourtSeconds(int steps, std::size_t* statics = nullptr);
 
-// CPU seconds of this process.
-double CpuSeconds();
-
-}  // namespace swishbench
+}  // namespace bench_game

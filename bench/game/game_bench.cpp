@@ -11,6 +11,7 @@
 #include "bench/game/bare_court.h"
 
 #include "app/engine_setup.h"
+#include "bench/game/bench_app.h"
 #include "src/config/custom_config.h"
 #include "src/game/ball.h"
 
@@ -26,8 +27,6 @@
 #include "engine/time/frame_loop.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +37,9 @@
 #include <string>
 
 namespace {
+
+using bench_game::CpuSeconds;
+using bench_game::QuietStderr;
 
 constexpr int kFps = 60;
 constexpr int kMinute = 60 * kFps;
@@ -50,7 +52,6 @@ int Minutes() {
     return m >= 2 ? m : 2;
 }
 
-using swishbench::CpuSeconds;
 
 // Resident memory now (not the peak), megabytes.
 double ResidentMb() {
@@ -81,35 +82,11 @@ std::string ThrowScript(int frames) {
     return out.str();
 }
 
-// The log goes where the app sends it, but not to the terminal the results are read on.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2), close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ >= 0) dup2(saved_, 2), close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
 void BM_CourtHour(benchmark::State& state) {
     const int frames = Minutes() * kMinute;
     for (auto _ : state) {
-        const std::filesystem::path content = SWISH_CONTENT_DIR;
-        const std::filesystem::path data = std::filesystem::temp_directory_path() / "swish_bench_game";
-        std::filesystem::create_directories(data);
-        engine::Log::SetLevel(std::getenv("SWISH_BENCH_WARN") ? engine::LogLevel::Warn : engine::LogLevel::Info);  // the app's default
-        engine::DataPaths::SetContentPath(content);
-        engine::DataPaths::SetPersistentDataPath(data);
-        engine::Resources::SetRoot(content / "resources");
-        engine::ProjectSettings::Load(content / "settings");
-        engine::PlayerPrefs::SetFile(data / "prefs.json");
-        swish::CustomConfig::Load(content / "settings");
-        swish_app::RegisterAllTypes();
+        // The app's default log level.
+        bench_game::PrepareAsTheApp("swish_bench_game", std::getenv("SWISH_BENCH_WARN") ? engine::LogLevel::Warn : engine::LogLevel::Info);
         engine::Runtime runtime;
         swish_app::InstallAllModules();
         engine::InstallInputScript(engine::ParseInputScript(ThrowScript(frames), "throw every 3 s"));
@@ -142,9 +119,9 @@ void BM_CourtHour(benchmark::State& state) {
         const double firstMinute = first.total, lastMinute = last.total;
         const double rssEnd = ResidentMb();
         std::size_t colliders = 0;
-        const int bareSteps = Minutes() * swishbench::kStepsPerMinute;
-        const double bare = swishbench::BareCourtSeconds(bareSteps, &colliders);
-        const double bareUsPerFrame = bare / (bareSteps * swishbench::kFramesPerStep) * 1e6;
+        const int bareSteps = Minutes() * bench_game::kStepsPerMinute;
+        const double bare = bench_game::BareCourtSeconds(bareSteps, &colliders);
+        const double bareUsPerFrame = bare / (bareSteps * bench_game::kFramesPerStep) * 1e6;
         swish::Ball::OnThrow.Remove(&throws, "bench");
         swish::Ball::OnGoal.Remove(&goals, "bench");
         runtime.Quit();

@@ -1,8 +1,9 @@
 #include "src/progression/register.h"
 
-#include "src/levels/level_controller.h"
 #include "src/main/menu_controller.h"
 #include "src/main/panel_locked.h"
+#include "src/progression/achieve_item.h"
+#include "src/progression/achieve_layer_manager.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_league_title.h"
 #include "src/progression/all_star_rank_info_node.h"
@@ -10,6 +11,10 @@
 #include "src/progression/all_star_rank_panel.h"
 #include "src/progression/booking_controller.h"
 #include "src/progression/button_all_star.h"
+#include "src/progression/challenge_controller.h"
+#include "src/progression/challenge_item.h"
+#include "src/progression/challenge_panel.h"
+#include "src/progression/login_reward_panel.h"
 #include "src/progression/rank_campaign_panels.h"
 #include "src/progression/rank_controller.h"
 #include "src/progression/rank_items.h"
@@ -25,12 +30,11 @@ void RegisterEnums() {
                                    {{"NONE", RankType::NONE}, {"NORMAL", RankType::NORMAL}, {"FUNKY", RankType::FUNKY}});
 }
 
-// The partly built classes of the home, campaign and mode folders with the members read here;
-// their folders take the registration over once they have register functions of their own.
+// The partly built classes of the home and mode folders with the members read here; their
+// folders take the registration over once they have register functions of their own.
 void RegisterNeighbours() {
     engine::RegisterComponent<PanelLocked>("PanelLocked");
     engine::RegisterComponent<MenuController>("MenuController");
-    engine::RegisterComponent<LevelController>("LevelController");
 }
 
 }  // namespace
@@ -57,6 +61,12 @@ void RegisterProgressionTypes() {
     engine::RegisterComponent<RankPracticePanel>("RankPracticePanel");
     engine::RegisterComponent<RankLevelPanel>("RankLevelPanel");
     engine::RegisterComponent<RankStagePanel>("RankStagePanel");
+    engine::RegisterComponent<AchieveItem>("AchieveItem");
+    engine::RegisterComponent<AchieveLayerManager>("AchieveLayerManager");
+    engine::RegisterComponent<ChallengeController>("ChallengeController");
+    engine::RegisterComponent<ChallengeItem>("ChallengeItem");
+    engine::RegisterComponent<ChallengePanel>("ChallengePanel");
+    engine::RegisterComponent<LoginRewardPanel>("LoginRewardPanel");
 }
 
 }  // namespace swish

@@ -5,18 +5,25 @@
 #include "src/common/random_util.h"
 #include "src/common/register.h"
 #include "src/config/register.h"
+#include "src/data/register.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
+#include "src/game/audience.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
 #include "src/game/basketball_player.h"
+#include "src/game/basketball_court_env.h"
 #include "src/game/basketball_pole.h"
+#include "src/game/camera_basket.h"
 #include "src/game/register.h"
 #include "src/game/seams/free_throw_stand_in.h"
 #include "src/common/sound_controller.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
+#include "src/game/shot_effects.h"
 #include "src/modes/game_controller.h"
+#include "src/shop/register.h"
 
 #include "engine/anim/register.h"
 #include "engine/audio/audio_backend.h"
@@ -29,6 +36,7 @@
 #include "engine/input/register.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/register.h"
+#include "engine/platform/register.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
@@ -67,8 +75,12 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterAudioTypes();
         RegisterCommonTypes();
+        engine::RegisterPlatformTypes();
         RegisterConfigTypes();
+        RegisterDataTypes();
         RegisterGameTypes();
+        // The figure's and the pole's looks and paint.
+        RegisterShopTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();
         engine::InstallAnimModule();
@@ -88,7 +100,6 @@ protected:
                                                                  &Shooter::OnAddBall, &Shooter::OnInvalidThrow,
                                                                  &BasketballPlayer::OnMoveEnd})
             e->Clear();
-        AdaptiveCameraLink::extraMode = false;
     }
 
     // The sound service with one stub clip per set, named after its set, so the recording audio

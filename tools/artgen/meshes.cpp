@@ -66,6 +66,32 @@ void MeshOut::FloorQuad(const Vec3 c[4]) {
     triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
+void MeshOut::Box(const Vec3& centre, const Vec3& size) {
+    const double h[3] = {size.x / 2, size.y / 2, size.z / 2};
+    // Each face: its normal axis and sign; corners round it, triangles wound so that
+    // (b - a) x (c - a) points along the normal, as the floor quads are.
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const double du[4] = {-1, 1, 1, -1}, dv[4] = {-1, -1, 1, 1};
+            const int base = static_cast<int>(vertices.size());
+            for (int i = 0; i < 4; ++i) {
+                double p[3] = {0, 0, 0};
+                p[axis] = sign * h[axis];
+                p[u] = du[i] * h[u];
+                p[v] = dv[i] * h[v];
+                vertices.push_back({centre.x + p[0], centre.y + p[1], centre.z + p[2]});
+                double n[3] = {0, 0, 0};
+                n[axis] = sign;
+                normals.push_back({n[0], n[1], n[2]});
+                uv.emplace_back(du[i] > 0 ? 1 : 0, dv[i] > 0 ? 1 : 0);
+            }
+            // u x v is +axis for this cyclic order: keep 0-1-2 when the face looks along +axis.
+            if (sign > 0) triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            else triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        }
+}
+
 bool MeshOut::Write(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary);
     if (!out) return false;
@@ -82,10 +108,43 @@ bool MeshOut::Write(const std::filesystem::path& file) const {
     out << ",\n \"uv\": [";
     for (std::size_t i = 0; i < uv.size(); ++i)
         out << (i ? "," : "") << (i % 8 == 0 ? "\n  " : "") << "[" << Num(uv[i].first) << "," << Num(uv[i].second) << "]";
-    out << "\n ],\n \"triangles\": [";
-    for (std::size_t i = 0; i < triangles.size(); ++i) out << (i ? "," : "") << (i % 24 == 0 ? "\n  " : "") << triangles[i];
-    out << "\n ]\n}\n";
+    out << "\n ]";
+    auto ints = [&](const std::vector<int>& v, const char* indent) {
+        for (std::size_t i = 0; i < v.size(); ++i) out << (i ? "," : "") << (i % 24 == 0 ? indent : "") << v[i];
+    };
+    if (submeshes.empty()) {
+        out << ",\n \"triangles\": [";
+        ints(triangles, "\n  ");
+        out << "\n ]";
+    } else {
+        out << ",\n \"submeshes\": [";
+        for (std::size_t s = 0; s < submeshes.size(); ++s) {
+            out << (s ? "," : "") << "\n  [";
+            ints(submeshes[s], "\n   ");
+            out << "\n  ]";
+        }
+        out << "\n ]";
+    }
+    if (!boneIndices.empty()) {
+        out << ",\n \"boneIndices\": [";
+        ints(boneIndices, "\n  ");
+        out << "\n ],\n \"bindposes\": [";
+        for (std::size_t b = 0; b < bindOffsets.size(); ++b) {
+            const Vec3& o = bindOffsets[b];
+            out << (b ? "," : "") << "\n  [1,0,0,0, 0,1,0,0, 0,0,1,0, " << Num(-o.x) << "," << Num(-o.y) << "," << Num(-o.z) << ",1]";
+        }
+        out << "\n ]";
+    }
+    out << "\n}\n";
     return static_cast<bool>(out);
+}
+
+MeshOut ChairMesh() {
+    MeshOut m;
+    m.Box({0, 0.2, 0}, {0.38, 0.4, 0.34});      // the frame under the seat
+    m.Box({0, 0.42, 0}, {0.44, 0.06, 0.42});    // the seat
+    m.Box({0, 0.68, 0.2}, {0.44, 0.48, 0.05});  // the back, behind the sitter (who faces -z)
+    return m;
 }
 
 MeshOut RimMesh(double R, double r) {
