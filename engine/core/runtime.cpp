@@ -356,7 +356,9 @@ void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
         }
         if (t.alive() && c->enabled_ && !c->activeAndEnabled_ && c->gameObject_->activeInHierarchy_) EnableComponent(c);
     }
-    MarkCallListsDirty();
+    // The call lists hold inactive objects too (a call checks activeAndEnabled_): turning a
+    // subtree on changes no list; a component it starts for the first time joins in RunStarts.
+    ++structureVersion_;
 }
 
 void Runtime::DeactivateSubtree(GameObject* root, bool) {

@@ -56,6 +56,43 @@ TEST(Structure, EveryChangeOfShapeMovesTheVersionAndNothingElse) {
     }
 }
 
+// Turning subtrees off and on keeps each object's place in the updates, and a component that
+// first starts when its object is turned on joins them in the same frame as it would otherwise.
+TEST(Structure, SubtreesTurnedOffAndOnKeepTheirPlaceInTheUpdates) {
+    World world;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C", b->transform());
+    AddRecorder(a, "a");
+    AddRecorder(b, "b");
+    AddRecorder(c, "c");
+    GameObject* late = GameObject::Create("Late");
+    late->SetActive(false);
+    AddRecorder(late, "late");
+    world.Frame();
+    auto updates = [] {
+        std::vector<std::string> out;
+        for (const auto& call : Calls())
+            if (call.ends_with(".Update")) out.push_back(call);
+        return out;
+    };
+    Calls().clear();
+    b->SetActive(false);
+    world.Frame();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update"}));
+    Calls().clear();
+    late->SetActive(true);
+    b->SetActive(true);
+    world.Frame();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "late.Update"}));
+    EXPECT_EQ(CallsOf("late").front(), "late.Awake");
+    Calls().clear();
+    a->SetActive(false);
+    a->SetActive(true);
+    world.Frame();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "late.Update"}));
+}
+
 // The runtime keeps its tagged objects listed; finds by tag answer as a walk of every object in
 // creation order would.
 TEST(Structure, FindsByTagFollowTagsActivationAndDestruction) {
