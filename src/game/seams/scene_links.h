@@ -3,6 +3,7 @@
 // camera's special-view flag, the near-basket camera rig, the settings service's shooting camera
 // position and the versus match controller. Each one is reached behind a presence test, so the
 // shot loop runs in scenes that lack them. Delete each seam when its real class lands.
+#include "src/common/notification_center.h"
 #include "src/config/enums.h"
 
 #include "engine/core/component.h"
@@ -10,6 +11,9 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+#include "engine/view/camera.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +36,23 @@ struct AdaptiveCameraLink {
         lastAdaptPos = ballPos;
         lastAdaptMs = timeMs;
         ++adaptCount;
+    }
+    // Stand-in for AdaptiveCamera::AdaptCamTime(time, size, pos, rotation): the main camera takes
+    // the pose at once and "cam_finish_move" is posted `time` scaled seconds later, from a
+    // routine of `host` (the real camera posts it from its own move).
+    static void AdaptCamTime(engine::Component* host, float time, float fieldOfView, const engine::Vector3& pos,
+                             const engine::Quaternion& rot) {
+        if (engine::Camera* cam = engine::Camera::main()) {
+            cam->transform()->SetPosition(pos);
+            cam->transform()->SetRotation(rot);
+            cam->fieldOfView = fieldOfView;
+        }
+        ++adaptCount;
+        if (host) host->StartRoutine(FinishMoveAfter(time));
+    }
+    static engine::Routine FinishMoveAfter(float seconds) {
+        co_await engine::WaitSeconds(seconds);
+        NotificationCenter::getInstance().Notify(NotificationCenter::CAM_FINISH_MOVE);
     }
 };
 
