@@ -29,6 +29,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/time/time.h"
 #include "engine/view/camera.h"
 #include "engine/view/light.h"
 #include "engine/view/render_settings.h"
@@ -360,6 +361,7 @@ void LevelController::OnDestroy() {
 
 void LevelController::CamFinishMove(const GenericDictionary&) {
     if (_levelState != LevelState::PRE) return;
+    engine::Log::Info("LevelController.CamFinishMove frame {0}", engine::Time::frameCount());
     _levelState = LevelState::INIT;
     StartRoutine(PopupStartPanel());
 }

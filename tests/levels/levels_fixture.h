@@ -1,0 +1,69 @@
+#pragma once
+// Shared set-up of the campaign tests: the mode tests' world (saved game, configuration from the
+// content, services) with the account's last played level, and the campaign scene "gameLevel"
+// loaded for one level code. Balls are judged without physics, as the mode tests judge them.
+#include "tests/modes/modes_fixture.h"
+
+#include "src/data/data_items.h"
+#include "src/data/data_levels.h"
+#include "src/levels/level_controller.h"
+#include "src/network/profile_controller.h"
+
+#include "engine/core/game_object.h"
+
+#include <string>
+
+namespace levels_test {
+
+using namespace modes_test;
+using swish::LevelController;
+using LS = LevelController::LevelState;
+
+class LevelsTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        // The account component, without its login: only the level entry's last played code.
+        GameObject* obj = GameObject::Create("ProfileController");
+        obj->SetActive(false);
+        profile = obj->AddComponent<ProfileController>();
+        ProfileController::instance = profile;
+        engine::KeepAcrossLoads(obj);
+    }
+    void TearDown() override {
+        ProfileController::instance = nullptr;
+        ModesTest::TearDown();
+    }
+
+    // Loads "gameLevel" for the code and runs its first frames (the opening camera move runs on).
+    void LoadLevel(int32_t code) {
+        profile->lastPlayedLevel = code;
+        ASSERT_TRUE(world->LoadScene("gameLevel")) << world->log().Text();
+        gc = GameController::instance.get();
+        lc = LevelController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        ASSERT_NE(lc, nullptr);
+        world->Frames(2);
+    }
+    // The level loaded, its opening move done and play started from the start panel.
+    void Play(int32_t code) {
+        LoadLevel(code);
+        ASSERT_TRUE(world->RunUntil([&] { return lc->_levelState == LS::INIT; }, 400)) << world->log().Text();
+        lc->StartPanelPlay();
+        ASSERT_EQ(gc->gameState, State::InGame);
+    }
+    // Throws and judges balls until the round leaves play (or `limit` throws).
+    int ThrowUntilEnd(const Shot& shot, int limit = 40) {
+        int n = 0;
+        while (n < limit && gc->gameState == State::InGame && Throw(shot)) ++n;
+        return n;
+    }
+    std::vector<std::string> Notes(int reason) {
+        return Column("SELECT note FROM t_booking WHERE event = " + std::to_string(reason) + " ORDER BY id", "note");
+    }
+
+    ProfileController* profile = nullptr;
+    LevelController* lc = nullptr;
+};
+
+}  // namespace levels_test
