@@ -195,7 +195,8 @@ void LevelController::SpawnBall() {
     BasketballPlayer* fig = gc ? gc->player.get() : nullptr;
     const Vector3 at = SiteWorldPos(_currentPosData);
     if (isUseBallHolder()) {
-        if (fig && fig->ballInHand) {
+        const Ball* held = fig && fig->ballInHand ? fig->ballInHand->GetComponent<Ball>() : nullptr;
+        if (held && !held->thrown) {
             engine::Log::Info("LevelController.SpawnBall have ball In Hand");
             if (auto* anim = fig->animator()) anim->Play("shoot_stand");
             return;

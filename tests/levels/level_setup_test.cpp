@@ -57,14 +57,7 @@ TEST_F(LevelSetup, ADayLevelKeepsItsLightsAndTheStartPanelWaitsForTheOpeningMove
 TEST_F(LevelSetup, ChosenBoostersAddTwelveSecondsAndThreeBallsAndEachUsesOneStoredItem) {
     LoadLevel(5);  // sites 4, 60 s
     ASSERT_TRUE(world->RunUntil([&] { return lc->_levelState == LS::INIT; }, 400));
-    auto* start = lc->startPanel->GetComponent<swish::PanelLevelStart>();
-    for (int id : {2, 1}) {
-        auto* slot = GameObject::Create("Booster" + std::to_string(id), lc->startPanel->transform())
-                         ->AddComponent<swish::LevelBooster>();
-        slot->InitWithId(id, nullptr);
-        slot->isUse = true;
-        start->boosters.emplace_back(slot);
-    }
+    ChooseBoosters({2, 1});
     DataItems::getInstance().SetNum(2, 1);
     DataItems::getInstance().SetNum(1, 0);
     lc->StartPanelPlay();

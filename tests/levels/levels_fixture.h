@@ -7,6 +7,7 @@
 #include "src/data/data_items.h"
 #include "src/data/data_levels.h"
 #include "src/levels/level_controller.h"
+#include "src/levels/panel_level_start.h"
 #include "src/network/profile_controller.h"
 
 #include "engine/core/game_object.h"
@@ -57,6 +58,17 @@ protected:
         int n = 0;
         while (n < limit && gc->gameState == State::InGame && Throw(shot)) ++n;
         return n;
+    }
+    // Switches boosters on in the start panel's slots, as the player does before play.
+    void ChooseBoosters(std::initializer_list<int32_t> ids) {
+        auto* start = lc->startPanel->GetComponent<swish::PanelLevelStart>();
+        for (int32_t id : ids) {
+            auto* slot = GameObject::Create("Booster" + std::to_string(id), lc->startPanel->transform())
+                             ->AddComponent<swish::LevelBooster>();
+            slot->InitWithId(id, nullptr);
+            slot->isUse = true;
+            start->boosters.emplace_back(slot);
+        }
     }
     std::vector<std::string> Notes(int reason) {
         return Column("SELECT note FROM t_booking WHERE event = " + std::to_string(reason) + " ORDER BY id", "note");
