@@ -36,6 +36,7 @@ TEST_F(LevelRules, ComboPointsGrowByTheStreakBeforeEachGoalAndAMissClearsThem) {
         ASSERT_NE(Throw({.goal = shots[i]}), nullptr);
         EXPECT_EQ(lc->comboScore, combo[i]) << "after shot " << i + 1;
     }
+    gc->togglePause();
     lc->quitEarly();  // 5 goals: a pass
     EXPECT_EQ(lc->_comboBonus, 1);  // ceil(1 / 3)
     EXPECT_EQ(lc->_totalScore, lc->_baseScore + lc->_comboBonus + lc->_clearBonus);
