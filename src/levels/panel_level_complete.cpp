@@ -11,6 +11,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/log/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 
@@ -52,6 +53,7 @@ bool PanelLevelComplete::IsDunkLevel() const {
 
 void PanelLevelComplete::Show(int32_t star, const std::vector<RackStatData>& rackStats, int32_t comboBonus,
                               int32_t clearBonus, int32_t timeBonus) {
+    engine::Log::Info("PanelLevelComplete.Show star={0}", star);
     _star = star;
     const LevelController* lc = LevelController::instance.get();
     const GameController* gc = GameController::instance.get();
