@@ -157,11 +157,7 @@ TEST_F(LevelFlow, WithoutABallTheSiteLimitReadsTheControllersSite) {
 }
 
 TEST_F(LevelFlow, ARackHandsTheSameLayoutBallAgainAfterAGoalToProceedMiss) {
-    profile->lastPlayedLevel = 10;
-    ASSERT_TRUE(world->LoadScene("gameLevel")) << world->log().Text();
-    gc = GameController::instance.get();
-    lc = LevelController::instance.get();
-    gc->useBallHolder = true;  // before the scene's start builds the racks
+    LoadLevel(10, true);
     ASSERT_TRUE(world->RunUntil([&] { return lc->_levelState == LS::INIT; }, 400));
     ASSERT_EQ(gc->ballHolders.size(), 3u);
     lc->StartPanelPlay();

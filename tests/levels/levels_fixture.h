@@ -37,13 +37,16 @@ protected:
     }
 
     // Loads "gameLevel" for the code and runs its first frames (the opening camera move runs on).
-    void LoadLevel(int32_t code) {
+    // Balls are handed over unless `racks`: the tests judge a ball at once, quicker than the
+    // figure's pick-up from a rack lasts.
+    void LoadLevel(int32_t code, bool racks = false) {
         profile->lastPlayedLevel = code;
         ASSERT_TRUE(world->LoadScene("gameLevel")) << world->log().Text();
         gc = GameController::instance.get();
         lc = LevelController::instance.get();
         ASSERT_NE(gc, nullptr);
         ASSERT_NE(lc, nullptr);
+        gc->useBallHolder = racks;  // before the scene's start builds the racks
         world->Frames(2);
     }
     // The level loaded, its opening move done and play started from the start panel.
