@@ -268,11 +268,12 @@ void LevelController::CreateRacks(const std::vector<LevelDataPos>& positions) {
     }
 }
 
-bool LevelController::RunOutOfBalls(const Ball& ball, const std::vector<LevelDataPos>& positions) {
+bool LevelController::RunOutOfBalls(GameObject* ball, const std::vector<LevelDataPos>& positions) {
+    const Ball* b = ball ? ball->GetComponent<Ball>() : nullptr;
     const auto n = static_cast<int32_t>(positions.size());
-    if (n == 0) return true;
-    const LevelDataPos& site = positions[static_cast<std::size_t>(((ball.siteIdx % n) + n) % n)];
-    return ball.idxInSite + 1 >= static_cast<int32_t>(site.balls.size()) && ball.siteIdx + 1 >= n;
+    if (!b || n == 0) return false;
+    const LevelDataPos& site = positions[static_cast<std::size_t>(((b->siteIdx % n) + n) % n)];
+    return b->idxInSite + 1 >= static_cast<int32_t>(site.balls.size()) && b->siteIdx + 1 >= n;
 }
 
 engine::Routine LevelController::ShowBallAfter(engine::Ref<GameObject> ball, float seconds) {

@@ -35,6 +35,7 @@ class Text;
 
 namespace swish {
 
+class Ball;
 class BallsCountBlock;
 class CollectItem;
 class Dunker;
@@ -128,8 +129,9 @@ public:
     // ---- static helpers, shared with the three-point contest ----
     // One rack per site at (site x + 2, 0, site z), filled with the site's ball ids.
     static void CreateRacks(const std::vector<LevelDataPos>& positions);
-    // The ball is the last of its site and its site the last one.
-    static bool RunOutOfBalls(const class Ball& ball, const std::vector<LevelDataPos>& positions);
+    // The ball is the last of its site (its idxInSite + 1 reaches the count of site siteIdx
+    // modulo the site count) and its site the last one; false for no ball or no site.
+    static bool RunOutOfBalls(engine::GameObject* ball, const std::vector<LevelDataPos>& positions);
     // A site's world position: its layout position 2 m further along x.
     static engine::Vector3 SiteWorldPos(const LevelDataPos& site) { return site.pos + engine::Vector3(2, 0, 0); }
 

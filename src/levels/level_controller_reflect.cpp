@@ -18,9 +18,9 @@ void LevelController::Reflect(engine::ClassBuilder<LevelController>& c) {
     c.base<engine::Component>()
         .staticField("instance", &L::instance)
         .constant("MAX_REVIVE", engine::Value(static_cast<int64_t>(MAX_REVIVE)))
-        .staticMethod("RunOutOfBalls", +[](Ball* ball) {
+        .staticMethod("RunOutOfBalls", +[](engine::GameObject* ball) {
             const L* lc = instance.get();
-            return ball && lc && L::RunOutOfBalls(*ball, lc->_levelData.positions);
+            return lc && L::RunOutOfBalls(ball, lc->_levelData.positions);
         })
         // scene settings and references
         .field("spawnPeriod", &L::spawnPeriod)

@@ -52,12 +52,12 @@ void TimeCdBlock::playSound() {
     switch (SceneClock()) {
         case Clock::Running: {
             _ticTimer += engine::Time::deltaTime();
-            if (_ticTimer > TICK_SECONDS && remainTime < TICK_BELOW) {
+            if (_ticTimer > TICK_EVERY_SECONDS && remainTime < TICK_BELOW_SECONDS) {
                 SoundController* snd = SoundController::instance.get();
                 if (src && snd && snd->tictac) src->PlayOneShot(snd->tictac);
                 _ticTimer = 0;
             }
-            if (remainTime < LAST_BELOW && !playedLast) {
+            if (remainTime < LAST_BELOW_SECONDS && !playedLast) {
                 playedLast = true;
                 if (src && audioLastSeconds) src->PlayOneShot(audioLastSeconds);
             }

@@ -24,9 +24,9 @@ namespace swish {
 
 class TimeCdBlock : public engine::Component {
 public:
-    static constexpr float TICK_SECONDS = 0.5f;   // between ticks
-    static constexpr float TICK_BELOW = 10;       // seconds left when the ticking starts
-    static constexpr float LAST_BELOW = 3;        // seconds left for the last-seconds clip
+    static constexpr float TICK_BELOW_SECONDS = 10;    // seconds left when the ticking starts
+    static constexpr float TICK_EVERY_SECONDS = 0.5f;  // scaled time between ticks
+    static constexpr float LAST_BELOW_SECONDS = 3;     // seconds left for the last-seconds clip
 
     engine::Ref<engine::Text> textMinute, textSecond;
     engine::Ref<engine::GameObject> nodeComma, nodeDot;
