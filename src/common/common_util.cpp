@@ -41,10 +41,10 @@ void CommonUtil::EnterLevel(int32_t level) {
         if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog("Data Error", 0);
         return;
     }
-    // The campaign scene needs the level's row and its chapter as well.
+    // The campaign scene needs the level's row and its chapter as well (once the tables are read).
     const OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-    const LevelConfig* row = cfg ? cfg->GetLevelConfig(level) : nullptr;
-    if (!row || !cfg->GetChapterConfig(row->chapter)) {
+    const LevelConfig* row = cfg && cfg->finishedLoad ? cfg->GetLevelConfig(level) : nullptr;
+    if (cfg && cfg->finishedLoad && (!row || !cfg->GetChapterConfig(row->chapter))) {
         engine::Log::Error("CommonUtil.EnterLevel {0}: no level row or chapter", level);
         if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog("Data Error", 0);
         return;
