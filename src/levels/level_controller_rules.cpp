@@ -246,7 +246,7 @@ void LevelController::Success() {
     _totalScore = _clearBonus + _comboBonus + _baseScore;
     giftItems = _firstPass && _level % PanelLevelComplete::GIFT_CYCLE == 0 ? DrawGiftItems() : std::vector<int32_t>{};
     BookSuccess();
-    ChallengeController::Post(ChallengeType::LEVEL, _level, 1);
+    if (ChallengeController* challenges = ChallengeController::instance.get()) challenges->Post(ChallengeType::LEVEL, _level, 1);
     GameEnd(true);
     if (LevelWinHint* hint = winHint.get()) hint->Show();
     if (SoundController* snd = SoundController::instance.get()) snd->PlaySoundByName("cheerup", 1);

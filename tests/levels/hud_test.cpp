@@ -1,6 +1,6 @@
 // The campaign HUD pieces: the countdown's two number formats and its sounds, the collect cells,
 // the collect strip of one entry, the minus-one marker and the banners.
-#include "tests/levels/levels_fixture.h"
+#include "tests/levels/round_fixture.h"
 
 #include "src/levels/level_hud.h"
 #include "src/levels/time_cd_block.h"
@@ -10,14 +10,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
-namespace levels_test {
+namespace round_test {
 namespace {
 
 using swish::LevelTargetsProgress;
 using swish::TargetProgressItem;
 using swish::TimeCdBlock;
 
-class Hud : public LevelsTest {
+class Hud : public RoundTest {
 protected:
     // A countdown block of its own (the level played has no time limit, so nothing else drives it).
     TimeCdBlock* MakeBlock() {
@@ -138,4 +138,4 @@ TEST_F(Hud, AMissPlaysTheMinusOneMarkerAndACleanGoalGivesABallBack) {
 }
 
 }  // namespace
-}  // namespace levels_test
+}  // namespace round_test

@@ -1,7 +1,7 @@
 // The campaign's ball flow: which ball comes next and when, the ball held back on a
 // goal-to-proceed level, aim dots over the laps, the timed levels' next ball, the countdown's
 // clock, the moving pole, the site panel and the racks.
-#include "tests/levels/levels_fixture.h"
+#include "tests/levels/round_fixture.h"
 
 #include "src/common/common_util.h"
 #include "src/game/ball_holder.h"
@@ -11,10 +11,10 @@
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
 
-namespace levels_test {
+namespace round_test {
 namespace {
 
-class LevelFlow : public LevelsTest {
+class LevelFlow : public RoundTest {
 protected:
     bool HintShown() { return lc->hintAgain->GetComponent<engine::Animator>()->GetBool("show"); }
     // The layout reduced to one site of one ball with n aim dots: every ball is a lap.
@@ -177,4 +177,4 @@ TEST_F(LevelFlow, ARackHandsTheSameLayoutBallAgainAfterAGoalToProceedMiss) {
 }
 
 }  // namespace
-}  // namespace levels_test
+}  // namespace round_test

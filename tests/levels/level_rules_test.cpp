@@ -1,7 +1,7 @@
 // The campaign's rules and rewards: combo points and the bonuses of a success, stars, experience
 // and gems of a first and a later pass, the round decided once (a ball judged after a quit pays
 // nothing more), the site and time limits, the bonus phase, collectables, and the revive path.
-#include "tests/levels/levels_fixture.h"
+#include "tests/levels/round_fixture.h"
 
 #include "src/data/data_booking.h"
 #include "src/game/basketball_pole.h"
@@ -11,12 +11,12 @@
 #include "engine/platform/ads.h"
 #include "engine/ui/graphic.h"
 
-namespace levels_test {
+namespace round_test {
 namespace {
 
 using swish::LevelTargetConfig;
 
-class LevelRules : public LevelsTest {
+class LevelRules : public RoundTest {
 protected:
     // A bonus target of the plain form.
     static LevelTargetConfig Bonus(int32_t id, int32_t num) {
@@ -217,7 +217,7 @@ TEST_F(LevelRules, AnAdReviveComesAfterAnEarnedCloseAndAnUnearnedCloseOnlyCounts
     ThrowUntilEnd({.goal = false});
     ASSERT_EQ(gc->gameState, State::Revive);
     world->Frames(2);  // the requested advertisement loads
-    ASSERT_TRUE(AdController::isRewardedAdLoaded());
+    ASSERT_TRUE(AdController::instance->isRewardedAdLoaded());
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Close);
     lc->PressReviveButton();
     world->Frames(30);
@@ -262,4 +262,4 @@ TEST_F(LevelRules, NextGoesToTheFollowingCodeOfItsHalfAndHomeAfterTheLastLevel) 
 }
 
 }  // namespace
-}  // namespace levels_test
+}  // namespace round_test

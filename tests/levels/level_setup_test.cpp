@@ -1,7 +1,7 @@
 // The campaign scene's set-up: a night level plays its day row and layout with its own pole poses,
 // lights, fog and sky; the opening camera move opens the start panel; the boosters chosen on it;
 // the operation buttons of the first level; codes the campaign cannot play.
-#include "tests/levels/levels_fixture.h"
+#include "tests/levels/round_fixture.h"
 
 #include "src/common/common_util.h"
 #include "src/common/notification_center.h"
@@ -12,10 +12,10 @@
 #include "engine/view/material.h"
 #include "engine/view/render_settings.h"
 
-namespace levels_test {
+namespace round_test {
 namespace {
 
-class LevelSetup : public LevelsTest {};
+class LevelSetup : public RoundTest {};
 
 TEST_F(LevelSetup, ANightLevelPlaysItsDayRowAndLayoutUnderItsOwnPolePosesLightsAndFog) {
     config->skyboxNight = engine::Material::Create("night_sky");
@@ -92,4 +92,4 @@ TEST_F(LevelSetup, ALevelWithoutAChapterIsNeitherEnteredNorSetUp) {
 }
 
 }  // namespace
-}  // namespace levels_test
+}  // namespace round_test

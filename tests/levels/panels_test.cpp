@@ -1,7 +1,7 @@
 // The campaign's result and revive panels: the stars' timing and the verdict clip, the one
 // button of a pass or a failure, the gift of every fifth level (booked with the success, shown by
 // the panel), and the revive panel's title and contents by the limit that ended the attempt.
-#include "tests/levels/levels_fixture.h"
+#include "tests/levels/round_fixture.h"
 
 #include "src/levels/level_revive_panel.h"
 #include "src/levels/panel_level_complete.h"
@@ -9,12 +9,12 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/ui/graphic.h"
 
-namespace levels_test {
+namespace round_test {
 namespace {
 
 using swish::PanelLevelComplete;
 
-class Panels : public LevelsTest {
+class Panels : public RoundTest {
 protected:
     // Plays the level to a pass with the given stars (bonus targets of the game's own score).
     void PassWithStars(int32_t code, int stars) {
@@ -135,4 +135,4 @@ TEST_F(Panels, TheRevivePanelNamesTheLimitThatEndedTheAttemptAndShowsTheLevelsLi
 }
 
 }  // namespace
-}  // namespace levels_test
+}  // namespace round_test

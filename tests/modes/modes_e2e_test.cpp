@@ -14,6 +14,7 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/shooter.h"
+#include "src/common/random_util.h"
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_time_attack.h"
@@ -22,11 +23,15 @@
 #include "src/shop/ad_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_script.h"
 #include "engine/platform/ads.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/input_injector.h"
+#include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_pointer_source.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +65,10 @@ protected:
                    shooter()->currentBall == f->ballInHand && !shooter()->isBallThrown;
         }, 400);
     }
-    // A throw by touch, released when the meter's error reaches `releaseAt` (0: a perfect aim; the
-    // edges miss; the figure releases the ball at its own moment when the touch is held on), then
-    // frames until the ball has its result. True when it scored.
+    // A throw by touch, released in the frame whose meter error lies nearest `releaseAt` (0: a
+    // perfect aim; the edges miss; the figure releases the ball at its own moment when the touch
+    // is held on), then frames until the ball has its result. True when it scored. The error
+    // moves by a whole step each frame, so the first frame past the value can be a "Good".
     bool Throw(float releaseAt) {
         if (!BallInHand()) {
             ADD_FAILURE() << "no ball in hand";
@@ -74,7 +80,12 @@ protected:
         Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
         const engine::Vector2 sky(540, 1700);  // above the hoop, away from every button
         input.TouchDown(0, sky);
-        game.PumpUntil([&] { return shooter()->aimMeter->Error() >= releaseAt || shooter()->isBallThrown; }, 120);
+        float last = shooter()->aimMeter->Error();
+        game.PumpUntil([&] {
+            const float err = shooter()->aimMeter->Error(), step = err - last;
+            last = err;
+            return (step > 0 && err >= releaseAt - step / 2) || shooter()->isBallThrown;
+        }, 120);
         input.TouchUp(0, sky);
         game.PumpUntil([&] { return results > 0; }, 900);
         Ball::OnGoal.Remove(this, "e2e");
@@ -146,6 +157,33 @@ TEST_F(ModeRun, AnArcadeGameFromTheStartThroughAGemReviveToTheResultAndHome) {
     ExpectResultAndGoHome();
 }
 
+// The checked-in script of a player's arcade game, its frames counted as in the app, which enters
+// the mode at about frame 34 and then runs at the game's own frame rate. Its pointer is the
+// mouse and the touches that Input reports.
+TEST_F(ModeRun, TheArcadeInputScriptReachesTheResultPanel) {
+    constexpr int64_t kAppEntryFrame = 34;
+    RandomUtil::Seed(7);
+    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
+    ASSERT_TRUE(game.EnterScene("gameArcade"));
+    gc = GameController::instance.get();
+    ASSERT_NE(gc, nullptr);
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/gameArcade_run.input");
+    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+    for (auto& entry : script.entries) entry.frame += shift;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 4400));
+    ASSERT_TRUE(game.PumpUntil([&] { return gc->completePanel->activeSelf(); }, 60)) << "state " << static_cast<int>(gc->gameState);
+    EXPECT_GT(gc->numShoot, 10);
+    EXPECT_GE(gc->numGoal, 1);
+    EXPECT_EQ(gc->reviveNum, 0);
+    EXPECT_EQ(gc->rackStatDatas.size(), static_cast<std::size_t>((gc->numShoot + 2) / 3)) << "a rack of three balls each";
+    EXPECT_EQ(game.ui().TextOf("/Canvas/CompletePanel/Frame/Score/Value"), std::to_string(gc->Score()));
+    for (const char* step : {"GameController.StartPlay", "ControllerArcade.Goal", "ControllerArcade.Fail",
+                             "ControllerArcade.GameOver", "ControllerArcade.GameEnd", "PanelComplete.Show"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
+}
+
 TEST_F(ModeRun, ATimeAttackGameToAnEmptyBarAndItsEnd) {
     Enter("gameTimeAttack");
     auto* mode = gc->GetComponent<ControllerTimeAttack>();
@@ -165,7 +203,7 @@ TEST_F(ModeRun, AFreeThrowGameRevivedByAnEarnedAdvertisement) {
     GameObject* revive = gc->completePanel->transform()->parent()->Find("RevivePanel")->gameObject();
     ASSERT_TRUE(MissUntilOffer(revive, 4));
     EXPECT_FALSE(game.ui().Find("/Canvas/RevivePanel/Frame/Chances")->activeSelf()) << "no limit, no count";
-    ASSERT_TRUE(game.PumpUntil([] { return AdController::isRewardedAdLoaded(); }, 60));
+    ASSERT_TRUE(game.PumpUntil([] { return AdController::instance->isRewardedAdLoaded(); }, 60));
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
     ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/ReviveAd"));
     ASSERT_TRUE(game.PumpUntil([&] { return gc->isPlaying; }, 60));
