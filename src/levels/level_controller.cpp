@@ -320,23 +320,11 @@ void LevelController::OnEnable() { Subscribe(true); }
 void LevelController::OnDisable() { Subscribe(false); }
 
 void LevelController::Subscribe(bool on) {
-    if (on) {
-        Ball::OnThrow.Add(this, &LevelController::Thrown);
-        Ball::OnGoal.Add(this, &LevelController::Goal);
-        Ball::OnFail.Add(this, &LevelController::Miss);
-    } else {
-        Ball::OnThrow.Remove(this, &LevelController::Thrown);
-        Ball::OnGoal.Remove(this, &LevelController::Goal);
-        Ball::OnFail.Remove(this, &LevelController::Miss);
-    }
-    if (Shooter* s = shooter.get()) {
-        if (on) s->_OnAddBall.Add(this, &LevelController::OnBallAdd);
-        else s->_OnAddBall.Remove(this, &LevelController::OnBallAdd);
-    }
-    if (Dunker* d = dunker.get()) {
-        if (on) d->_OnAddBall.Add(this, &LevelController::OnBallAdd);
-        else d->_OnAddBall.Remove(this, &LevelController::OnBallAdd);
-    }
+    Hook(Ball::OnThrow, this, &LevelController::Thrown, on);
+    Hook(Ball::OnGoal, this, &LevelController::Goal, on);
+    Hook(Ball::OnFail, this, &LevelController::Miss, on);
+    if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &LevelController::OnBallAdd, on);
+    if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &LevelController::OnBallAdd, on);
 }
 
 void LevelController::RegisterNotifications(bool on) {

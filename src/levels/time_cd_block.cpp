@@ -1,6 +1,7 @@
 #include "src/levels/time_cd_block.h"
 
 #include "src/common/sound_controller.h"
+#include "src/gamevs/game_vs_controller.h"
 #include "src/main/ui_util.h"
 #include "src/modes/game_controller.h"
 
@@ -17,12 +18,12 @@ namespace {
 
 enum class Clock { Running, Complete, Other };
 
-// The state of the scene's single-player controller, the only clock owner in these scenes.
+// The clock runs while the scene's controller (single-player or match) is InGame.
 Clock SceneClock() {
-    GameController* gc = GameController::instance.get();
-    if (!gc) return Clock::Other;
-    if (gc->gameState == GameController::State::InGame) return Clock::Running;
-    if (gc->gameState == GameController::State::Complete) return Clock::Complete;
+    const GameController* gc = GameController::instance.get();
+    const GameVsController* vs = GameVsController::instance.get();
+    if ((gc && gc->gameState == GameController::State::InGame) || (vs && vs->isStateInGame())) return Clock::Running;
+    if ((gc && gc->gameState == GameController::State::Complete) || (vs && vs->isGameOver())) return Clock::Complete;
     return Clock::Other;
 }
 

@@ -6,7 +6,8 @@
 //
 // The caller calls SetSecond every time its clock changes (each frame or each physics step); the
 // ticks depend on that cadence. The ticks run only while the scene's controller is InGame; once it
-// is Complete the next call stops the source. Main thread only.
+// is Complete the next call stops the source (the scene's controller: GameController, or
+// GameVsController in a match). Main thread only.
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
