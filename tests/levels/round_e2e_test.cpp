@@ -17,7 +17,13 @@
 #include "src/modes/game_controller.h"
 #include "src/network/profile_controller.h"
 
+#include "src/common/random_util.h"
+
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input_script.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_pointer_source.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/input_injector.h"
 #include "engine/time/time.h"
@@ -127,6 +133,29 @@ TEST_F(LevelRun, AMissLevelFailedIsRevivedForGemsThenGivenUp) {
     EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 0);
     ASSERT_TRUE(game.Click("/Canvas/CompletePanel/Frame/Menu"));
     EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
+}
+
+// The checked-in script of a player's first level, its frames counted as in the app, which enters
+// the level at about frame 34 and then runs at the game's own frame rate; its pointer is the mouse
+// and the touches that Input reports.
+TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
+    constexpr int64_t kAppEntryFrame = 34;
+    RandomUtil::Seed(1);
+    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
+    CommonUtil::EnterLevel(1);
+    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance != nullptr; }, 600));
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/levels/level1_pass.input");
+    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+    for (auto& entry : script.entries) entry.frame += shift;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 2600));
+    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance && LevelController::instance->_level == 2; }, 300))
+        << game.world().log().Text();
+    for (const char* step : {"LevelController constructor", "LevelController.NextBall", "LevelController.Thrown",
+                             "LevelController.Goal", "LevelController.Success", "PanelLevelComplete.Show star="})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
+    EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 1"), 1);
 }
 
 }  // namespace
