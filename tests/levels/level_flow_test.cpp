@@ -39,6 +39,31 @@ TEST_F(LevelFlow, AGoalToProceedMissHandsTheSameBallAgainWithTheAgainHint) {
     EXPECT_EQ(lc->_ballIdx, 1);
 }
 
+TEST_F(LevelFlow, StandingCollectablesHoldTheBallBackUnlessTheLevelLetsItGoOn) {
+    Play(5);  // ball 0 carries collectable 106, ball 1 collectable 107 and an obstacle
+    ASSERT_FALSE(lc->_levelCfg.isCollectToProceed);  // the layout lets balls go on
+    lc->_levelCfg.isCollectToProceed = true;
+    ASSERT_EQ(gc->collectObjs.size(), 1u);
+    ASSERT_NE(Throw({.goal = false}), nullptr);
+    EXPECT_EQ(lc->_ballIdx, 0);
+    EXPECT_FALSE(HintShown());
+    lc->_levelCfg.isCollectToProceed = false;
+    engine::Ref<GameObject> first = gc->collectObjs.front();
+    ASSERT_NE(Throw({.goal = false}), nullptr);
+    ASSERT_EQ(lc->_ballIdx, 1);
+    ASSERT_EQ(gc->obstacleObjs.size(), 1u);
+    engine::Ref<GameObject> obstacle = gc->obstacleObjs.front();
+    world->Seconds(0.5);
+    EXPECT_TRUE(first);
+    world->Seconds(0.6);
+    EXPECT_FALSE(first);  // gone a second after the ball moved on
+    ASSERT_NE(Throw({.goal = false}), nullptr);  // on to ball 2
+    EXPECT_TRUE(obstacle);
+    world->Seconds(0.15);
+    EXPECT_FALSE(obstacle);
+    for (auto& o : gc->obstacleObjs) EXPECT_TRUE(o);  // the new ball's stay
+}
+
 TEST_F(LevelFlow, AnUnthrownBallIsHandedAgainWithoutAdvancing) {
     Play(12);
     ASSERT_NE(BallInHand(), nullptr);

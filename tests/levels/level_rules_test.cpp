@@ -172,6 +172,19 @@ TEST_F(LevelRules, ACollectableOutsideTheTargetPaysForEveryScoringBallAndAMissUn
     EXPECT_FALSE(item->isCollected());
 }
 
+TEST_F(LevelRules, ACollectedLevelWideSetIsReplacedAtOnce) {
+    Play(10);  // three court collectables of kind 51
+    ASSERT_EQ(gc->globalCollectObjs.size(), 3u);
+    std::vector<engine::Ref<GameObject>> old = gc->globalCollectObjs;
+    for (auto& o : old) o->GetComponent<CollectItem>()->itemState = CollectItem::CollectItemState::COLLECTED;
+    ASSERT_NE(Throw({.goal = true}), nullptr);
+    ASSERT_EQ(gc->globalCollectObjs.size(), 3u);
+    for (auto& o : gc->globalCollectObjs) {
+        EXPECT_FALSE(o->GetComponent<CollectItem>()->isCollected());
+        EXPECT_EQ(std::count(old.begin(), old.end(), o), 0);
+    }
+}
+
 TEST_F(LevelRules, TheRevivePanelCountsDownFiveChancesAndTheSixthFailureEndsTheRound) {
     ASSERT_TRUE(DataPlayer::getInstance().AddGem(100, 0, "test"));
     Play(3);  // 3 balls

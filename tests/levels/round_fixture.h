@@ -30,6 +30,11 @@ protected:
         profile = obj->AddComponent<ProfileController>();
         ProfileController::instance = profile;
         engine::KeepAcrossLoads(obj);
+        // The layouts' collectables and obstacle, as the boot scene lists them.
+        auto t = [](const char* path) { return engine::Resources::Load<engine::Template>(path); };
+        for (const char* p : {"Templates/level_collect_51", "Templates/level_collect_106", "Templates/level_collect_107"})
+            config->levelCollectPrefabs.push_back(t(p));
+        config->obstaclePrefabs = {t("Templates/obstacle_board")};
     }
     void TearDown() override {
         ProfileController::instance = nullptr;
