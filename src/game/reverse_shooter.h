@@ -1,8 +1,9 @@
 #pragma once
-// ReverseShooter: the reverse-mode thrower (the component of the scene object "ReverseShooter").
-// Partly built: only the ring, net and ball in play that the single-player scene controller
-// binds and reads; the reverse-mode issue builds the thrower itself.
+// ReverseShooter: the thrower of the reverse game, in which the player moves the basket. Partly
+// built: only what the game camera and the single-player scene controller read and set of it so
+// far (its ring and net, the waiting ball). The reverse-thrower issue completes it.
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
 #include "engine/physics/cloth.h"
@@ -15,15 +16,15 @@ namespace swish {
 
 class ReverseShooter : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> ring;         // the ring of the current pole
-    engine::Ref<engine::Cloth> net;               // its net cloth
-    engine::Ref<engine::GameObject> currentBall;  // the ball waiting or last launched
+    engine::Ref<engine::GameObject> ring;         // the ring the balls fly at
+    engine::Ref<engine::GameObject> currentBall;  // the waiting or last launched ball
+    engine::Ref<engine::Cloth> net;               // the ring's net cloth, pushed by the balls
 
     static void Reflect(engine::ClassBuilder<ReverseShooter>& c) {
         c.base<engine::Component>()
             .field("ring", &ReverseShooter::ring)
-            .field("net", &ReverseShooter::net)
-            .field("currentBall", &ReverseShooter::currentBall);
+            .field("currentBall", &ReverseShooter::currentBall)
+            .field("net", &ReverseShooter::net);
     }
 };
 

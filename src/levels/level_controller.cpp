@@ -13,7 +13,7 @@
 #include "src/game/basketball_player.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
-#include "src/game/seams/scene_links.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/shooter.h"
 #include "src/levels/level_hud.h"
 #include "src/levels/panel_level_start.h"
@@ -165,6 +165,11 @@ void LevelController::Start() {
     _currentPosData = _levelData.positions.front();
     ChooseThrower();
     GameController* gc = gc_.get();
+    if (gc && gc->pole && gc->deadZone) {
+        const engine::Quaternion back = engine::Quaternion::Inverse(gc->pole->transform()->rotation());
+        deadZoneOffset_ = back * (gc->deadZone->transform()->position() - gc->pole->transform()->position());
+        deadZoneTurn_ = back * gc->deadZone->transform()->rotation();
+    }
     if (gc && (mobileMode != MobileMode::NONE || _levelData.playMode == LevelPlayMode::REVERSE) && gc->pole) {
         if (GameObject* p = CommonUtil::getChildByName(gc->pole.get(), "pole", true)) p->SetActive(false);
         if (auto* anim = gc->pole->GetComponent<engine::Animator>()) anim->SetEnabled(true);
@@ -182,8 +187,8 @@ void LevelController::Start() {
     if (gc) gc->CreateGlobalCollectObjs(_levelData.collects);
     if (GameObject* cam = targetCamera.get()) {
         const auto* c = cam->GetComponent<engine::Camera>();
-        AdaptiveCameraLink::AdaptCamTime(this, OPENING_MOVE_SECONDS, c ? c->fieldOfView : 60.f, cam->transform()->position(),
-                                         cam->transform()->rotation());
+        AdaptiveCamera::AdaptCamTime(OPENING_MOVE_SECONDS, c ? c->fieldOfView : 60.f, cam->transform()->position(),
+                                     cam->transform()->rotation());
     }
     RegisterNotifications(true);
     SetUpLights();

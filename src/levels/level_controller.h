@@ -238,6 +238,9 @@ private:
 
     engine::Ref<GameController> gc_;
     bool notificationsOn_ = false;
+    // The dead zone's pose in the pole's frame at the start: it keeps it when the pole moves.
+    engine::Vector3 deadZoneOffset_;
+    engine::Quaternion deadZoneTurn_;
 };
 
 }  // namespace swish

@@ -147,10 +147,13 @@ void LevelController::MovePoleForBall() {
     basketRotation = pose->transform()->rotation();
     GameController* gc = gc_.get();
     if (!gc) return;
-    for (GameObject* obj : {gc->pole.get(), gc->deadZone.get()}) {
-        if (!obj) continue;
-        obj->transform()->SetPosition(basketPos);
-        obj->transform()->SetRotation(basketRotation);
+    if (GameObject* pole = gc->pole.get()) {
+        pole->transform()->SetPosition(basketPos);
+        pole->transform()->SetRotation(basketRotation);
+    }
+    if (GameObject* zone = gc->deadZone.get()) {
+        zone->transform()->SetPosition(basketPos + basketRotation * deadZoneOffset_);
+        zone->transform()->SetRotation(basketRotation * deadZoneTurn_);
     }
 }
 

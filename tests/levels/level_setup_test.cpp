@@ -33,6 +33,9 @@ TEST_F(LevelSetup, ANightLevelPlaysItsDayRowAndLayoutUnderItsOwnPolePosesLightsA
     ASSERT_NE(Throw({}), nullptr);
     world->RunUntil([&] { return lc->_ballIdx == 1; }, 200);
     EXPECT_NEAR(gc->pole->transform()->position().z, 0.5f, 1e-4);
+    // The dead zone keeps its place behind the pole.
+    EXPECT_NEAR(gc->deadZone->transform()->position().x, -7, 1e-4);
+    EXPECT_NEAR(gc->deadZone->transform()->position().z, 0.5f, 1e-4);
     // Fog and the night sky come a second of real time after the start.
     EXPECT_TRUE(engine::RenderSettings::fog());
     EXPECT_EQ(engine::RenderSettings::fogMode(), engine::FogMode::Exponential);
