@@ -272,6 +272,9 @@ TEST_F(LevelRules, NextGoesToTheFollowingCodeOfItsHalfAndHomeAfterTheLastLevel) 
         lc->NextLevel();
         EXPECT_NE(world->log().Text().find(c.logged), std::string::npos) << c.level << "\n" << world->log().Text();
     }
+    world->log().Clear();
+    lc->Restart();  // the same code again
+    EXPECT_TRUE(world->log().Contains("SetLastPlayedLevel 40"));
 }
 
 }  // namespace
