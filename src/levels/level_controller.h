@@ -23,6 +23,7 @@
 #include "engine/core/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -222,6 +223,11 @@ private:
     engine::Routine ShowCompleteAfter(float realSeconds);
     engine::Routine PlaySoundAfter(std::string clip, float realSeconds);
     void ApplyBoosters();
+    LevelDataBall LayoutBallOf(engine::GameObject* ball) const;
+    void CountCollect(int32_t collectId);
+    void ForEachCollectable(const std::function<void(CollectItem&)>& fn);
+    void GiveBallBack();
+    void AdvanceRoundState();
     bool AdvanceDecision(bool goal);
     void MovePoleForBall();
     void RefreshBallObjects();

@@ -34,6 +34,7 @@
 #include "engine/ui/graphic.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 
@@ -57,40 +58,67 @@ bool Recapping(const engine::Ref<Dunker>& d) { return d && d->IsRecap(); }
 void LevelController::Goal(BallResultData r) {
     if (!Judging() || Recapping(dunker)) return;
     engine::Log::Info("LevelController.Goal");
-    GameController* gc = gc_.get();
     _lastBallGoal = true;
     ++_goalNum;
-    const Ball* ball = BallOf(r.ball.get());
-    LevelDataBall data;
-    if (auto it = ball ? _levelBallDatas.find(ball->ballId) : _levelBallDatas.end(); it != _levelBallDatas.end())
-        data = it->second;
-    if (auto it = _targetProgress.find(data.ballId); it != _targetProgress.end()) {
-        ++it->second;
-        if (auto* strip = targetsBlock ? targetsBlock->GetComponent<LevelTargetsProgress>() : nullptr)
-            strip->SetProgress(it->first, it->second);
-    }
-    if (gc) {
-        for (auto list : {gc->collectObjs, gc->globalCollectObjs})
-            for (auto& o : list)
-                if (auto* item = o ? o->GetComponent<CollectItem>() : nullptr) ItemCollected(*item, r.ball.get());
-    }
-    if (r.clear) {
-        ++_clearNum;
-        ++_currentBallsCount;
-        UpdateBallsCount();
-        auto* block = ballCountBlock ? ballCountBlock->GetComponent<BallsCountBlock>() : nullptr;
-        if (GameObject* icon = block ? block->ballIcon.get() : nullptr) {
-            if (auto* pulse = icon->GetComponent<Transformer>()) pulse->ScaleImpulse(engine::Vector3(1.3f, 1.3f, 1), 0.4f, 2);
-            if (gc) gc->addBallAnimate(icon->transform()->position(), gc->overlayPanel ? gc->overlayPanel->transform() : nullptr);
-        }
-    }
+    const LevelDataBall data = LayoutBallOf(r.ball.get());
+    CountCollect(data.ballId);
+    ForEachCollectable([&](CollectItem& item) { ItemCollected(item, r.ball.get()); });
+    if (r.clear) GiveBallBack();
     if (engine::Text* plus = plusScoreTxt.get()) {
         plus->text = "+" + std::to_string(data.score);
         ShowAfresh(plus->gameObject());
     }
     _baseScore += data.score;
     UpdateScoreText();
-    if (gc) comboScore += gc->comboGoals;
+    if (GameController* gc = gc_.get()) comboScore += gc->comboGoals;
+    AdvanceRoundState();
+    GameController* gc = gc_.get();
+    if (gc && !_levelData.collects.empty() && gc->isCollectsCompleted(true)) gc->CreateGlobalCollectObjs(_levelData.collects);
+    if (auto* info = siteInfoNode ? siteInfoNode->GetComponent<SiteInfo>() : nullptr) info->ballComplete(r, true);
+    BallComplete(r);
+    if (isDunk()) return;
+    if (!EndIfShould(r.ball.get()) && needResultToNextBall()) NextBall(true);
+}
+
+LevelDataBall LevelController::LayoutBallOf(GameObject* ballObj) const {
+    const Ball* ball = BallOf(ballObj);
+    auto it = ball ? _levelBallDatas.find(ball->ballId) : _levelBallDatas.end();
+    return it != _levelBallDatas.end() ? it->second : LevelDataBall{};
+}
+
+// One more of a collect target's id, shown on its cell; nothing for an id outside the target.
+void LevelController::CountCollect(int32_t collectId) {
+    auto it = _targetProgress.find(collectId);
+    if (it == _targetProgress.end()) return;
+    ++it->second;
+    if (auto* strip = targetsBlock ? targetsBlock->GetComponent<LevelTargetsProgress>() : nullptr)
+        strip->SetProgress(it->first, it->second);
+}
+
+// The ball's private collectables, then the level-wide ones (over copies of the lists).
+void LevelController::ForEachCollectable(const std::function<void(CollectItem&)>& fn) {
+    GameController* gc = gc_.get();
+    if (!gc) return;
+    for (auto list : {gc->collectObjs, gc->globalCollectObjs})
+        for (auto& o : list)
+            if (auto* item = o ? o->GetComponent<CollectItem>() : nullptr) fn(*item);
+}
+
+// A clean goal: one ball back, the count's icon pulses and a ball flies to it.
+void LevelController::GiveBallBack() {
+    ++_clearNum;
+    ++_currentBallsCount;
+    UpdateBallsCount();
+    auto* block = ballCountBlock ? ballCountBlock->GetComponent<BallsCountBlock>() : nullptr;
+    GameObject* icon = block ? block->ballIcon.get() : nullptr;
+    if (!icon) return;
+    if (auto* pulse = icon->GetComponent<Transformer>()) pulse->ScaleImpulse(engine::Vector3(1.3f, 1.3f, 1), 0.4f, 2);
+    if (GameController* gc = gc_.get())
+        gc->addBallAnimate(icon->transform()->position(), gc->overlayPanel ? gc->overlayPanel->transform() : nullptr);
+}
+
+// After a goal: the pass, the score bar, the bonus phase of a collect target and its ball cost.
+void LevelController::AdvanceRoundState() {
     if ((_levelState == LevelState::PRE || _levelState == LevelState::INIT) && isPass()) _levelState = LevelState::PASS;
     const int32_t targetNum = _levelCfg.target.targetNum;
     if (targetNum > 0) SetFill(scoreTargetProgress.get(), static_cast<float>(_baseScore) / static_cast<float>(targetNum));
@@ -104,11 +132,6 @@ void LevelController::Goal(BallResultData r) {
         --_currentBallsCount;
         UpdateBallsCount();
     }
-    if (gc && !_levelData.collects.empty() && gc->isCollectsCompleted(true)) gc->CreateGlobalCollectObjs(_levelData.collects);
-    if (auto* info = siteInfoNode ? siteInfoNode->GetComponent<SiteInfo>() : nullptr) info->ballComplete(r, true);
-    BallComplete(r);
-    if (isDunk()) return;
-    if (!EndIfShould(r.ball.get()) && needResultToNextBall()) NextBall(true);
 }
 
 void LevelController::Miss(BallResultData r) {
@@ -123,20 +146,15 @@ void LevelController::Miss(BallResultData r) {
     BallComplete(r);
     if (auto* block = ballCountBlock ? ballCountBlock->GetComponent<BallsCountBlock>() : nullptr) block->RunSubBallAnim();
     if (auto* info = siteInfoNode ? siteInfoNode->GetComponent<SiteInfo>() : nullptr) info->ballComplete(r, false);
-    if (GameController* gc = gc_.get()) {
-        for (auto list : {gc->collectObjs, gc->globalCollectObjs})
-            for (auto& o : list)
-                if (auto* item = o ? o->GetComponent<CollectItem>() : nullptr) ItemCollectReset(*item, r.ball.get());
-    }
+    ForEachCollectable([&](CollectItem& item) { ItemCollectReset(item, r.ball.get()); });
     if (!EndIfShould(r.ball.get()) && !isDunk() && needResultToNextBall()) NextBall(false);
 }
 
 void LevelController::ItemCollected(CollectItem& item, GameObject* ball) {
     if (item.isCollected() || !item.isInHitBalls(ball)) return;
-    if (auto it = _targetProgress.find(item.collectId); it != _targetProgress.end()) {
-        ++it->second;
+    if (_targetProgress.count(item.collectId)) {
+        CountCollect(item.collectId);
         auto* strip = targetsBlock ? targetsBlock->GetComponent<LevelTargetsProgress>() : nullptr;
-        if (strip) strip->SetProgress(item.collectId, it->second);
         item.Collect(strip ? strip->GetItemPosition(item.collectId) : engine::Vector3());
     }
     _baseScore += item.score;  // a collectable outside the target pays for every scoring ball
