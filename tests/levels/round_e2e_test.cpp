@@ -5,6 +5,7 @@
 #include "tests/support/live_boot.h"
 
 #include "src/common/common_util.h"
+#include "src/config/orvo_game_config.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
 #include "src/data/sqlite_db.h"
@@ -133,6 +134,20 @@ TEST_F(LevelRun, AMissLevelFailedIsRevivedForGemsThenGivenUp) {
     EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 0);
     ASSERT_TRUE(game.Click("/Canvas/CompletePanel/Frame/Menu"));
     EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
+}
+
+TEST_F(LevelRun, EndingALevelWithoutLimitsFromThePausePanelShowsTheResult) {
+    Enter(12);  // no limit: only the player ends it
+    Throw(0);
+    ASSERT_TRUE(game.Click("/Canvas/OpNode/PauseButton"));
+    ASSERT_EQ(gc->gameState, State::Paused);
+    ASSERT_TRUE(game.Click("/Canvas/PausePanel/Frame/EndGame"));
+    EXPECT_EQ(gc->gameState, State::Complete);
+    EXPECT_FALSE(lc->pausePanel->activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), OrvoGameConfig::gameTimeScale);
+    ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 10));
+    EXPECT_EQ(lc->_star, 0);  // 68 points were not made
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 0);
 }
 
 // The checked-in script of a player's first level, its frames counted as in the app, which enters
