@@ -22,7 +22,9 @@ NetworkTcpClient::NetworkTcpClient(NetworkManagerC& manager) : manager_(manager)
     opt.connectTimeoutSeconds = CONN_TIMEOUT;
     opt.cancelOnConnectTimeout = true;  // a timed-out attempt is closed, so a reconnect can start
     opt.sendTimeoutMs = 1000;
-    opt.receiveTimeoutMs = 2000;
+    // The link sits silent between clock rounds (3 s) and while a reply is awaited; a server
+    // that stops answering is found by the clock round (NetworkManagerC), not by the socket.
+    opt.receiveTimeoutMs = 0;
     opt.noDelay = true;
     opt.readBufferBytes = MAX_READ;
     tcp_ = std::make_unique<engine::TcpClient>(opt);
