@@ -5,8 +5,14 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_compile_options(-ffp-contract=off)
 
 if(SWISH_SANITIZE)
-  add_compile_options(-fsanitize=${SWISH_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=${SWISH_SANITIZE})
+  set(swish_sanitizers ${SWISH_SANITIZE})
+  # The undefined set leaves out a double too large for its integer; that is undefined too.
+  if(SWISH_SANITIZE MATCHES "undefined")
+    string(APPEND swish_sanitizers ",float-cast-overflow")
+  endif()
+  add_compile_options(-fsanitize=${swish_sanitizers} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=${swish_sanitizers})
 endif()
 
 set(SWISH_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
@@ -30,15 +36,20 @@ function(swish_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
-# swish_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, each case a CTest test.
+# swish_test(NAME SOURCES ... LIBS ... [TIMEOUT seconds]): one GoogleTest binary, each case a
+# CTest test. Every case fails after 60 s, so a hang names itself instead of stalling the run;
+# a binary whose cases need longer gives TIMEOUT, with the reason beside the call.
 find_package(GTest QUIET)
 include(GoogleTest)
 function(swish_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 60)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SWISH_CONTENT_DIR="${SWISH_CONTENT_DIR}"
                                              SWISH_FIXTURES_DIR="${SWISH_ROOT}/tests/fixtures")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SWISH_TEST=1")
+                       PROPERTIES ENVIRONMENT "SWISH_TEST=1" TIMEOUT ${A_TIMEOUT})
 endfunction()
