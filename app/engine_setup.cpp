@@ -20,6 +20,7 @@
 #include "src/data/register.h"
 #include "src/game/register.h"
 #include "src/network/register.h"
+#include "src/progression/register.h"
 #include "src/startup/register.h"
 
 namespace swish_app {
@@ -41,6 +42,7 @@ void RegisterAllTypes() {
     swish::RegisterGameTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
+    swish::RegisterProgressionTypes();
     RegisterSampleTypes();
 }
 

@@ -104,18 +104,18 @@ int GameObject::SendMessage(std::string_view method, const Value& arg) {
     for (const auto& c : components_) targets.emplace_back(c.get());
     for (const auto& ref : targets) {
         Component* c = ref.get();
-        if (!c || !c->classInfo_) continue;
+        if (!c || !c->classInfo_ || c->destroyQueued_ || c->destroyed_) continue;
         const MethodInfo* m = c->classInfo_->FindMethod(method, 1);
         if (!m) m = c->classInfo_->FindMethod(method, 0);
         if (!m) continue;
-        ++received;
         std::string error;
         Value result;
-        bool ok = true;
-        Guard(c->TypeName(), method, [&] {
+        bool ok = false;
+        bool returned = Guard(c->TypeName(), method, [&] {
             ok = m->invoke(Instance(c), std::span<const Value>(&arg, m->arity() ? 1 : 0), result, error);
         });
-        if (!ok) Log::Error("GameObject.SendMessage: {}.{} on '{}': {}", c->TypeName(), method, name_, error);
+        if (returned && !ok) Log::Error("GameObject.SendMessage: {}.{} on '{}': {}", c->TypeName(), method, name_, error);
+        if (returned && ok) ++received;
     }
     return received;
 }
@@ -160,7 +160,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 void GameObject::Reflect(ClassBuilder<GameObject>& c) {
     c.property("name", [](GameObject& g) { return g.name(); }, [](GameObject& g, std::string n) { g.SetName(std::move(n)); })
         .property("tag", [](GameObject& g) { return g.tag(); }, [](GameObject& g, std::string t) { g.SetTag(std::move(t)); })
-        .property("layer", &GameObject::layer, &GameObject::SetLayer)
+        .property("layer", &GameObject::layer, &GameObject::SetLayer).range(FieldRange::Between(0, 31))
         .property("activeSelf", &GameObject::activeSelf)
         .property("activeInHierarchy", &GameObject::activeInHierarchy)
         .property("transform", [](GameObject& g) { return Ref<Transform>(g.transform()); })

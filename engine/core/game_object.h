@@ -67,8 +67,9 @@ public:
     Component* GetComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Calls the registered method `method` on every component that has one (synchronously).
-    // Returns how many received it.
+    // Calls the registered method `method` on every component that has one (synchronously),
+    // skipping components queued for destroy. Returns how many calls succeeded (a call whose
+    // argument did not convert or that threw is logged and not counted).
     int SendMessage(std::string_view method, const Value& arg = Value());
     int BroadcastMessage(std::string_view method, const Value& arg = Value());
 
@@ -94,7 +95,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool destroyQueued_ = false;
+    bool destroyQueued_ = false;  // it or an ancestor is queued for destroy
+    bool destroyRoot_ = false;    // Destroy was called on this object itself
     bool held_ = false;  // being built by a loader: no lifecycle calls until it is activated
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;

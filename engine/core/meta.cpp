@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace engine {
 
 std::string TypeDesc::ToString() const {
@@ -19,6 +21,22 @@ TypeDesc::TypeDesc(TypeKind k, std::type_index t) : kind(k), cppType(t) {
     } else if (const ClassInfo* c = Registry::Get().Find(t)) {
         name = c->name;
     }
+}
+
+// ---- FieldRange --------------------------------------------------------------------------
+
+bool FieldRange::Contains(double v) const {
+    bool aboveMin = minOpen ? v > min : v >= min;
+    bool belowMax = maxOpen ? v < max : v <= max;
+    return aboveMin && belowMax;  // NaN fails both
+}
+
+std::string FieldRange::ToString() const {
+    bool noMin = std::isinf(min) && min < 0, noMax = std::isinf(max) && max > 0;
+    if (noMin && noMax) return "any number";
+    if (noMax) return fmt::format("{} {}", minOpen ? ">" : ">=", min);
+    if (noMin) return fmt::format("{} {}", maxOpen ? "<" : "<=", max);
+    return fmt::format("in {}{}, {}{}", minOpen ? "(" : "[", min, max, maxOpen ? ")" : "]");
 }
 
 // ---- ClassInfo ---------------------------------------------------------------------------
@@ -103,6 +121,14 @@ const std::string* EnumInfo::NameOf(int64_t v) const {
     for (const auto& [name, value] : values)
         if (value == v) return &name;
     return nullptr;
+}
+
+bool EnumInfo::Names(int64_t v) const {
+    if (NameOf(v)) return true;
+    if (!flags || v < 0) return false;
+    int64_t all = 0;
+    for (const auto& [name, value] : values) all |= value;
+    return (v & ~all) == 0;
 }
 
 std::string EnumInfo::AllowedNames() const {
@@ -228,31 +254,85 @@ std::string ClassNameOf(std::type_index t) {
 }
 
 bool ReadFloats(const Value& v, float* out, int n) {
+    std::string ignored;
     if (v.isArray()) {
         if (static_cast<int>(v.size()) != n) return false;
-        for (int i = 0; i < n; ++i) {
-            if (!v[i].isNumber()) return false;
-            out[i] = v[i].asFloat();
-        }
+        for (int i = 0; i < n; ++i)
+            if (!v[i].isNumber() || !FloatFromValue(v[i], out[i], ignored)) return false;
         return true;
     }
     if (v.isMap()) {
         static const char* keys[] = {"x", "y", "z", "w"};
         for (int i = 0; i < n; ++i) {
             const Value* c = v.find(keys[i]);
-            if (!c || !c->isNumber()) return false;
-            out[i] = c->asFloat();
+            if (!c || !c->isNumber() || !FloatFromValue(*c, out[i], ignored)) return false;
         }
         return true;
     }
     return false;
 }
 
+bool IntegerFromValue(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& err) {
+    int64_t i = 0;
+    if (const double* d = v.get<double>()) {
+        if (!std::isfinite(*d) || std::trunc(*d) != *d) {
+            err = fmt::format("{} is not a whole number", *d);
+            return false;
+        }
+        // [-2^63, 2^63) holds every double whose cast to int64 is defined.
+        if (*d < -9223372036854775808.0 || *d >= 9223372036854775808.0 || *d < static_cast<double>(lo) ||
+            *d > static_cast<double>(hi)) {
+            err = fmt::format("{} is outside [{}, {}]", *d, lo, hi);
+            return false;
+        }
+        i = static_cast<int64_t>(*d);
+    } else {
+        i = v.asInt();
+    }
+    if (i < lo || i > hi) {
+        err = fmt::format("{} is outside [{}, {}]", i, lo, hi);
+        return false;
+    }
+    out = i;
+    return true;
+}
+
+bool FloatFromValue(const Value& v, float& out, std::string& err) {
+    double d = v.asDouble();
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+        err = fmt::format("{} is outside the float range", d);
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+void LimitField(FieldInfo& f, FieldRange range, std::string unit) {
+    f.range = range;
+    if (!unit.empty()) f.unit = std::move(unit);
+    if (!f.set) return;
+    std::string shown = range.ToString() + (f.unit.empty() ? "" : " (" + f.unit + ")");
+    f.set = [inner = std::move(f.set), range, shown](Instance i, const Value& v, std::string& err) {
+        if ((v.isNumber() || v.kind() == Value::Kind::Bool) && !range.Contains(v.asDouble())) {
+            err = fmt::format("must be {}, got {}", shown, v.toString());
+            return false;
+        }
+        return inner(i, v, err);
+    };
+}
+
 const EnumInfo* EnumOf(std::type_index t) { return Registry::Get().FindEnum(t); }
 
 bool EnumFromValue(const EnumInfo* info, const Value& v, int64_t& out, std::string& err) {
     if (v.isNumber()) {
-        out = v.asInt();
+        int64_t i = 0;
+        if (!IntegerFromValue(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), i, err))
+            return false;
+        if (info && !info->Names(i)) {
+            err = fmt::format("{} is not a {}; allowed: {}", i, info->name, info->AllowedNames());
+            return false;
+        }
+        out = i;
         return true;
     }
     if (v.isString()) {

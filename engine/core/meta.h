@@ -10,7 +10,9 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,11 +59,26 @@ struct Instance {
     }
 };
 
+// The numbers a field accepts; its setter refuses the others (and NaN).
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minOpen = false;  // the bound itself is outside: (min, ...
+    bool maxOpen = false;
+    static FieldRange Above(double lo) { return {lo, std::numeric_limits<double>::infinity(), true, false}; }
+    static FieldRange AtLeast(double lo) { return {lo, std::numeric_limits<double>::infinity(), false, false}; }
+    static FieldRange Between(double lo, double hi) { return {lo, hi, false, false}; }
+    bool Contains(double v) const;
+    std::string ToString() const;  // "> 0", ">= 0", "in [0, 31]"
+};
+
 struct FieldInfo {
     std::string name;
     TypeDesc type;
     std::function<Value(Instance)> get;
     std::function<bool(Instance, const Value&, std::string& error)> set;  // null when read-only
+    std::optional<FieldRange> range;  // enforced by `set`
+    std::string unit;                 // "kg", "m/s", "seconds"; empty when unitless
 };
 
 struct MethodInfo {
@@ -133,8 +151,11 @@ struct EnumInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::vector<std::pair<std::string, int64_t>> values;
+    bool flags = false;  // a bit set: any union of the named values is a value (RegisterFlags)
     bool Lookup(std::string_view n, int64_t& out) const;
     const std::string* NameOf(int64_t v) const;
+    // A value the enum names (for flags: a union of named bits).
+    bool Names(int64_t v) const;
     std::string AllowedNames() const;  // "NONE, GEM, COIN"
 };
 
@@ -207,6 +228,13 @@ inline bool Mismatch(const Value& v, const char* want, std::string& err) {
     return false;
 }
 bool ReadFloats(const Value& v, float* out, int n);  // array or {x,y,z,w} map of numbers
+// A number (or bool) as a whole number in [lo, hi]. A double must be finite and whole: a file or
+// a script that hands 2.9 or 1e300 to an integer gets an error, never a silent narrowing.
+bool IntegerFromValue(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& err);
+// A number that a float can hold (a finite double beyond the float range cannot).
+bool FloatFromValue(const Value& v, float& out, std::string& err);
+// Wraps the field's setter so it refuses numbers outside `range`.
+void LimitField(FieldInfo& f, FieldRange range, std::string unit);
 }  // namespace detail
 
 template <> struct ValueTraits<bool> {
@@ -222,8 +250,16 @@ template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static Value to(T i) { return Value(static_cast<int64_t>(i)); }
     static bool from(const Value& v, T& out, std::string& err) {
-        if (v.isNumber() || v.kind() == Value::Kind::Bool) { out = static_cast<T>(v.asInt()); return true; }
-        return detail::Mismatch(v, "integer", err);
+        if (!v.isNumber() && v.kind() != Value::Kind::Bool) return detail::Mismatch(v, "integer", err);
+        // A Value holds int64, so an unsigned 64-bit field takes [0, INT64_MAX].
+        constexpr int64_t lo = static_cast<int64_t>(std::numeric_limits<T>::min());
+        constexpr int64_t hi = std::cmp_greater(std::numeric_limits<T>::max(), std::numeric_limits<int64_t>::max())
+                                   ? std::numeric_limits<int64_t>::max()
+                                   : static_cast<int64_t>(std::numeric_limits<T>::max());
+        int64_t i = 0;
+        if (!detail::IntegerFromValue(v, lo, hi, i, err)) return false;
+        out = static_cast<T>(i);
+        return true;
     }
     static TypeDesc desc() { return {TypeKind::Int}; }
 };
@@ -232,8 +268,13 @@ template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Value to(T d) { return Value(static_cast<double>(d)); }
     static bool from(const Value& v, T& out, std::string& err) {
-        if (v.isNumber()) { out = static_cast<T>(v.asDouble()); return true; }
-        return detail::Mismatch(v, "number", err);
+        if (!v.isNumber()) return detail::Mismatch(v, "number", err);
+        if constexpr (std::is_same_v<T, float>) {
+            return detail::FloatFromValue(v, out, err);
+        } else {
+            out = static_cast<T>(v.asDouble());
+            return true;
+        }
     }
     static TypeDesc desc() { return {TypeKind::Float}; }
 };
@@ -623,6 +664,18 @@ public:
         return *this;
     }
 
+    // Limits the field described just before to `r` (its setter refuses other numbers) and
+    // names its unit: .field("mass", &Rigidbody::mass).range(FieldRange::Above(0), "kg").
+    ClassBuilder& range(FieldRange r, std::string unit = {}) {
+        if (!info_.fields.empty()) detail::LimitField(info_.fields.back(), r, std::move(unit));
+        return *this;
+    }
+    // The unit of the field described just before ("seconds", "m/s").
+    ClassBuilder& unit(std::string u) {
+        if (!info_.fields.empty()) info_.fields.back().unit = std::move(u);
+        return *this;
+    }
+
     ClassBuilder& constant(std::string name, Value v) {
         info_.constants.push_back({std::move(name), std::move(v)});
         return *this;
@@ -684,6 +737,14 @@ EnumInfo& RegisterEnum(std::string_view name, std::initializer_list<std::pair<co
     EnumInfo& info = Registry::Get().EnumFor(typeid(E), name, created);
     if (created)
         for (auto& [n, v] : values) info.values.emplace_back(n, static_cast<int64_t>(v));
+    return info;
+}
+
+// Registers a bit-set enum: any union of its named values is a value.
+template <class E>
+EnumInfo& RegisterFlags(std::string_view name, std::initializer_list<std::pair<const char*, E>> values) {
+    EnumInfo& info = RegisterEnum<E>(name, values);
+    info.flags = true;
     return info;
 }
 

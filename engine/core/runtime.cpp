@@ -120,24 +120,23 @@ void Runtime::RunHooks(Phase p) {
     for (auto& h : list) Guard("Runtime", h.name, h.fn);
 }
 
-void Runtime::Quit() {
-    ForEachObject(false, [](GameObject* g) {
+// Each object's components are copied first: a hook may add or remove components.
+void Runtime::CallActiveComponents(const char* hook, const std::function<void(Component*)>& call) {
+    ForEachObject(false, [&](GameObject* g) {
         std::vector<Ref<Component>> cs(g->components().size());
         for (std::size_t i = 0; i < cs.size(); ++i) cs[i] = g->components()[i].get();
         for (auto& r : cs)
-            if (Component* c = r.get(); c && c->isActiveAndEnabled())
-                Guard(c->TypeName(), "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+            if (Component* c = r.get(); c && c->isActiveAndEnabled()) Guard(c->TypeName(), hook, [&] { call(c); });
         return true;
     });
 }
 
+void Runtime::Quit() {
+    CallActiveComponents("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
+}
+
 void Runtime::SendApplicationPause(bool paused) {
-    ForEachObject(false, [paused](GameObject* g) {
-        for (auto& c : g->components())
-            if (c->isActiveAndEnabled())
-                Guard(c->TypeName(), "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-        return true;
-    });
+    CallActiveComponents("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 // ---- starts and per-frame calls -----------------------------------------------------------
@@ -204,18 +203,34 @@ void Runtime::RebuildCallLists() {
 
 // ---- scenes ------------------------------------------------------------------------------
 
-Scene* Runtime::BeginSceneSwitch(const std::string& name) {
+Scene* Runtime::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
+    return scenes_.back().get();
+}
+
+Scene* Runtime::SwitchToScene(Scene* scene) {
     std::vector<Scene*> old;
-    for (auto& s : scenes_) old.push_back(s.get());
+    for (auto& s : scenes_)
+        if (s.get() != scene) old.push_back(s.get());
     for (Scene* s : old) UnloadScene(s);
     ProcessDestroys();
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [](auto& s) { return !s->loaded_; }),
                   scenes_.end());
-    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
-    active_ = scenes_.back().get();
+    active_ = scene;
     time_.levelLoadTime = time_.time;
     sceneCreated.Raise(*active_);
     return active_;
+}
+
+void Runtime::DiscardScene(Scene* scene) {
+    if (!scene || scene == active_ || scene == kept_.get()) return;
+    if (buildScene_ == scene) buildScene_ = nullptr;
+    std::vector<Ref<GameObject>> refs(scene->roots_.begin(), scene->roots_.end());
+    for (auto& r : refs)
+        if (GameObject* g = r.get()) DestroyObjectNow(g);
+    CompactStore();
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [scene](auto& s) { return s.get() == scene; }),
+                  scenes_.end());
 }
 
 void Runtime::UnloadScene(Scene* scene) {
@@ -256,7 +271,8 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
     store_.push_back(std::move(owned));
     ++liveObjects_;
     go->held_ = buildDepth_ > 0;
-    if (!scene) scene = parent ? parent->gameObject()->scene() : active_;
+    go->destroyQueued_ = parent && parent->gameObject()->destroyQueued_;  // goes with its parent
+    if (!scene) scene = parent ? parent->gameObject()->scene() : (buildScene_ ? buildScene_ : active_);
     if (!scene) scene = BeginSceneSwitch("Untitled");
     go->scene_ = scene;
     // Known before the Transform is attached, so it is awoken and enabled like any component.
@@ -278,6 +294,10 @@ void Runtime::BeginBuild() { ++buildDepth_; }
 
 void Runtime::EndBuild(const std::vector<GameObject*>& built) {
     if (buildDepth_ > 0) --buildDepth_;
+    ActivateHeld(built);
+}
+
+void Runtime::ActivateHeld(const std::vector<GameObject*>& built) {
     // A build inside a build activates with the outer one.
     for (GameObject* g : built) deferredRoots_.emplace_back(g);
     if (buildDepth_ > 0) return;
@@ -399,6 +419,10 @@ void Runtime::OnActiveChanged(GameObject* go) {
 
 void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
     listsDirty_ = true;
+    // Moved out from under an object queued for destroy, the subtree is rescued; moved under
+    // one, it goes with it.
+    Transform* parent = go->transform_->parent_;
+    MarkDestroyQueued(go, parent && parent->gameObject()->destroyQueued_);
     if (go->held_) return;
     Transform* p = go->transform_->parent_;
     bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
@@ -406,6 +430,11 @@ void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
     if (now == activeBefore) return;
     if (now) ActivateSubtree(go);
     else DeactivateSubtree(go, activeBefore);
+}
+
+void Runtime::MarkDestroyQueued(GameObject* go, bool parentQueued) {
+    go->destroyQueued_ = parentQueued || go->destroyRoot_;
+    for (Transform* c : go->transform_->children_) MarkDestroyQueued(c->gameObject(), go->destroyQueued_);
 }
 
 void Runtime::ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const {
@@ -426,10 +455,9 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        if (go->destroyQueued_) return;
-        std::vector<GameObject*> all;
-        go->CollectPreOrder(all, true);
-        for (GameObject* g : all) g->destroyQueued_ = true;
+        if (go->destroyRoot_) return;
+        go->destroyRoot_ = true;
+        MarkDestroyQueued(go, true);
         destroyQueue_.push_back({go, go->slot(), go->generation()});
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) {
@@ -483,6 +511,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     const uint32_t goSlot = go->slot(), goGen = go->generation();  // go may be freed by a hook
     std::vector<GameObject*> preorder;
     go->CollectPreOrder(preorder, true);
+    go->destroyRoot_ = true;
     for (GameObject* g : preorder) g->destroyQueued_ = true;
     // Children before parents: OnDisable of the enabled ones, then OnDestroy of the awoken ones.
     std::vector<Ref<GameObject>> postorder(preorder.rbegin(), preorder.rend());

@@ -51,25 +51,65 @@ public:
     bool quitRequested() const { return quitRequested_; }
     // Calls OnApplicationQuit on every active component (the loop calls it once at exit).
     void Quit();
+    // Calls OnApplicationPause on every active component; a hook may add or remove components.
     void SendApplicationPause(bool paused);
 
     // ---- scenes ----
     Scene* activeScene() const { return active_; }
     Scene* keptScene() const { return kept_.get(); }
     // A fresh empty scene that becomes the active one; the old active scene is unloaded first.
-    Scene* BeginSceneSwitch(const std::string& name);
+    Scene* BeginSceneSwitch(const std::string& name) { return SwitchToScene(CreateScene(name)); }
+    // A new scene beside the active one, not active yet: a loader fills it (held) while the
+    // old scene still runs, then switches to it, or discards it when the file fails.
+    Scene* CreateScene(const std::string& name);
+    // Unloads every other scene (the kept objects stay), then makes `scene` the active one.
+    Scene* SwitchToScene(Scene* scene);
+    // Destroys a scene that never became active, with whatever it holds.
+    void DiscardScene(Scene* scene);
     void UnloadScene(Scene* scene);
     Event<Scene&> sceneUnloading;  // before its objects are destroyed
-    Event<Scene&> sceneCreated;    // an empty scene was made active
+    Event<Scene&> sceneCreated;    // a new scene was made active (its objects not awoken yet)
     Event<Scene&> sceneLoaded;     // raised by the loader when a scene's objects are live
 
     // ---- objects ----
     GameObject* CreateObject(std::string name, Transform* parent, Scene* scene = nullptr);
-    // Objects made between BeginBuild and EndBuild get no lifecycle calls; EndBuild activates
-    // the tree (Awake, OnEnable in pre-order, sorted by execution order).
+    // Objects made between BeginBuild and EndBuild are held: no lifecycle calls. EndBuild
+    // activates the roots given (Awake, OnEnable in pre-order, sorted by execution order) once
+    // the outermost build ends; objects under no root given stay held until ActivateHeld.
+    // Prefer BuildScope, which closes the build on every path.
     void BeginBuild();
     void EndBuild(const std::vector<GameObject*>& roots);
     bool building() const { return buildDepth_ > 0; }
+    // Activates held trees built earlier (inside a build: with the outer one).
+    void ActivateHeld(const std::vector<GameObject*>& roots);
+
+    // Opens a build; closes it when it goes out of scope, also when an exception leaves the
+    // build, so the runtime never stays "building" (and objects made later are never awoken).
+    // With `into`, objects made without a parent during the build belong to that scene (a
+    // scene being loaded beside the active one).
+    class BuildScope {
+    public:
+        explicit BuildScope(Runtime& rt, Scene* into = nullptr) : rt_(rt), previous_(rt.buildScene_) {
+            if (into) rt_.buildScene_ = into;
+            rt_.BeginBuild();
+        }
+        ~BuildScope() { Close({}); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+        // Ends the build, activating `roots` (see EndBuild). Later calls do nothing.
+        void Close(const std::vector<GameObject*>& roots) {
+            if (!open_) return;
+            open_ = false;
+            rt_.buildScene_ = previous_;
+            rt_.EndBuild(roots);
+        }
+
+    private:
+        Runtime& rt_;
+        Scene* previous_;
+        bool open_ = true;
+    };
+
     void Destroy(Object* obj, float delaySeconds);
     void DestroyImmediate(Object* obj);
     void KeepAcrossLoads(GameObject* obj);
@@ -135,6 +175,8 @@ private:
     void ProcessDestroys();
     void ActivateSubtree(GameObject* root);
     void ActivateRoots(const std::vector<GameObject*>& roots);
+    void MarkDestroyQueued(GameObject* go, bool parentQueued);
+    void CallActiveComponents(const char* hook, const std::function<void(Component*)>& call);
     void DeactivateSubtree(GameObject* root, bool wasActive);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
@@ -155,6 +197,7 @@ private:
     std::size_t liveObjects_ = 0;
     std::size_t holes_ = 0;
     int buildDepth_ = 0;
+    Scene* buildScene_ = nullptr;  // where parentless objects of the current build go (null: active)
     std::vector<Ref<GameObject>> deferredRoots_;
 
     // Queued with their slot and generation: a queued object may be freed before its turn.

@@ -2,7 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
+
+namespace {
+// The doubles whose truncation fits in int64: [-2^63, 2^63). NaN fails both comparisons.
+constexpr double kInt64Low = -9223372036854775808.0;
+constexpr double kInt64High = 9223372036854775808.0;
+}  // namespace
 
 const char* Value::KindName(Kind k) {
     static const char* names[] = {"nil",   "bool",     "int",      "double",  "string", "bytes",
@@ -14,6 +23,12 @@ const char* Value::KindName(Kind k) {
 const Value& Value::Nil() {
     static const Value nil;
     return nil;
+}
+
+float Value::asFloat(float fallback) const {
+    // A finite double beyond the float range has no float: casting it is undefined.
+    double d = asDouble(fallback);
+    return std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max() ? fallback : static_cast<float>(d);
 }
 
 bool Value::asBool(bool fallback) const {
@@ -28,7 +43,11 @@ bool Value::asBool(bool fallback) const {
 int64_t Value::asInt(int64_t fallback) const {
     switch (kind()) {
         case Kind::Int: return std::get<int64_t>(v_);
-        case Kind::Double: return static_cast<int64_t>(std::get<double>(v_));
+        case Kind::Double: {
+            // Casting a double that int64 cannot hold is undefined: such a value is a mismatch.
+            double d = std::get<double>(v_);
+            return d >= kInt64Low && d < kInt64High ? static_cast<int64_t>(d) : fallback;
+        }
         case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
         default: return fallback;
     }

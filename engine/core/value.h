@@ -99,10 +99,12 @@ public:
     bool isMap() const { return kind() == Kind::Map; }
 
     // Typed reads; a mismatch gives the fallback (numbers convert between int and double).
+    // asInt truncates a double toward zero; a NaN, an infinity or a double outside the int64
+    // range is a mismatch too. Fields and method arguments are read strictly by ValueTraits.
     bool asBool(bool fallback = false) const;
     int64_t asInt(int64_t fallback = 0) const;
     double asDouble(double fallback = 0) const;
-    float asFloat(float fallback = 0) const { return static_cast<float>(asDouble(fallback)); }
+    float asFloat(float fallback = 0) const;  // a finite double beyond the float range: fallback
     const std::string& asString() const;  // empty text unless a string
     std::string toString() const;          // a readable form of any value (for logs)
     engine::Object* asObject() const;      // null unless a live object

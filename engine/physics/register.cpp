@@ -24,7 +24,7 @@ void RegisterPhysicsTypes() {
                                           {"Acceleration", ForceMode::Acceleration},
                                           {"Impulse", ForceMode::Impulse},
                                           {"VelocityChange", ForceMode::VelocityChange}});
-    RegisterEnum<RigidbodyConstraints>("RigidbodyConstraints",
+    RegisterFlags<RigidbodyConstraints>("RigidbodyConstraints",
                                        {{"None", RigidbodyConstraints::None},
                                         {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
                                         {"FreezePositionY", RigidbodyConstraints::FreezePositionY},

@@ -166,7 +166,7 @@ bool Rigidbody::IsSleeping() const { return rb_ && !isKinematic && rb_->getActiv
 
 void Rigidbody::Reflect(ClassBuilder<Rigidbody>& c) {
     c.base<Component>()
-        .field("mass", &Rigidbody::mass)
+        .field("mass", &Rigidbody::mass).range(FieldRange::Above(0), "kg")
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -74,5 +75,29 @@ fs::path DataPaths::Resolve(std::optional<std::string> cliDataDir) {
 void DataPaths::SetContentPath(fs::path path) { ContentSlot() = std::move(path); }
 
 const fs::path& DataPaths::ContentPath() { return ContentSlot(); }
+
+fs::path PathInside(const fs::path& root, std::string_view name, std::string& error) {
+    fs::path rel{std::string(name)};
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) {
+        error = "is not a name inside the folder";
+        return {};
+    }
+    for (const auto& part : rel)
+        if (part == "..") {
+            error = "leaves the folder";
+            return {};
+        }
+    return root / rel;
+}
+
+bool ResolvesInside(const fs::path& root, const fs::path& file) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    auto mismatch = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    return mismatch.first == realRoot.end();
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -26,5 +27,13 @@ public:
     static void SetContentPath(std::filesystem::path path);
     static const std::filesystem::path& ContentPath();
 };
+
+// Names that come from files and scripts (resource paths, scene names) are confined to their
+// folder. PathInside joins a relative name ('/' between parts) under root; an absolute name or
+// a '..' part gives an empty path and the reason in `error`. The file need not exist.
+std::filesystem::path PathInside(const std::filesystem::path& root, std::string_view name, std::string& error);
+// Whether an existing file, once links are followed, still lies under root (a link inside the
+// folder must not lead out of it).
+bool ResolvesInside(const std::filesystem::path& root, const std::filesystem::path& file);
 
 }  // namespace engine

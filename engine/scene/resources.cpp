@@ -81,16 +81,27 @@ std::shared_ptr<Asset> Resources::LoadKind(std::string_view kind, std::string_vi
     std::string key = std::string(kind) + ":" + std::string(path);
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
 
+    // Paths come from files, bundles and scripts: they name nothing outside the folder.
+    std::string error;
+    fs::path base = PathInside(Root(), path, error);
+    if (base.empty()) {
+        Log::Error("Resources.Load: '{}' {} '{}'", path, error, Root().string());
+        return nullptr;
+    }
+
     for (auto& [name, provider] : s.providers)
         if (auto a = provider(kind, path)) return a;
 
-    fs::path base = Root() / std::string(path);
     std::string foundKind;
     for (auto& e : s.loaders) {
         fs::path file = base;
         file += e.extension;
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
+        if (!ResolvesInside(Root(), file)) {
+            Log::Error("Resources.Load: '{}' is a link that leads out of the folder '{}'", path, Root().string());
+            return nullptr;
+        }
         if (!kind.empty() && e.kind != kind) {
             foundKind = e.kind;
             continue;
@@ -130,9 +141,14 @@ std::shared_ptr<Asset> Resources::LoadFile(const fs::path& file, const std::stri
 
 std::vector<std::string> Resources::List(std::string_view folder) {
     std::vector<std::string> out;
-    fs::path dir = Root() / std::string(folder);
+    std::string error;
+    fs::path dir = PathInside(Root(), folder, error);
+    if (dir.empty()) {
+        Log::Error("Resources.List: '{}' {} '{}'", folder, error, Root().string());
+        return out;
+    }
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
+    if (!fs::is_directory(dir, ec) || !ResolvesInside(Root(), dir)) return out;
     for (auto& entry : fs::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file()) continue;
         fs::path rel = fs::relative(entry.path(), Root(), ec);

@@ -20,10 +20,15 @@ class Transform;
 
 class SceneLoader {
 public:
-    // Fills the (fresh, active) scene from a parsed scene file. Field and reference errors are
-    // logged with the source and the place in the file; the rest of the scene still loads.
-    // Returns the number of errors.
-    static int Load(Scene& scene, const nlohmann::ordered_json& doc, const std::string& sourceName);
+    // Fills a fresh scene from a parsed scene file. The whole tree is built held (no lifecycle
+    // calls) and every field set; then `beforeActivate` runs (a scene switch unloads the old
+    // scene there) and the tree is activated. Field, reference and asset errors are logged
+    // with the source and the place in the file and the rest still loads: returns their number.
+    // A file error (a value of the wrong JSON type, a missing template, a setter or a
+    // component that throws) throws one LoadError naming the file and the place, after the
+    // objects built so far are removed; `beforeActivate` does not run then.
+    static int Load(Scene& scene, const nlohmann::ordered_json& doc, const std::string& sourceName,
+                    const std::function<void()>& beforeActivate = {});
 
     // A top-level key of scene files other than "name" and "objects" ("renderSettings"...).
     using SettingsHandler = std::function<void(Scene&, const Value&)>;
@@ -33,7 +38,8 @@ public:
     static Value JsonToValue(const nlohmann::ordered_json& j);
 };
 
-// A new copy of a template under parent (or at the root of the active scene).
+// A new copy of a template under parent (or at the root of the active scene). A file error
+// (see SceneLoader::Load) is logged and gives null, leaving nothing behind.
 GameObject* Instantiate(const std::shared_ptr<Template>& t, Transform* parent = nullptr);
 GameObject* Instantiate(const std::shared_ptr<Template>& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);

@@ -23,7 +23,14 @@ struct SceneRequests {
 SceneRequests& Requests() { return Runtime::Get().Service<SceneRequests>(); }
 
 std::optional<json> ReadScene(const std::string& name) {
-    fs::path file = SceneManager::ScenePath(name);
+    std::string error;
+    fs::path folder = DataPaths::ContentPath() / "scenes";
+    fs::path file = PathInside(folder, name + ".scene", error);
+    if (file.empty() || !ResolvesInside(folder, file)) {
+        Log::Error("SceneManager.LoadScene: scene name '{}' {} '{}'", name,
+                   file.empty() ? error : "is a link that leads out of the folder", folder.string());
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         Log::Error("SceneManager.LoadScene: scene '{}' not found ({})", name, file.string());
@@ -59,12 +66,14 @@ void RunRequests() {
 }  // namespace
 
 fs::path SceneManager::ScenePath(const std::string& name) {
-    return DataPaths::ContentPath() / "scenes" / (name + ".scene");
+    std::string error;
+    return PathInside(DataPaths::ContentPath() / "scenes", name + ".scene", error);
 }
 
 bool SceneManager::SceneExists(const std::string& name) {
+    fs::path file = ScenePath(name);
     std::error_code ec;
-    return fs::is_regular_file(ScenePath(name), ec);
+    return !file.empty() && fs::is_regular_file(file, ec) && ResolvesInside(DataPaths::ContentPath() / "scenes", file);
 }
 
 void SceneManager::LoadScene(std::string name) { Requests().pending = std::move(name); }
@@ -82,12 +91,22 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
     return op;
 }
 
+// The new tree is built in full beside the old scene; only then is the old scene unloaded, so a
+// file that fails leaves the game running in the scene it had.
 bool SceneManager::LoadSceneNow(const std::string& name) {
     auto doc = ReadScene(name);
     if (!doc) return false;
     Runtime& rt = Runtime::Get();
-    Scene* scene = rt.BeginSceneSwitch(name);
-    int errors = SceneLoader::Load(*scene, *doc, "scene '" + name + "'");
+    Scene* scene = rt.CreateScene(name);
+    int errors = 0;
+    try {
+        errors = SceneLoader::Load(*scene, *doc, "scene '" + name + "'", [&] { rt.SwitchToScene(scene); });
+    } catch (const LoadError& e) {
+        rt.DiscardScene(scene);
+        if (rt.activeScene()) Log::Error("SceneManager.LoadScene: {}; the scene '{}' stays", e.what(), activeSceneName());
+        else Log::Error("SceneManager.LoadScene: {}; no scene is loaded", e.what());
+        return false;
+    }
     Log::Info("SceneManager.LoadScene {} ({} objects, {} errors)", name, rt.objectCount(), errors);
     rt.sceneLoaded.Raise(*scene);
     return true;

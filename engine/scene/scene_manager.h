@@ -23,10 +23,11 @@ public:
     // Requested now, carried out at the end of this frame (the last request wins).
     static void LoadScene(std::string name);
     static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
-    // Loads at once (start-up and tests). False when the file is missing or unreadable; the
-    // current scene then stays.
+    // Loads at once (start-up and tests). False when the file is missing, unreadable or fails
+    // to load (see SceneLoader::Load); the current scene then stays and keeps running.
     static bool LoadSceneNow(const std::string& name);
     static bool SceneExists(const std::string& name);
+    // content/scenes/NAME.scene; empty when the name would leave that folder ("../x", "/x").
     static std::filesystem::path ScenePath(const std::string& name);
 
     static Scene* activeScene();

@@ -148,12 +148,29 @@ void Goto(TweenNode& n, float t) {
     }
 }
 
+// Goto behind a barrier: a getter or setter that throws kills its own tween (logged once, as
+// the tween is gone after it) and no other.
+void GuardedGoto(TweenNode& n, float t) {
+    std::string what;
+    try {
+        Goto(n, t);
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    Log::Error("Tween.Update: a getter or setter threw: {}; the tween is killed", what);
+    n.killed = true;
+    Call(n.onKill, "OnKill");
+}
+
 void KillNode(TweenNode& n, bool complete) {
     if (n.killed) return;
     if (complete && !n.completed && !n.TargetGone()) {
         float end = n.loops < 0 ? n.delay + n.duration : n.Total();
         if (n.loops < 0) n.loops = 1;
-        Goto(n, end);
+        GuardedGoto(n, end);
     }
     if (n.killed) return;
     n.killed = true;
@@ -302,7 +319,7 @@ void UpdateTweens() {
         TweenNode& n = *p;
         if (n.killed || n.inSequence || n.paused || (n.completed && !n.autoKill)) continue;
         float dt = static_cast<float>(n.unscaled ? ts.unscaledDeltaTime : ts.deltaTime);
-        Goto(n, n.time + dt);
+        GuardedGoto(n, n.time + dt);
         if (!n.killed && n.completed && n.autoKill) KillNode(n, false);
     }
     m.nodes.erase(std::remove_if(m.nodes.begin(), m.nodes.end(), [](auto& p) { return p->killed || p->inSequence; }),
@@ -413,7 +430,7 @@ void Tween::Kill(bool complete) { if (node_) detail::KillNode(*node_, complete);
 void Tween::Complete() {
     if (!node_ || node_->killed) return;
     if (node_->autoKill) detail::KillNode(*node_, true);
-    else if (!node_->completed) detail::Goto(*node_, node_->loops < 0 ? node_->delay + node_->duration : node_->Total());
+    else if (!node_->completed) detail::GuardedGoto(*node_, node_->loops < 0 ? node_->delay + node_->duration : node_->Total());
 }
 void Tween::Pause() { if (node_) node_->paused = true; }
 void Tween::Play() { if (node_) node_->paused = false; }

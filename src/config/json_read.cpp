@@ -67,6 +67,27 @@ int32_t ToInt(const Json& v) {
     return 0;
 }
 
+int64_t ToInt64(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        return u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? static_cast<int64_t>(u) : 0;
+    }
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (v.is_number_float()) {
+        const double d = std::trunc(v.get<double>());
+        // 2^63 is exact in a double: anything at or past it does not fit.
+        return d > -9223372036854775808.0 && d < 9223372036854775808.0 ? static_cast<int64_t>(d) : 0;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        int64_t out = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() ? out : 0;
+    }
+    return 0;
+}
+
 float ToFloat(const Json& v) {
     if (v.is_number()) return v.get<float>();
     if (v.is_boolean()) return v.get<bool>() ? 1.f : 0.f;
@@ -86,6 +107,7 @@ std::optional<std::string> ToText(const Json& v) {
 }
 
 int32_t Int(const Json& node, std::string_view key) { return ToInt(Get(node, key)); }
+int64_t Int64(const Json& node, std::string_view key) { return ToInt64(Get(node, key)); }
 int32_t IntOr(const Json& node, std::string_view key, int32_t def) { return Has(node, key) ? Int(node, key) : def; }
 float Float(const Json& node, std::string_view key) { return ToFloat(Get(node, key)); }
 bool Flag(const Json& node, std::string_view key) { return Int(node, key) > 0; }

@@ -31,10 +31,14 @@ const Json& At(const Json& node, std::size_t index);
 bool Has(const Json& node, std::string_view key);
 
 int32_t ToInt(const Json& v);        // 0 for null and for what is not a number
+// 64-bit ids and counters: integers as they are, numeric text read whole, fractions truncated;
+// 0 for null, for what is not a number and for what lies outside 64 bits.
+int64_t ToInt64(const Json& v);
 float ToFloat(const Json& v);
 std::optional<std::string> ToText(const Json& v);  // nullopt for null; numbers give their text
 
 int32_t Int(const Json& node, std::string_view key);
+int64_t Int64(const Json& node, std::string_view key);
 // The value when the key is present, else def.
 int32_t IntOr(const Json& node, std::string_view key, int32_t def);
 float Float(const Json& node, std::string_view key);

@@ -1,2 +1,3 @@
 list(APPEND SWISH_PLAY_SOURCES
+  modes/controller_dunk.cpp
 )

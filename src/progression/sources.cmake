@@ -1,2 +1,20 @@
 list(APPEND SWISH_PLAY_SOURCES
+  progression/all_star_controller.cpp
+  progression/all_star_league_title.cpp
+  progression/all_star_rank_info_node.cpp
+  progression/all_star_rank_item.cpp
+  progression/all_star_rank_panel.cpp
+  progression/all_star_rules.cpp
+  progression/booking_controller.cpp
+  progression/button_all_star.cpp
+  progression/rank_board.cpp
+  progression/rank_campaign_panels.cpp
+  progression/rank_controller.cpp
+  progression/rank_items.cpp
+  progression/rank_practice_panel.cpp
+  progression/rank_row_util.cpp
+  progression/register.cpp
+  progression/upload_queue.cpp
+  progression/upload_urls.cpp
+  progression/web_query.cpp
 )

@@ -1,6 +1,7 @@
 // Lifecycle order: Awake/OnEnable at instantiation in pre-order with execution order first,
 // Start before the first Update, enable/disable, SetActive, deferred and immediate destroys,
-// components added during Update, scene unload and KeepAcrossLoads.
+// components added during Update, scene unload and KeepAcrossLoads, re-parenting out of a tree
+// queued for destroy, application pause with hooks that change the component list.
 #include "tests/core/recorder.h"
 
 #include "engine/scene/scene_manager.h"
@@ -339,6 +340,65 @@ TEST(Lifecycle, DeferredThenImmediateDestroyOfSameTree) {
     world.Frame();
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(world.runtime().objectCount(), 0u);
+}
+
+// Only the subtree under the object Destroy was called on is queued: a child moved out is
+// rescued (found again, kept at the end of the frame), an object moved in goes with it.
+TEST(Lifecycle, ReparentingOutOfAQueuedTreeRescuesTheChild) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    Tree t = BuildTree();
+    GameObject* d = GameObject::Create("D", t.b->transform());
+    GameObject* mover = GameObject::Create("Mover");
+    Destroy(t.a);
+    Destroy(t.c);
+    t.b->transform()->SetParent(nullptr);
+    t.c->transform()->SetParent(nullptr);
+    mover->transform()->SetParent(t.a->transform());
+    EXPECT_FALSE(t.b->isDestroying());
+    EXPECT_FALSE(d->isDestroying()) << "the rescued child's own children come along";
+    EXPECT_TRUE(t.c->isDestroying()) << "destroyed itself, it stays queued wherever it goes";
+    EXPECT_TRUE(mover->isDestroying());
+    EXPECT_EQ(GameObject::Find("B"), t.b);
+    EXPECT_EQ(GameObject::Find("D"), d);
+    EXPECT_EQ(GameObject::Find("Mover"), nullptr);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), t.b->GetComponent<Recorder>());
+    Ref<GameObject> a(t.a), b(t.b), c(t.c), moved(mover), rescuedChild(d);
+    world.Frame();
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(moved);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(GameObject::Find("B"), t.b);
+    EXPECT_EQ(GameObject::Find("D"), d);
+}
+
+// Records its pause hook and destroys `victim` (a component before it on the object) there.
+class PauseRecorder : public Component {
+public:
+    std::string label;
+    Ref<Component> victim;
+    void OnApplicationPause(bool paused) override {
+        Note(label + (paused ? ".Pause" : ".Resume"));
+        if (Component* v = victim.get()) DestroyImmediate(v);
+    }
+};
+
+TEST(Lifecycle, ApplicationPauseReachesEveryComponentWhileHooksChangeTheList) {
+    World world({.content = FixtureContent()});
+    GameObject* g = GameObject::Create("G");
+    auto* x = g->AddComponent<PauseRecorder>();
+    x->label = "x";
+    auto* y = g->AddComponent<PauseRecorder>();
+    y->label = "y";
+    y->victim = x;
+    g->AddComponent<PauseRecorder>()->label = "z";
+    Calls().clear();
+    world.runtime().SendApplicationPause(true);
+    EXPECT_EQ(Calls(), (Strings{"x.Pause", "y.Pause", "z.Pause"}));
+    Calls().clear();
+    world.runtime().SendApplicationPause(false);
+    EXPECT_EQ(Calls(), (Strings{"y.Resume", "z.Resume"}));
 }
 
 }  // namespace

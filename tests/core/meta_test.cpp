@@ -1,14 +1,20 @@
 // Meta: every field kind set and read back through Value, methods by name and arity, static
-// members, events through the type-erased side, messages, enums by name.
+// members, events through the type-erased side, messages, enums by name, and numbers a field or
+// an argument cannot hold refused at the border.
 #include "tests/core/recorder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace coretest {
 namespace {
 using namespace engine;
 
 enum class Fruit { APPLE = 1, PEAR = 2, PLUM = 5 };
+enum class Bits { NONE = 0, LOW = 1, MID = 2, HIGH = 4 };
 
 struct Inner {
     int depth = 0;
@@ -35,6 +41,9 @@ public:
     double precise = 0;
     std::string text;
     Fruit fruit = Fruit::APPLE;
+    Bits bits = Bits::NONE;
+    float weightKg = 1;
+    float share = 0;
     Vector2 v2;
     Vector3 v3;
     Quaternion rot = Quaternion::identity();
@@ -66,6 +75,9 @@ public:
             .field("precise", &Everything::precise)
             .field("text", &Everything::text)
             .field("fruit", &Everything::fruit)
+            .field("bits", &Everything::bits)
+            .field("weight", &Everything::weightKg).range(FieldRange::Above(0), "kg")
+            .field("share", &Everything::share).range(FieldRange::Between(0, 1))
             .field("v2", &Everything::v2)
             .field("v3", &Everything::v3)
             .field("rot", &Everything::rot)
@@ -97,12 +109,21 @@ public:
     static void Reflect(ClassBuilder<Pinger>& c) { c.base<Component>().method("Ping", &Pinger::Ping); }
 };
 
+// A receiver whose Ping throws.
+class BrokenPinger : public Component {
+public:
+    void Ping(int) { throw std::runtime_error("broken pinger"); }
+    static void Reflect(ClassBuilder<BrokenPinger>& c) { c.base<Component>().method("Ping", &BrokenPinger::Ping); }
+};
+
 void RegisterAll() {
     RegisterEnum<Fruit>("Fruit", {{"APPLE", Fruit::APPLE}, {"PEAR", Fruit::PEAR}, {"PLUM", Fruit::PLUM}});
     RegisterClass<Inner>("Inner");
     RegisterClass<Slot>("Slot");
     RegisterComponent<Everything>("Everything");
+    RegisterFlags<Bits>("Bits", {{"NONE", Bits::NONE}, {"LOW", Bits::LOW}, {"MID", Bits::MID}, {"HIGH", Bits::HIGH}});
     RegisterComponent<Pinger>("Pinger");
+    RegisterComponent<BrokenPinger>("BrokenPinger");
     RegisterRecorders();
 }
 
@@ -144,7 +165,7 @@ TEST_F(Meta, EveryFieldKindRoundTrips) {
     const FieldCase cases[] = {
         {"flag", true, true},
         {"count", 42, 42},
-        {"count", 41.9, 41},  // a number converts
+        {"count", 41.0, 41},  // a whole double converts
         {"big", int64_t(1) << 40, int64_t(1) << 40},
         {"small", 200, 200},
         {"ratio", 0.25, 0.25},
@@ -152,6 +173,10 @@ TEST_F(Meta, EveryFieldKindRoundTrips) {
         {"text", "hello", "hello"},
         {"fruit", "PLUM", 5},
         {"fruit", 2, 2},
+        {"fruit", 5.0, 5},
+        {"bits", 5, 5},  // LOW | HIGH
+        {"weight", 0.5, 0.5},
+        {"share", 1, 1.0},
         {"v2", Vector2(1, 2), Vector2(1, 2)},
         {"v2", Array{3, 4}, Vector2(3, 4)},
         {"v3", Array{1, 2, 3}, Vector3(1, 2, 3)},
@@ -212,6 +237,69 @@ TEST_F(Meta, WrongKindsAreErrors) {
     // A Ref field refuses an object of another type (a bare object without the component).
     GameObject* plain = GameObject::Create("Plain");
     EXPECT_NE(SetError("peer", Value(plain)).find("Everything"), std::string::npos);
+}
+
+// What a file or a script hands over must fit the field: never a silent narrowing (4294967301
+// booking 5, 3e9 turning into a spend, 2.9 into 2) nor an undefined cast (1e300).
+TEST_F(Meta, NumbersAFieldCannotHoldAreRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* field;
+        Value in;
+        const char* error;
+    } cases[] = {
+        {"count", int64_t(4294967301), "4294967301 is outside [-2147483648, 2147483647]"},
+        {"count", 3e9, "3000000000 is outside [-2147483648, 2147483647]"},
+        {"count", 2.9, "2.9 is not a whole number"},
+        {"count", 1e300, "1e+300 is outside"},
+        {"count", nan, "nan is not a whole number"},
+        {"count", -inf, "-inf is not a whole number"},
+        {"big", 1e300, "is outside [-9223372036854775808, 9223372036854775807]"},
+        {"big", 9.3e18, "is outside"},
+        {"small", 256, "256 is outside [0, 255]"},
+        {"small", -1, "-1 is outside [0, 255]"},
+        {"ratio", 1e300, "1e+300 is outside the float range"},
+        {"v3", Array{1, 2, 1e300}, "expected Vector3"},
+        {"fruit", 42, "42 is not a Fruit; allowed: APPLE, PEAR, PLUM"},
+        {"fruit", 2.5, "2.5 is not a whole number"},
+        {"bits", 8, "8 is not a Bits"},
+        {"bits", -1, "-1 is not a Bits"},
+        {"weight", 0, "must be > 0 (kg), got 0"},
+        {"weight", -1.5, "must be > 0 (kg), got -1.5"},
+        {"weight", nan, "must be > 0 (kg), got nan"},
+        {"share", 1.5, "must be in [0, 1], got 1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.in.toString());
+        Value before = Get(c.field);
+        std::string err = SetError(c.field, c.in);
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        EXPECT_EQ(Get(c.field), before) << "a refused value leaves the field as it was";
+    }
+    // The same rule holds for method arguments.
+    Value result;
+    std::string err;
+    Value big[] = {int64_t(4294967301), 1};
+    EXPECT_FALSE(CallMethod(e, "Add", big, &result, err));
+    EXPECT_NE(err.find("argument 1: 4294967301 is outside"), std::string::npos) << err;
+    Value fraction[] = {1, 0.5};
+    EXPECT_FALSE(CallMethod(e, "Add", fraction, &result, err));
+    EXPECT_NE(err.find("argument 2: 0.5 is not a whole number"), std::string::npos) << err;
+    // The lenient reads give their fallback instead of an undefined cast.
+    EXPECT_EQ(Value(1e300).asInt(-7), -7);
+    EXPECT_EQ(Value(nan).asInt(3), 3);
+    EXPECT_EQ(Value(-2.9).asInt(), -2);
+    EXPECT_FLOAT_EQ(Value(1e300).asFloat(1), 1);
+    // The registration carries the range and the unit; a game object's layer has one too.
+    const FieldInfo* weight = info->FindField("weight");
+    ASSERT_TRUE(weight->range);
+    EXPECT_EQ(weight->range->ToString(), "> 0");
+    EXPECT_EQ(weight->unit, "kg");
+    const FieldInfo* layer = Registry::Get().Find<GameObject>()->FindField("layer");
+    EXPECT_FALSE(layer->set(Instance(e->gameObject()), 42, err));
+    EXPECT_NE(err.find("must be in [0, 31], got 42"), std::string::npos) << err;
+    EXPECT_EQ(e->gameObject()->layer(), 0);
 }
 
 TEST_F(Meta, EnumByNameAndBadNameListsAllowedNames) {
@@ -334,6 +422,19 @@ TEST_F(Meta, SendMessageReachesEveryComponentWithTheMethod) {
     EXPECT_EQ(go->SendMessage("Ping", 3), 2);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"R.Awake", "R.OnEnable", "ping 3 e", "pinger 3"}));
     EXPECT_EQ(go->SendMessage("NoSuchMethod"), 0);
+}
+
+// Only calls that went through count; a component queued for destroy is not called.
+TEST_F(Meta, SendMessageCountsOnlySuccessfulCallsAndSkipsDestroyedComponents) {
+    e->text = "e";
+    GameObject* go = e->gameObject();
+    go->AddComponent<BrokenPinger>();
+    Destroy(go->AddComponent<Pinger>());
+    EXPECT_EQ(go->SendMessage("Ping", 3), 1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ping 3 e"})) << "the queued Pinger is skipped";
+    EXPECT_TRUE(world.log().Contains(LogLevel::Error, "broken pinger"));
+    EXPECT_EQ(go->SendMessage("Ping", "three"), 0) << "no receiver took a text";
+    EXPECT_EQ(go->BroadcastMessage("Ping", 4), 1);
 }
 
 TEST_F(Meta, BroadcastMessageReachesActiveDescendants) {

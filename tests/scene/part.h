@@ -1,6 +1,9 @@
 #pragma once
-// A component with one field of each kind the scene files set, for the scene-loading tests.
+// A component with one field of each kind the scene files set (and one whose setter throws),
+// for the scene-loading tests.
 #include "tests/core/recorder.h"
+
+#include <stdexcept>
 
 namespace coretest {
 
@@ -36,7 +39,9 @@ public:
             .field("target", &Part::target)
             .field("peer", &Part::peer)
             .field("pathTarget", &Part::pathTarget)
-            .field("slots", &Part::slots);
+            .field("slots", &Part::slots)
+            .property("fragile", [](Part&) { return 0; },
+                      [](Part&, int) { throw std::runtime_error("the part breaks"); });
     }
 };
 

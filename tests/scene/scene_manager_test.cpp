@@ -1,6 +1,7 @@
-// Resources by path and kind; scene loads at the end of the frame, asynchronous loads awaited
-// by a routine, and the scene-loaded event.
+// Resources by path and kind, confined to their folder; scene loads at the end of the frame,
+// asynchronous loads awaited by a routine, and the scene-loaded event.
 #include "tests/scene/part.h"
+#include "tests/scene/temp_content.h"
 
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
@@ -39,6 +40,40 @@ TEST_F(Scenes, ResourcesLoadByPathAndKind) {
     EXPECT_EQ(world.log().CountLevel(LogLevel::Error), 0) << "a missing path is just null";
     EXPECT_NE(Resources::LoadKind("", "items/crate"), nullptr);
     EXPECT_EQ(Resources::List("notes"), (Strings{"notes/readme"}));
+}
+
+// Names from files, bundles and scripts never reach outside their folder: not with "..", not
+// as an absolute path, not through a link inside the folder.
+TEST(ContentFolder, NamesThatLeaveTheirFolderAreRefused) {
+    TempContent files;
+    files.Write("outside.scene", R"({"objects": [{"name": "Outsider"}]})");
+    files.Write("outside.txt", "secret");
+    files.Write("secrets/plan.txt", "secret");
+    std::filesystem::create_symlink(files.root / "outside.scene", files.content / "scenes" / "linked.scene");
+    std::filesystem::create_symlink(files.root / "secrets", files.content / "resources" / "linked");
+    World world({.content = files.content});
+    ASSERT_TRUE(world.LoadScene("empty"));
+
+    const std::string absolute = (files.root / "outside").string();
+    for (const std::string& name : {std::string("../../outside"), absolute, std::string("linked")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SceneManager::SceneExists(name));
+        EXPECT_FALSE(SceneManager::LoadSceneNow(name));
+        EXPECT_EQ(SceneManager::activeSceneName(), "empty");
+        EXPECT_EQ(GameObject::Find("Outsider"), nullptr);
+    }
+    for (const std::string& path : {std::string("../../outside"), absolute, std::string("linked/plan")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Resources::LoadKind("text", path), nullptr);
+        EXPECT_EQ(Resources::LoadKind("", path), nullptr);
+    }
+    EXPECT_TRUE(Resources::List("..").empty());
+    EXPECT_TRUE(Resources::List("linked").empty());
+    EXPECT_TRUE(world.log().Contains(LogLevel::Error, "'../../outside' leaves the folder")) << world.log().Text();
+    EXPECT_TRUE(world.log().Contains(LogLevel::Error, "is a link that leads out of the folder"));
+    // Names inside still work.
+    EXPECT_NE(Resources::Load<TextAsset>("notes/readme"), nullptr);
+    EXPECT_TRUE(SceneManager::LoadSceneNow("main"));
 }
 
 TEST_F(Scenes, LoadSceneTakesPlaceAtTheEndOfTheFrame) {

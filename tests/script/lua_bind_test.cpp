@@ -160,13 +160,29 @@ TEST_F(LuaBindTest, BadWritesAreScriptErrors) {
         {"ScriptProbe.MAX_SCORE = 1", "ScriptProbe.MAX_SCORE is a constant"},
         {"probe:Add(1, 2, 3)", "ScriptProbe.Add: takes 1 or 2 arguments, got 3"},
         {"probe.Add(5)", "ScriptProbe.Add: no instance (call it with ':')"},
+        // A number the parameter or field cannot hold is an error at the border, never a
+        // silent narrowing.
+        {"probe:Add(4294967301)", "ScriptProbe.Add: argument 1: 4294967301 is outside [-2147483648, 2147483647]"},
+        {"probe:Add(3e9)", "ScriptProbe.Add: argument 1: 3000000000 is outside"},
+        {"probe:Add(2.9)", "ScriptProbe.Add: argument 1: 2.9 is not a whole number"},
+        {"probe:Add(1, 0/0)", "ScriptProbe.Add: argument 2: "},
+        {"probe.score = 1e300", "ScriptProbe.score: 1e+300 is outside"},
+        {"probe.big = math.huge", "ScriptProbe.big: inf is not a whole number"},
+        {"probe.mode = 42", "ScriptProbe.mode: 42 is not a ProbeMode; allowed: Idle, Running"},
+        {"probe.speed = 1e300", "ScriptProbe.speed: 1e+300 is outside the float range"},
     };
     for (const auto& c : cases) {
         auto r = Run(c.code);
         EXPECT_FALSE(r.ok) << c.code;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << c.code << "\n" << r.error;
     }
-    EXPECT_EQ(probe->score, 0);
+    EXPECT_EQ(probe->score, 0) << "nothing was booked";
+    EXPECT_EQ(probe->big, 0);
+    EXPECT_EQ(probe->mode, ProbeMode::Idle);
+    // A whole float is a whole number.
+    auto whole = Run("return probe:Add(2.0)");
+    ASSERT_TRUE(whole.ok) << whole.error;
+    EXPECT_EQ(whole.values, (std::vector<Value>{2}));
 }
 
 TEST_F(LuaBindTest, MethodsWithOverloadsByArgumentCount) {

@@ -1,10 +1,13 @@
-// Tweens: ease curves against reference values, sequences, loops, time scale, kills, targets.
+// Tweens: ease curves against reference values, sequences, loops, time scale, kills, targets,
+// and a throwing tween that ends alone.
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 
 namespace uitest {
 namespace {
@@ -172,6 +175,37 @@ TEST(Tween, PunchAndShakeReturnToTheStart) {
     w.world.Frames(10);
     EXPECT_NEAR(w.t->localScale().x, 1, 1e-4f);
     EXPECT_NEAR(w.t->localPosition().x, 0, 1e-4f);
+}
+
+// A getter or setter that throws kills its own tween, logged once; the tweens after it in the
+// same frame and in later frames keep playing.
+TEST(Tween, AThrowingGetterOrSetterKillsOnlyItsOwnTween) {
+    struct Case {
+        const char* name;
+        std::function<float()> get;
+        std::function<void(float)> set;
+    } cases[] = {
+        {"getter", []() -> float { throw std::runtime_error("no start value"); }, [](float) {}},
+        {"setter", [] { return 0.f; }, [](float) { throw std::runtime_error("no place to write"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TweenWorld w;
+        float before = 0, after = 0;
+        Tween first = Tween::Float(0, 10, 1, [&](float v) { before = v; }).SetEase(Ease::Linear);
+        bool killed = false;
+        Tween bad = Tween::To(c.get, c.set, 1.f, 1).OnKill([&] { killed = true; });
+        Tween last = Tween::Float(0, 10, 1, [&](float v) { after = v; }).SetEase(Ease::Linear);
+        w.world.Frames(5);
+        EXPECT_NEAR(before, 5, 1e-4f);
+        EXPECT_NEAR(after, 5, 1e-4f);
+        EXPECT_FALSE(bad.IsActive());
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(w.world.log().CountLevel(LogLevel::Error), 1) << w.world.log().Text();
+        EXPECT_TRUE(w.world.log().Contains(LogLevel::Error, "Tween.Update: a getter or setter threw"));
+        EXPECT_TRUE(first.IsPlaying());
+        EXPECT_TRUE(last.IsPlaying());
+    }
 }
 
 }  // namespace

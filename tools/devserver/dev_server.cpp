@@ -1,4 +1,6 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/long_uri_server.h"
+#include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
 
@@ -46,6 +48,44 @@ int64_t ToInt64(const std::string& s) {
     }
 }
 
+// The query of a request target, keys in the order sent, values decoded.
+std::vector<std::pair<std::string, std::string>> OrderedQuery(const std::string& target) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const auto q = target.find('?');
+    if (q == std::string::npos) return out;
+    httplib::detail::split(target.data() + q + 1, target.data() + target.size(), '&', [&](const char* b, const char* e) {
+        const std::string pair(b, e);
+        const auto eq = pair.find('=');
+        out.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                         eq == std::string::npos ? std::string() : httplib::detail::decode_url(pair.substr(eq + 1), true));
+    });
+    return out;
+}
+
+// Sets a member named with dots ("group.id") to a JSON text (a plain text when it does not parse).
+void SetPath(Json& j, const std::string& path, const std::string& text) {
+    Json* at = &j;
+    std::size_t from = 0, dot = 0;
+    while ((dot = path.find('.', from)) != std::string::npos) {
+        Json& next = (*at)[path.substr(from, dot - from)];
+        if (!next.is_object()) next = Json::object();
+        at = &next;
+        from = dot + 1;
+    }
+    auto parsed = Json::parse(text, nullptr, false);
+    (*at)[path.substr(from)] = parsed.is_discarded() ? Json(text) : parsed;
+}
+
+// The middle row of a board or group gets a time that is no date.
+void BreakRowTime(Json& j) {
+    for (Json* rows : {j.contains("ranks") ? &j["ranks"] : nullptr,
+                       j.contains("group") && j["group"].contains("items") ? &j["group"]["items"] : nullptr}) {
+        if (!rows || !rows->is_array() || rows->empty()) continue;
+        Json& row = (*rows)[rows->size() / 2];
+        row[row.contains("create_time") ? "create_time" : "time"] = "not a time";
+    }
+}
+
 std::string LastSegment(const std::string& path) {
     auto at = path.find_last_of('/');
     return at == std::string::npos ? path : path.substr(at + 1);
@@ -56,7 +96,7 @@ std::string LastSegment(const std::string& path) {
 // ---------------------------------------------------------------- web server
 
 struct DevServer::Web {
-    httplib::Server server;
+    LongUriServer server;
     std::thread thread;
 };
 
@@ -377,6 +417,7 @@ std::string DevServer::PortsJson() const {
 bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
+    AddProgressionRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -397,8 +438,8 @@ bool DevServer::Start(Options options, std::string* error) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         ++webBusy_;
         const std::string name = LastSegment(req.path);
-        std::map<std::string, std::string> params;
-        for (auto& [k, v] : req.params) params[k] = v;
+        const auto query = OrderedQuery(web_->server.TakeLongTarget(req).value_or(req.target));
+        std::map<std::string, std::string> params(query.begin(), query.end());
         if (req.method == "POST" && params.empty() && !req.body.empty()) {
             httplib::Params form;
             httplib::detail::parse_query_text(req.body, form);
@@ -412,18 +453,25 @@ bool DevServer::Start(Options options, std::string* error) {
         rec.name = name;
         rec.method = req.method;
         rec.params = params;
+        rec.query = query;
         rec.body = req.body;
         rec.uid = uid;
         if (knob) {
             if (knob->delaySeconds > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(knob->delaySeconds * 1000)));
+            if (knob->hold) {
+                std::unique_lock lock(mutex_);
+                const uint64_t gen = releaseGen_;
+                ++held_;
+                released_.wait(lock, [&] { return releaseGen_ != gen || stopping_; });
+                --held_;
+            }
+            if (knob->closeWithoutAnswer) LongUriServer::DropAnswer();
             auto j = Json::parse(body, nullptr, false);
             if (j.is_object()) {
                 for (auto& k : knob->dropKeys) j.erase(k);
-                for (auto& [k, v] : knob->setKeys) {
-                    auto parsed = Json::parse(v, nullptr, false);
-                    j[k] = parsed.is_discarded() ? Json(v) : parsed;
-                }
+                for (auto& [k, v] : knob->setKeys) SetPath(j, k, v);
+                if (knob->badRowTime) BreakRowTime(j);
                 body = j.dump();
             }
             if (knob->rawBody) body = *knob->rawBody;
@@ -461,6 +509,11 @@ bool DevServer::Start(Options options, std::string* error) {
 }
 
 void DevServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     if (web_) {
         web_->server.stop();
         if (web_->thread.joinable()) web_->thread.join();
@@ -478,6 +531,21 @@ void DevServer::Stop() {
         game_.reset();
     }
     running_ = false;
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+}
+
+void DevServer::ReleaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releaseGen_;
+    }
+    released_.notify_all();
+}
+
+void DevServer::AddWebRoute(const std::string& name, WebRoute route) {
+    std::lock_guard lock(mutex_);
+    webRoutes_[name] = std::move(route);
 }
 
 void DevServer::SetGameRefusing(bool on) {
@@ -621,6 +689,13 @@ std::string DevServer::WebReply(const std::string& name, const std::map<std::str
     };
     uid = ToInt64(param("uid"));
     const int64_t now = options_.clock ? options_.clock() : NowSeconds();
+    WebRoute route;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = webRoutes_.find(name);
+        if (it != webRoutes_.end()) route = it->second;
+    }
+    if (route) return route(WebCall{params, uid, now});
     Json j;
     if (name == "serverlist") {
         j["ret"] = 0;
@@ -669,21 +744,6 @@ std::string DevServer::WebReply(const std::string& name, const std::map<std::str
     } else if (name == "time" || name == "serveropentime") {
         j["ret"] = 0;
         j["time"] = DateText(name == "time" ? now : now - now % 86400);
-    } else if (name == "report_level" || name == "report_booking" || name == "report_mini" ||
-               name == "allstar_report") {
-        std::lock_guard lock(mutex_);
-        j["ret"] = 0;
-        j["id_in_server"] = nextUploadId_++;
-    } else if (name == "allstar_query") {
-        j["ret"] = 0;
-        j["user"] = Json::object();
-    } else if (name == "allstar_query_rank") {
-        j["ret"] = 0;
-        j["group"] = {{"id", 0}, {"season", 0}, {"league_level", 0}, {"items", Json::array()}};
-        j["claimed"] = 0;
-    } else if (name == "queryrank" || name == "query_level_rank" || name == "query_rank_stage") {
-        j["ret"] = 0;
-        j["list"] = Json::array();
     } else {
         j["ret"] = 404;
     }

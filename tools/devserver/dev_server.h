@@ -28,8 +28,12 @@ struct HttpKnob {
     std::vector<std::string> dropKeys;     // leave these keys out of the reply
     std::map<std::string, std::string> setKeys;  // key -> JSON text put in the reply ("\"x\"", "[1]")
     double delaySeconds = 0;               // answer this much later
+    bool closeWithoutAnswer = false;       // close the connection, no answer at all
+    bool hold = false;                     // answer only once ReleaseHeld() is called
+    bool badRowTime = false;               // the middle row of "ranks" / group "items": a time that is no date
     int times = -1;
 };
+// setKeys names nested members with dots: {"group.id", "4294967296"}.
 
 // How one game-server route misbehaves. Applies to the next `times` requests (-1: all).
 struct GameKnob {
@@ -53,6 +57,7 @@ struct RecordedRequest {
     std::string name;     // last path segment ("login") or route ("Login.Signin")
     std::string method;   // GET / POST / FRAME
     std::map<std::string, std::string> params;  // query and form fields
+    std::vector<std::pair<std::string, std::string>> query;  // the query keys in the order sent
     std::string body;     // request body bytes (frames: the protobuf body)
     uint64_t id = 0;      // request id of a frame
     int64_t uid = 0;      // the uid the request was made for (query, or the signed-in link)
@@ -66,6 +71,15 @@ struct UserState {
     std::map<std::string, std::string> user;      // the "user" object of /queryuser (key -> JSON text)
     int signins = 0;
 };
+
+// A web route added from a file of its own (web_*.cpp): the JSON reply to one request. `now`
+// is the server clock (seconds since 1970, Options::clock). Called on the server's threads.
+struct WebCall {
+    const std::map<std::string, std::string>& params;
+    int64_t uid;
+    int64_t now;
+};
+using WebRoute = std::function<std::string(const WebCall&)>;
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -107,6 +121,9 @@ public:
     void SetHttpKnob(const std::string& name, HttpKnob knob);
     void SetGameKnob(const std::string& route, GameKnob knob);
     void ClearKnobs();
+    // Answers every request a `hold` knob keeps waiting.
+    void ReleaseHeld();
+    int heldCount() const { return held_; }
     // While refusing, the game port accepts no connection (closed listener).
     void SetGameRefusing(bool on);
     // Drops every open game connection (as a server restart would).
@@ -118,6 +135,10 @@ public:
     int Push(const std::string& name, const std::string& body, uint64_t pushId = 0, int64_t uid = 0);
     // Writes raw bytes to every open connection (tests of the frame reader).
     int SendRaw(const std::string& bytes);
+
+    // ---- routes ----
+    // Routes of later files, matched by the last path segment before the built-in ones.
+    void AddWebRoute(const std::string& name, WebRoute route);
 
     // ---- records ----
     std::vector<RecordedRequest> Requests() const;
@@ -159,9 +180,13 @@ private:
     std::map<std::string, GameKnob> gameKnobs_;
     std::map<int64_t, UserState> users_;
     int64_t nextUid_ = 10001;
-    int64_t nextUploadId_ = 1;
     std::atomic<uint64_t> gameIn_{0}, gameOut_{0};
     std::atomic<int> webBusy_{0}, delayed_{0};
+    std::map<std::string, WebRoute> webRoutes_;
+    std::condition_variable released_;
+    uint64_t releaseGen_ = 0;
+    std::atomic<int> held_{0};
+    bool stopping_ = false;
 };
 
 }  // namespace swish::devserver

@@ -1,8 +1,10 @@
 // swish_devserver: the development web and game servers on loopback, for one machine only.
 //
 //   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
-//                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR]
+//                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR] [--clock-offset S]
 //
+// --clock-offset moves the server clock ("/time", "Login.Time", the league's days) S seconds
+// from the machine's (negative: back), to play across a midnight or a season's end.
 // --res-dir serves DIR (the packed content with its files.txt) read-only under the game's
 // resource base path "/rimcast_shooter_res/streamingassets/".
 // Port 0 picks a free port. Once both listen, the ports are printed as one JSON line and, with
@@ -25,7 +27,7 @@ void OnSignal(int) { gStop = 1; }
 
 int Usage() {
     std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
-                 " [--min-version V] [--switch 0|1] [--res-dir DIR]\n";
+                 " [--min-version V] [--switch 0|1] [--res-dir DIR] [--clock-offset S]\n";
     return 2;
 }
 }  // namespace
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
         else if (a == "--min-version") opt.minVersion = v;
         else if (a == "--switch") opt.gameSwitch = std::string(v) != "0";
         else if (a == "--res-dir") opt.resDir = v;
+        else if (a == "--clock-offset") {
+            const int64_t offset = std::atoll(v);
+            opt.clock = [offset] {
+                return std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count() + offset;
+            };
+        }
         else return Usage();
     }
     if (opt.host != "127.0.0.1" && opt.host != "::1" && opt.host != "localhost")

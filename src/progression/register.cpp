@@ -1,0 +1,62 @@
+#include "src/progression/register.h"
+
+#include "src/levels/level_controller.h"
+#include "src/main/menu_controller.h"
+#include "src/main/panel_locked.h"
+#include "src/progression/all_star_controller.h"
+#include "src/progression/all_star_league_title.h"
+#include "src/progression/all_star_rank_info_node.h"
+#include "src/progression/all_star_rank_item.h"
+#include "src/progression/all_star_rank_panel.h"
+#include "src/progression/booking_controller.h"
+#include "src/progression/button_all_star.h"
+#include "src/progression/rank_campaign_panels.h"
+#include "src/progression/rank_controller.h"
+#include "src/progression/rank_items.h"
+#include "src/progression/rank_practice_panel.h"
+
+#include "engine/core/meta.h"
+
+namespace swish {
+namespace {
+
+void RegisterEnums() {
+    engine::RegisterEnum<RankType>("RankType",
+                                   {{"NONE", RankType::NONE}, {"NORMAL", RankType::NORMAL}, {"FUNKY", RankType::FUNKY}});
+}
+
+// The partly built classes of the home, campaign and mode folders with the members read here;
+// their folders take the registration over once they have register functions of their own.
+void RegisterNeighbours() {
+    engine::RegisterComponent<PanelLocked>("PanelLocked");
+    engine::RegisterComponent<MenuController>("MenuController");
+    engine::RegisterComponent<LevelController>("LevelController");
+}
+
+}  // namespace
+
+void RegisterProgressionTypes() {
+    RegisterEnums();
+    RegisterNeighbours();
+    engine::RegisterClass<AllStarModeInfo>("AllStarModeInfo");
+    engine::RegisterClass<AllStarRankDataItem>("AllStarRankDataItem");
+    engine::RegisterClass<RankDataPracticeItem>("RankDataPracticeItem");
+    engine::RegisterClass<RankDataStageItem>("RankDataStageItem");
+    engine::RegisterComponent<BookingController>("BookingController");
+    engine::RegisterComponent<AllStarController>("AllStarController");
+    engine::RegisterComponent<AllStarRankItem>("AllStarRankItem");
+    engine::RegisterComponent<AllStarRankInfoNode>("AllStarRankInfoNode");
+    engine::RegisterComponent<AllStarRankPanel>("AllStarRankPanel");
+    engine::RegisterComponent<AllStarLeagueTitle>("AllStarLeagueTitle");
+    engine::RegisterComponent<ButtonAllStar>("ButtonAllStar");
+    engine::RegisterComponent<RankController>("RankController");
+    engine::RegisterComponent<RankPracticeItem>("RankPracticeItem");
+    engine::RegisterComponent<RankStageItem>("RankStageItem");
+    engine::RegisterComponent<RankLevelTab>("RankLevelTab");
+    engine::RegisterComponent<RankPeriod>("RankPeriod");
+    engine::RegisterComponent<RankPracticePanel>("RankPracticePanel");
+    engine::RegisterComponent<RankLevelPanel>("RankLevelPanel");
+    engine::RegisterComponent<RankStagePanel>("RankStagePanel");
+}
+
+}  // namespace swish
