@@ -19,6 +19,7 @@
 #include "src/data/data_player.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
+#include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
 #include "src/startup/register.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
     swish::RegisterConfigTypes();
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
+    swish::RegisterMainTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();

@@ -12,7 +12,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
+#include "engine/view/screen_capture.h"
 #include "src/config/custom_config.h"
+#include "src/data/db_controller.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -55,6 +57,17 @@ std::string StartScene(const std::filesystem::path& content) {
     }
 }
 
+// The game's screenshot requests (engine::ScreenCapture), saved right after each frame is drawn.
+void InstallScreenshotRequests() {
+    engine::ScreenCapture::SetSaver([](const std::filesystem::path& file) {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        return engine::render::SaveScreenshot(file);
+    });
+    engine::Runtime::Get().AddPhaseHook(engine::Phase::Render, "screenshot requests",
+                                        [] { engine::ScreenCapture::SavePending(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +108,10 @@ int main(int argc, char** argv) {
         swish::CustomConfig::resUrl = o.webHost + "/" + swish::CustomConfig::resAppName + "/streamingassets/";
     }
 
+    // The saved game before anything else: a second game on the same data folder leaves at once
+    // (the reason is logged), before any window.
+    if (!swish::DBController::Open(engine::DataPaths::PersistentDataPath())) return 3;
+
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
     swish_app::InstallAllModules();
@@ -106,6 +123,7 @@ int main(int argc, char** argv) {
         wo.allowOffscreen = o.screenshot.has_value();  // a screenshot needs no display
         if (auto window = engine::render::TryOpenWindow(wo)) {
             engine::render::InstallRenderModule(std::move(window));
+            InstallScreenshotRequests();
         } else if (o.screenshot) {
             engine::Log::Error("swish: --screenshot needs an OpenGL 3.3 context");
             return 1;

@@ -1,6 +1,7 @@
 // Saved-state benchmarks: a durable gem change (ledger row plus balance in one transaction)
 // against a bare SQLite insert plus update in one transaction on the same file settings (goal:
-// within 1.3x), and a first start over a fresh file (goal: under 100 ms).
+// within 1.3x), the same pair without waiting for the disk (the CPU cost of the statement layer
+// alone), and a first start over a fresh file (goal: under 100 ms) with its number of commits.
 #include "src/common/register.h"
 #include "src/config/orvo_game_config.h"
 #include "src/config/register.h"
@@ -76,13 +77,21 @@ struct Env {
         DBController::CloseForTests();
         OrvoGameConfig::instance = nullptr;
     }
-    void StartFresh(const fs::path& folder) {
+    // The start sequence over a new folder: initTables then InitDataStores, as the account
+    // component calls them, or InitDataStores alone (tables and rows in one transaction).
+    void StartFresh(const fs::path& folder, bool tablesFirst = true) {
         DBController::CloseForTests();
         fs::remove_all(folder);
         DBController::Open(folder);
-        DBController::initTables();
+        if (auto* db = DBController::getCon()) sqlite3_commit_hook(db->handle(), CountCommit, this);
+        if (tablesFirst) DBController::initTables();
         InitDataStores();
     }
+    static int CountCommit(void* self) {
+        ++static_cast<Env*>(self)->commits;
+        return 0;
+    }
+    int64_t commits = 0;
 };
 
 Env& TheEnv() {
@@ -101,15 +110,29 @@ void BM_AddGem(benchmark::State& state) {
 }
 BENCHMARK(BM_AddGem)->Unit(benchmark::kMicrosecond);
 
+// Without the wait for the disk: what the statements themselves cost.
+void BM_AddGemNoSync(benchmark::State& state) {
+    Env& env = TheEnv();
+    env.StartFresh(env.world.dataDir() / "addgem-nosync");
+    DBController::getCon()->Exec("PRAGMA synchronous=OFF", "bench");
+    auto& p = DataPlayer::getInstance();
+    for (auto _ : state) {
+        if (!p.AddGem(1, 1, "bench")) state.SkipWithError("AddGem failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddGemNoSync)->Unit(benchmark::kMicrosecond);
+
 // The floor: the same two statements, prepared once, in one transaction, WAL and FULL.
 struct Bare {
     sqlite3* db = nullptr;
     sqlite3_stmt *insert = nullptr, *update = nullptr;
-    explicit Bare(const fs::path& folder) {
+    explicit Bare(const fs::path& folder, bool sync = true) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         sqlite3_open((folder / "bare.db").string().c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         sqlite3_exec(db,
                      "CREATE TABLE t_booking (id INTEGER PRIMARY KEY AUTOINCREMENT, server_id INT DEFAULT 0, uid INT "
                      "DEFAULT 0, device INT DEFAULT 0, event INT, type INT, delta INT, result INT, note VARCHAR(128) "
@@ -150,12 +173,31 @@ void BM_BareInsertUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_BareInsertUpdate)->Unit(benchmark::kMicrosecond);
 
+void BM_BareInsertUpdateNoSync(benchmark::State& state) {
+    Bare bare(TheEnv().world.dataDir() / "bare-nosync", false);
+    int64_t balance = 0;
+    for (auto _ : state) bare.Step(++balance);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareInsertUpdateNoSync)->Unit(benchmark::kMicrosecond);
+
 void BM_FirstStart(benchmark::State& state) {
     Env& env = TheEnv();
     int n = 0;
-    for (auto _ : state) env.StartFresh(env.world.dataDir() / ("first" + std::to_string(n++)));
+    env.commits = 0;
+    for (auto _ : state) {
+        // Closing the last run (its checkpoint) and clearing the folder are not part of a start.
+        state.PauseTiming();
+        const fs::path folder = env.world.dataDir() / ("first" + std::to_string(n++));
+        DBController::CloseForTests();
+        fs::remove_all(folder);
+        state.ResumeTiming();
+        env.StartFresh(folder, state.range(0) == 1);
+    }
+    state.counters["commits"] = static_cast<double>(env.commits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+// 1: initTables, then InitDataStores; 0: InitDataStores alone.
+BENCHMARK(BM_FirstStart)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The ratio, measured in alternating rounds so that disk noise hits both sides alike.
 void ReportRatio() {

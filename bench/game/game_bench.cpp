@@ -1,117 +1,165 @@
-// A headless minute of the court scene with a throw every 1.5 s (touch held for a perfect aim):
-// simulated seconds per wall-clock second (goal: at least 1000, i.e. under 16.7 us of CPU per
-// 60 fps frame) and the peak memory of the process (goal: under 64 MB).
-#include "src/common/random_util.h"
-#include "src/common/register.h"
-#include "src/config/register.h"
+// An hour of the court scene in one run, built as the app builds it (every module, the app's own
+// log level, the manual clock of `swish --fast`), with a throw every 3 s from an input script (a
+// touch held 22 frames, a perfect aim). Reports the CPU time per 60 fps frame of the first and the
+// last minute, the speed over the whole hour as a multiple of real time, and the resident memory
+// of the process after the first minute and at the end.
+// Goals: at least 3000x real time over the hour (5.5 us per frame), the last minute within 10 % of
+// the first, resident memory growth under 1 MB. SWISH_BENCH_MINUTES shortens the session.
+#include "app/engine_setup.h"
+#include "src/config/custom_config.h"
 #include "src/game/ball.h"
-#include "src/game/basketball_player.h"
-#include "src/game/seams/free_throw_stand_in.h"
 
-#include "engine/core/game_object.h"
-#include "src/game/register.h"
-
-#include "engine/anim/register.h"
-#include "engine/core/register.h"
-#include "engine/input/register.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input_script.h"
 #include "engine/log/log.h"
-#include "engine/physics/register.h"
+#include "engine/scene/data_paths.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/player_prefs.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/testing/input_injector.h"
-#include "engine/testing/world.h"
-#include "engine/tween/register.h"
-#include "engine/ui/register.h"
-#include "engine/view/register.h"
+#include "engine/time/clock.h"
+#include "engine/time/frame_loop.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <memory>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
-constexpr int kFrames = 60 * 60;     // one minute at 60 fps
-constexpr int kThrowEvery = 90;      // frames (1.5 s)
-constexpr int kHoldFrames = 23;      // the error is closest to 0 after 23 held frames
+constexpr int kFps = 60;
+constexpr int kMinute = 60 * kFps;
+constexpr int kThrowEvery = 3 * kFps;  // frames
+constexpr int kHoldFrames = 22;        // the perfect hold at 60 fps
 
-double PeakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+int Minutes() {
+    const char* env = std::getenv("SWISH_BENCH_MINUTES");
+    int m = env ? std::atoi(env) : 60;
+    return m >= 2 ? m : 2;
 }
 
-void BM_CourtMinute(benchmark::State& state) {
-    int goals = 0, results = 0;
-    double wallSeconds = 0;
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Resident memory now (not the peak), megabytes.
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+constexpr int kBlock = 10 * kFps;  // frames
+
+// CPU seconds of one minute, and of its quietest 10 s block.
+struct MinuteClock {
+    double total = 0, best = 1e9, began = 0;
+    void Begin() { began = CpuSeconds(); }
+    void End() {
+        double t = CpuSeconds() - began;
+        total += t;
+        best = std::min(best, t);
+    }
+};
+
+// A throw every 3 s for the whole session, as a player's input script would hold it.
+std::string ThrowScript(int frames) {
+    std::ostringstream out;
+    for (int f = 60; f + kHoldFrames < frames; f += kThrowEvery)
+        out << "frame " << f << " touch down 0 540 700\nframe " << f + kHoldFrames << " touch up 0 540 700\n";
+    return out.str();
+}
+
+// The log goes where the app sends it, but not to the terminal the results are read on.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(2)) {
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2), close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ >= 0) dup2(saved_, 2), close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+void BM_CourtHour(benchmark::State& state) {
+    const int frames = Minutes() * kMinute;
     for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::WorldOptions options;
-        options.frameDelta = 1.0 / 60;
-        auto world = std::make_unique<engine::testing::World>(options);
-        engine::Log::SetLevel(engine::LogLevel::Warn);
-        engine::RegisterCoreTypes();
-        engine::RegisterViewTypes();
-        engine::RegisterAnimTypes();
-        engine::RegisterUITypes();
-        engine::RegisterTweenTypes();
-        engine::RegisterInputTypes();
-        engine::RegisterPhysicsTypes();
-        swish::RegisterCommonTypes();
-        swish::RegisterConfigTypes();
-        swish::RegisterGameTypes();
-        engine::InstallSceneModule();
-        engine::InstallViewModule();
-        engine::InstallAnimModule();
-        engine::InstallPhysicsModule();
-        engine::InstallInputModule();
-        engine::InstallUIModule();
-        engine::InstallTweenModule();
-        swish::InstallCommonModule();
-        swish::RandomUtil::Seed(1);
-        if (!world->LoadScene("gameFree")) {
+        const std::filesystem::path content = SWISH_CONTENT_DIR;
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / "swish_bench_game";
+        std::filesystem::create_directories(data);
+        engine::Log::SetLevel(std::getenv("SWISH_BENCH_WARN") ? engine::LogLevel::Warn : engine::LogLevel::Info);  // the app's default
+        engine::DataPaths::SetContentPath(content);
+        engine::DataPaths::SetPersistentDataPath(data);
+        engine::Resources::SetRoot(content / "resources");
+        engine::ProjectSettings::Load(content / "settings");
+        engine::PlayerPrefs::SetFile(data / "prefs.json");
+        swish::CustomConfig::Load(content / "settings");
+        swish_app::RegisterAllTypes();
+        engine::Runtime runtime;
+        swish_app::InstallAllModules();
+        engine::InstallInputScript(engine::ParseInputScript(ThrowScript(frames), "throw every 3 s"));
+        if (!engine::SceneManager::LoadSceneNow("gameFree")) {
             state.SkipWithError("scene gameFree did not load");
             return;
         }
-        engine::testing::InputInjector injector;
-        auto* mode = engine::GameObject::Find("GameController")->GetComponent<swish::FreeThrowStandIn>();
-        mode->nextBallDelay = 0.05f;  // the next ball right after the result, so throws come every 1.5 s
-        swish::BasketballPlayer* figure = engine::GameObject::Find("player_1")->GetComponent<swish::BasketballPlayer>();
-        swish::Ball::OnGoal.Add(&goals, "bench", [&](swish::BallResultData) { ++goals, ++results; });
-        swish::Ball::OnFail.Add(&goals, "bench", [&](swish::BallResultData) { ++results; });
-        state.ResumeTiming();
+        int throws = 0, goals = 0;
+        swish::Ball::OnThrow.Add(&throws, "bench", [&] { ++throws; });
+        swish::Ball::OnGoal.Add(&goals, "bench", [&](swish::BallResultData) { ++goals; });
 
-        auto start = std::chrono::steady_clock::now();
-        int lastThrow = -kThrowEvery, upAt = -1;
-        for (int f = 0; f < kFrames; ++f) {
-            bool ready = figure->ballInHand && !figure->shooting;
-            if (upAt < 0 && ready && f - lastThrow >= kThrowEvery) {
-                injector.TouchDown(0, {540, 700});
-                lastThrow = f;
-                upAt = f + kHoldFrames;
+        engine::ManualClock clock(1.0 / kFps);
+        engine::FrameLoop loop(runtime, clock);
+        // Each minute also in six 10 s blocks: on a shared machine the quietest block of a
+        // minute says more about its frames than the whole minute does.
+        MinuteClock first, last;
+        double rssAfterFirst = 0;
+        const double start = CpuSeconds();
+        {
+            QuietStderr quiet;
+            for (int f = 0; f < frames; ++f) {
+                MinuteClock* m = f < kMinute ? &first : f >= frames - kMinute ? &last : nullptr;
+                if (m && (f % kBlock) == 0) m->Begin();
+                loop.Step();
+                if (m && (f % kBlock) == kBlock - 1) m->End();
+                if (f == kMinute - 1) rssAfterFirst = ResidentMb();
             }
-            if (f == upAt) {
-                injector.TouchUp(0, {540, 700});
-                upAt = -1;
-            }
-            world->Frame();
         }
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        state.PauseTiming();
+        const double hour = CpuSeconds() - start;
+        const double firstMinute = first.total, lastMinute = last.total;
+        const double rssEnd = ResidentMb();
+        swish::Ball::OnThrow.Remove(&throws, "bench");
         swish::Ball::OnGoal.Remove(&goals, "bench");
-        swish::Ball::OnFail.Remove(&goals, "bench");
-        world.reset();
-        state.ResumeTiming();
+        runtime.Quit();
+
+        state.counters["x_real_time"] = frames / static_cast<double>(kFps) / hour;
+        state.counters["us_per_frame"] = hour / frames * 1e6;
+        state.counters["us_per_frame_first_minute"] = firstMinute / kMinute * 1e6;
+        state.counters["us_per_frame_last_minute"] = lastMinute / kMinute * 1e6;
+        state.counters["last_vs_first_pct"] = (lastMinute / firstMinute - 1) * 100;
+        state.counters["us_per_frame_first_minute_best"] = first.best / kBlock * 1e6;
+        state.counters["us_per_frame_last_minute_best"] = last.best / kBlock * 1e6;
+        state.counters["last_vs_first_best_pct"] = (last.best / first.best - 1) * 100;
+        state.counters["rss_mb_first_minute"] = rssAfterFirst;
+        state.counters["rss_mb_end"] = rssEnd;
+        state.counters["rss_growth_mb"] = rssEnd - rssAfterFirst;
+        state.counters["throws"] = throws;
+        state.counters["goals"] = goals;
     }
-    double runs = static_cast<double>(state.iterations());
-    state.counters["sim_s_per_wall_s"] = runs * kFrames / 60.0 / wallSeconds;
-    state.counters["us_per_frame"] = wallSeconds / (runs * kFrames) * 1e6;
-    state.counters["peak_rss_mb"] = PeakRssMb();
-    state.counters["goals_per_minute"] = goals / runs;
-    state.counters["results_per_minute"] = results / runs;
 }
-BENCHMARK(BM_CourtMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CourtHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -56,7 +56,28 @@ void AnimatorStateInfo::Reflect(ClassBuilder<AnimatorStateInfo>& c) {
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     controller_ = std::move(controller);
+    IndexTransitions();
     ResetLayers();
+}
+
+// Per state, the transitions that may leave it (its own and the any-state ones, in the layer's
+// order), so an update looks at a handful instead of every transition of the layer.
+void Animator::IndexTransitions() {
+    leaving_.clear();
+    if (!controller_) return;
+    leaving_.resize(controller_->layers.size());
+    for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
+        const AnimatorLayerDef& layer = controller_->layers[li];
+        leaving_[li].resize(layer.states.size());
+        for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
+            const AnimatorTransitionDef& t = layer.transitions[i];
+            for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
+                if (t.from >= 0 && t.from != s) continue;
+                if (t.from < 0 && t.to == s && !t.canTransitionToSelf) continue;
+                leaving_[li][s].push_back(i);
+            }
+        }
+    }
 }
 
 void Animator::ResetLayers() {
@@ -298,10 +319,8 @@ int Animator::FindTransition(int li, double from, double to, bool inclusive, dou
     double len = std::max(1e-6, static_cast<double>(s.length));
     int best = -1;
     double bestAt = 0;
-    for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
+    for (int i : leaving_[li][L.state]) {
         const AnimatorTransitionDef& t = layer.transitions[i];
-        if (t.from >= 0 && t.from != L.state) continue;
-        if (t.from < 0 && t.to == L.state && !t.canTransitionToSelf) continue;
         if (!ConditionsHold(t)) continue;
         double when = from;
         if (t.hasExitTime) {
@@ -385,11 +404,10 @@ bool Animator::Exit(int li) {
 }
 
 bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
-    if (to < from) return true;
+    if (to < from || controller_->layers[li].states[layers_[li].state].events.empty()) return true;
     // Copy: a handler may replace the controller.
     std::shared_ptr<AnimatorController> keep = controller_;
     const AnimatorStateDef& s = keep->layers[li].states[layers_[li].state];
-    if (s.events.empty()) return true;
     auto hit = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
     double len = s.length;
     if (s.loop && len > 0) {

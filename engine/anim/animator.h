@@ -51,7 +51,8 @@ public:
     bool keepAnimatorStateOnDisable = false;
 
     const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
-    // Resets parameters and layers.
+    // Resets parameters and layers. The controller's transitions are indexed here: a controller
+    // edited in code is given to the animator again.
     void SetController(std::shared_ptr<AnimatorController> controller);
 
     // Parameters; an unknown name or wrong kind logs a warning and changes nothing.
@@ -121,6 +122,7 @@ private:
     const Param* FindParam(std::string_view name, AnimatorControllerParameterType type, const char* op) const;
     bool LocateState(std::string_view name, int& layer, int& state, const char* op) const;
     void ResetLayers();
+    void IndexTransitions();
 
     bool StepLayer(int li, double seconds);  // false once this animator is gone
     bool ApplyRequest(int li);
@@ -139,6 +141,7 @@ private:
     std::shared_ptr<AnimatorController> controller_;
     std::vector<Param> params_;
     std::vector<Layer> layers_;
+    std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
 };
 

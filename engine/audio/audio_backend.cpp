@@ -49,6 +49,8 @@ void NullAudioBackend::Record(const char* op, int id, const VoiceParams& p) {
     c.loop = p.loop;
     c.mute = p.mute;
     c.oneShot = p.oneShot;
+    c.ignoreListenerPause = p.ignoreListenerPause;
+    c.ignoreListenerVolume = p.ignoreListenerVolume;
     c.delaySeconds = p.delaySeconds;
     c.position = p.position;
     c.owner = p.owner;
@@ -107,10 +109,10 @@ void NullAudioBackend::SetTime(int voice, float seconds) {
 
 void NullAudioBackend::Advance(double dt) {
     clock_ += dt;
-    if (listenerPaused_) return;  // a paused listener holds every voice
     std::vector<Voice> kept;
     for (auto& v : voices_) {
-        if (v.paused) {
+        // A paused listener holds every voice that does not ignore it.
+        if (v.paused || (listenerPaused_ && !v.params.ignoreListenerPause)) {
             kept.push_back(v);
             continue;
         }

@@ -22,6 +22,8 @@ struct VoiceParams {
     float delaySeconds = 0;  // real seconds before it starts
     float startTime = 0;     // seconds into the clip
     float spatialBlend = 0;  // 0 flat, 1 positioned
+    bool ignoreListenerPause = false;   // plays on while the listener is paused
+    bool ignoreListenerVolume = false;  // the listener's volume does not scale it
     Vector3 position;
     std::string owner;  // object name, for records and logs
 };
@@ -57,6 +59,7 @@ struct AudioCall {
     std::string clip;  // clip name
     float volume = 1, pitch = 1;
     bool loop = false, mute = false, oneShot = false;
+    bool ignoreListenerPause = false, ignoreListenerVolume = false;
     float delaySeconds = 0;
     Vector3 position;
     std::string owner;

@@ -18,6 +18,8 @@ VoiceParams AudioSource::Params() const {
     p.loop = loop_;
     p.mute = mute_;
     p.spatialBlend = spatialBlend;
+    p.ignoreListenerPause = ignoreListenerPause_;
+    p.ignoreListenerVolume = ignoreListenerVolume_;
     p.position = transform() ? transform()->position() : Vector3::zero();
     p.owner = gameObject() ? gameObject()->name() : std::string();
     return p;
@@ -41,6 +43,14 @@ void AudioSource::SetLoop(bool on) {
 }
 void AudioSource::SetMute(bool on) {
     mute_ = on;
+    PushParams();
+}
+void AudioSource::SetIgnoreListenerPause(bool on) {
+    ignoreListenerPause_ = on;
+    PushParams();
+}
+void AudioSource::SetIgnoreListenerVolume(bool on) {
+    ignoreListenerVolume_ = on;
     PushParams();
 }
 
@@ -135,6 +145,8 @@ void AudioSource::Reflect(ClassBuilder<AudioSource>& c) {
         .property("pitch", &AudioSource::pitch, &AudioSource::SetPitch)
         .property("loop", &AudioSource::loop, &AudioSource::SetLoop)
         .property("mute", &AudioSource::mute, &AudioSource::SetMute)
+        .property("ignoreListenerPause", &AudioSource::ignoreListenerPause, &AudioSource::SetIgnoreListenerPause)
+        .property("ignoreListenerVolume", &AudioSource::ignoreListenerVolume, &AudioSource::SetIgnoreListenerVolume)
         .property("isPlaying", &AudioSource::isPlaying)
         .property("time", &AudioSource::time, &AudioSource::SetTime)
         .method("Play", &AudioSource::Play)

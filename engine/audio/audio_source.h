@@ -22,6 +22,11 @@ public:
     void SetLoop(bool on);
     bool mute() const { return mute_; }
     void SetMute(bool on);
+    // Keep playing while AudioListener is paused / ignore AudioListener's volume.
+    bool ignoreListenerPause() const { return ignoreListenerPause_; }
+    void SetIgnoreListenerPause(bool on);
+    bool ignoreListenerVolume() const { return ignoreListenerVolume_; }
+    void SetIgnoreListenerVolume(bool on);
 
     // Playing or waiting out a PlayDelayed; false while paused and after the clip ended.
     // One-shots do not count.
@@ -54,6 +59,7 @@ private:
     std::vector<int> oneShots_;
     float volume_ = 1, pitch_ = 1;
     bool loop_ = false, mute_ = false;
+    bool ignoreListenerPause_ = false, ignoreListenerVolume_ = false;
     bool paused_ = false;
 };
 

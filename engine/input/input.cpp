@@ -33,6 +33,7 @@ struct InputState {
     Vector2 mousePosition, previousMouse;
     std::vector<std::pair<KeyCode, ButtonState>> keys;
     bool mouseAsTouch = true;
+    std::string typed;  // this frame's inputString
 
     ButtonState* Key(KeyCode k, bool create) {
         for (auto& [code, s] : keys)
@@ -75,6 +76,7 @@ int Channel(const InputEvent& e) {
     case T::TouchDown: case T::TouchMove: case T::TouchUp: case T::TouchCancel: return 100000 + e.id;
     case T::MouseDown: case T::MouseUp: return 200000 + e.id;
     case T::MouseMove: return 300000;
+    case T::Text: return 400000;
     default: return e.id;
     }
 }
@@ -90,6 +92,13 @@ void BeginFrame(InputState& s) {
     for (auto& m : s.mouse) m.down = m.up = false;
     for (auto& [k, b] : s.keys) b.down = b.up = false;
     s.previousMouse = s.mousePosition;
+    s.typed.clear();
+}
+
+// Backspace and Return also reach the typed text, in their place among the characters.
+void TypeKey(InputState& s, KeyCode k) {
+    if (k == KeyCode::Backspace) s.typed.push_back('\b');
+    else if (k == KeyCode::Return) s.typed.push_back('\n');
 }
 
 // Applies one event; returns false when it must wait for the next frame (an up in the frame
@@ -131,7 +140,10 @@ bool Apply(InputState& s, const InputEvent& e) {
         return true;
     case T::KeyDown: {
         ButtonState* b = s.Key(static_cast<KeyCode>(e.id), true);
-        if (!b->held) b->held = b->down = true;
+        if (!b->held) {
+            b->held = b->down = true;
+            TypeKey(s, static_cast<KeyCode>(e.id));
+        }
         return true;
     }
     case T::KeyUp: {
@@ -142,6 +154,9 @@ bool Apply(InputState& s, const InputEvent& e) {
         b->up = true;
         return true;
     }
+    case T::Text:
+        s.typed += e.text;
+        return true;
     }
     return true;
 }
@@ -226,6 +241,12 @@ bool Input::anyKeyDown() {
     return s->mouse[0].down || s->mouse[1].down || s->mouse[2].down;
 }
 
+const std::string& Input::inputString() {
+    static const std::string none;
+    InputState* s = State();
+    return s ? s->typed : none;
+}
+
 bool Input::mouseAsTouch() {
     InputState* s = State();
     return s ? s->mouseAsTouch : true;
@@ -281,6 +302,7 @@ void Input::ResetInputAxes() {
     s->deferred.clear();
     for (auto& m : s->mouse) m = ButtonState{};
     s->keys.clear();
+    s->typed.clear();
 }
 
 }  // namespace engine

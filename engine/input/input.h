@@ -27,10 +27,11 @@ struct Touch {
 
 // One raw input change from a backend, applied in order at the next sample.
 struct InputEvent {
-    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp };
+    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Text };
     Type type = Type::MouseMove;
     int id = 0;  // finger id, mouse button (0 left, 1 right, 2 middle) or KeyCode value
     Vector2 position;
+    std::string text;  // Text: the characters typed (UTF-8), as the keyboard or an IME gives them
 };
 
 // A source of input events (the window, the test injector, an input-script player).
@@ -59,6 +60,9 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
     static bool anyKeyDown();
+    // The text typed this frame (UTF-8) in the order it came: characters, '\b' for each
+    // Backspace pressed and '\n' for each Return. Empty when nothing was typed.
+    static const std::string& inputString();
 
     // The left mouse button also reports as touch fingerId 0 while no real touch is down
     // (desktop play of a touch game). On by default.

@@ -12,17 +12,45 @@
 namespace engine {
 namespace {
 
-std::vector<std::string> Words(std::string_view line) {
-    std::vector<std::string> out;
-    std::istringstream in{std::string(line)};
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
 [[noreturn]] void Fail(const std::string& source, int line, const std::string& what) {
     throw LoadError(fmt::format("input script '{}', line {}: {}", source, line, what));
 }
+
+// The line split at blanks; a double-quoted word may hold blanks, '#', \" and \\ and is kept
+// with its quotes (so the parser knows it was quoted). '#' outside quotes starts a comment.
+std::vector<std::string> Words(std::string_view line, const std::string& source, int lineNo) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == '#') break;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        std::string w;
+        if (c == '"') {
+            w.push_back('"');
+            for (++i;; ++i) {
+                if (i >= line.size()) Fail(source, lineNo, "a quoted text has no closing '\"'");
+                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    w.push_back(line[++i]);
+                    continue;
+                }
+                if (line[i] == '"') break;
+                w.push_back(line[i]);
+            }
+            ++i;
+            w.push_back('"');
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') w.push_back(line[i++]);
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+bool Quoted(const std::string& w) { return w.size() >= 2 && w.front() == '"' && w.back() == '"'; }
 
 double Number(const std::string& w, const std::string& source, int line, const char* what) {
     double v = 0;
@@ -44,7 +72,14 @@ InputEvent ParseAction(const std::vector<std::string>& w, std::size_t i, const s
     auto need = [&](std::size_t n, const char* usage) {
         if (w.size() != i + n) Fail(src, line, fmt::format("expected '{}'", usage));
     };
-    if (w.size() < i + 2) Fail(src, line, "expected an action: touch, mouse or key");
+    if (w.size() == i + 2 && w[i] == "text") {
+        if (!Quoted(w[i + 1])) Fail(src, line, "expected 'text \"CHARACTERS\"' (the text in double quotes)");
+        InputEvent e;
+        e.type = T::Text;
+        e.text = w[i + 1].substr(1, w[i + 1].size() - 2);
+        return e;
+    }
+    if (w.size() < i + 2) Fail(src, line, "expected an action: touch, mouse, key or text");
     const std::string& device = w[i];
     const std::string& verb = w[i + 1];
     InputEvent e;
@@ -84,7 +119,7 @@ InputEvent ParseAction(const std::vector<std::string>& w, std::size_t i, const s
             Fail(src, line, fmt::format("'{}' is not a key name (Escape, Space, Return, A..Z, Alpha0..Alpha9, ...)", w[i + 2]));
         e.id = static_cast<int>(k);
     } else {
-        Fail(src, line, fmt::format("device '{}' is not touch, mouse or key", device));
+        Fail(src, line, fmt::format("device '{}' is not touch, mouse, key or text", device));
     }
     return e;
 }
@@ -99,8 +134,7 @@ InputScript ParseInputScript(std::string_view text, const std::string& sourceNam
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
-        std::vector<std::string> w = Words(raw);
+        std::vector<std::string> w = Words(raw, sourceName, line);
         if (w.empty()) continue;
         InputScriptEntry entry;
         entry.line = line;

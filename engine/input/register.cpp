@@ -28,6 +28,7 @@ struct InputClass {
             .staticMethod("GetKeyUp", &Input::GetKeyUp)
             .staticMethod("anyKey", &Input::anyKey)
             .staticMethod("anyKeyDown", &Input::anyKeyDown)
+            .staticMethod("inputString", +[] { return Input::inputString(); })
             .staticMethod("ResetInputAxes", &Input::ResetInputAxes);
     }
 };

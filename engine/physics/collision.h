@@ -1,5 +1,20 @@
 #pragma once
-// What collision and trigger callbacks receive. Pointers are valid for the duration of the call.
+// What collision and trigger callbacks (OnCollisionEnter/Stay/Exit, OnTriggerEnter/Stay/Exit)
+// receive. Pointers are valid for the duration of the call; keep a Ref<T> to hold on to one.
+//
+// What a callback may do. Callbacks run after the physics step, once Bullet is done and every
+// pose is written back, so a callback may change the world; the simulation sees each change at
+// the next step (also the next step of the same frame, when a frame runs several):
+// - Destroy or DestroyImmediate an object, either side's included: from that call on its
+//   colliders hear no callbacks and their pairs end without an Exit on the other side (there is
+//   no collider left to name). After Destroy the object, and its body, stay in the world until
+//   the end of the frame. DestroyImmediate of a lone collider or body acts the same.
+// - Deactivate an object or disable a collider or body, either side's included: it leaves the
+//   world at once and hears no more callbacks; the other side hears its Exit at the next step.
+// - Create or activate objects with bodies and colliders: they join the world at once, move
+//   from the next step and are reported from the next step (no callback of the current one).
+// - Set velocities, add forces, move transforms, change layers or settings: applied by the next
+//   step.
 #include "engine/core/math/math.h"
 
 #include <vector>

@@ -1,6 +1,15 @@
 #pragma once
 // The physics world of one scene (engine internal): a Bullet dynamics world, the bodies,
 // colliders and joints registered in it, the fixed step and the contact and trigger callbacks.
+// The step is docs/physics.md's numbered list; each part lives in a file of its own:
+//   physics_world.cpp       the world, its settings, back-pointers and the step
+//   physics_shapes.cpp      colliders: a body's shape and compound, own objects of statics and triggers
+//   physics_bodies.cpp      bodies: settings, forces and drag before a step, poses after it
+//   physics_joints.cpp      hinge joints
+//   physics_continuous.cpp  sub-steps at the time of impact of continuous bodies
+//   physics_contacts.cpp    solid contacts, materials, layers, pairs and the callbacks
+//   physics_triggers.cpp    trigger overlaps by shape and sweeps of fast bodies
+//   physics_queries.cpp     raycasts and overlap queries
 #include "engine/core/math/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/collision.h"
@@ -11,6 +20,7 @@
 #include <vector>
 
 class btCollisionObject;
+class btCollisionShape;
 class btDiscreteDynamicsWorld;
 class btTransform;
 
@@ -78,25 +88,46 @@ public:
     // scene's world, keeping its motion.
     void HandOver(Scene* scene);
 
+    struct PairState;  // one collider pair touching in a step (physics_contacts.cpp)
+
 private:
     struct Impl;
-    struct PairState;
+
+    // ---- the step (physics_world.cpp) ----
+    void ApplyWorldSettings();
+    void Dispatch(std::vector<PairState>& cur);
+
+    // ---- colliders (physics_shapes.cpp) ----
     void Place(Collider* c, bool rebuild);
     void Detach(Collider* c);
     void CreateOwnObject(Collider* c);
     void DestroyOwnObject(Collider* c);
+    void SyncOwnObject(Collider* c);
+    btCollisionShape* BuildBodyShape(Rigidbody* b);
+
+    // ---- bodies (physics_bodies.cpp) ----
     void RebuildBody(Rigidbody* b);
+    void ApplySettings(Rigidbody* b);
+    void PreStep(Rigidbody* b, float dt);
+    void CorrectFreeFlight(float h);
+    void RecordPoses();
+    void WriteBack();
+
+    // ---- joints (physics_joints.cpp) ----
     void DropJointsOf(Rigidbody* b);
     void EnsureJoints();
-    void ApplySettings(Rigidbody* b);
-    void SyncOwnObject(Collider* c);
-    void PreStep(Rigidbody* b, float dt);
-    void PostStep(float dt);
+
+    // ---- sub-steps (physics_continuous.cpp) ----
+    void Advance(float dt, std::vector<PairState>& cur);
+    float FirstImpact(float h) const;
+
+    // ---- contacts (physics_contacts.cpp) ----
     void CollectContacts(std::vector<PairState>& cur);
+    static void MergePairs(std::vector<PairState>& cur);
+
+    // ---- triggers (physics_triggers.cpp) ----
+    void TestTriggers(std::vector<PairState>& cur);
     void SweepTriggers(std::vector<PairState>& cur);
-    void WriteBack(float dt);
-    void Dispatch(std::vector<PairState>& cur);
-    btTransform BodyPose(Rigidbody* b) const;
 
     std::unique_ptr<Impl> impl_;
     btDiscreteDynamicsWorld* world_ = nullptr;
@@ -106,9 +137,9 @@ private:
     std::vector<Collider*> own_;        // colliders with their own object (static, triggers)
     std::vector<Rigidbody*> bodies_;
     std::vector<HingeJoint*> joints_;
-    std::vector<PairState>* prev_ = nullptr;
+    std::unique_ptr<std::vector<PairState>> prev_;  // the pairs of the last step, sorted
     int triggerCount_ = 0;
-    bool stepping_ = false;
+    bool impactAtStepEnd_ = false;  // the next step begins by solving a contact (physics_continuous.cpp)
 };
 
 }  // namespace engine

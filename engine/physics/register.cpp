@@ -17,7 +17,7 @@
 
 namespace engine {
 
-void InstallContactCallback();  // physics_world.cpp
+void InstallContactCallback();  // physics_contacts.cpp
 
 void RegisterPhysicsTypes() {
     RegisterEnum<ForceMode>("ForceMode", {{"Force", ForceMode::Force},

@@ -17,56 +17,56 @@ Rigidbody::Rigidbody() {
 }
 
 Rigidbody::~Rigidbody() {
-    if (world_) world_->RemoveBody(this);
+    if (sim_.world) sim_.world->RemoveBody(this);
 }
 
 void Rigidbody::OnEnable() {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, nullptr);
     info.m_linearDamping = 0;  // drag is ours (see PhysicsWorld::PreStep)
     info.m_angularDamping = 0;
-    rb_ = std::make_unique<btRigidBody>(info);
-    rb_->setUserPointer(this);
-    rb_->setUserIndex(kPhysicsBodyObject);
+    sim_.rb = std::make_unique<btRigidBody>(info);
+    sim_.rb->setUserPointer(this);
+    sim_.rb->setUserIndex(kPhysicsBodyObject);
     // No gyroscopic term: a spinning ball keeps the angular velocity it was given.
-    rb_->setFlags(0);
-    appliedKinematic_ = isKinematic;
-    appliedMass_ = -1;
-    appliedGravity_ = !useGravity;
-    hasMovePos_ = hasMoveRot_ = false;
-    force_ = accel_ = torque_ = angAccel_ = Vector3::zero();
+    sim_.rb->setFlags(0);
+    sim_.appliedKinematic = isKinematic;
+    sim_.appliedMass = -1;
+    sim_.appliedGravity = !useGravity;
+    sim_.hasMovePos = sim_.hasMoveRot = false;
+    sim_.force = sim_.accel = sim_.torque = sim_.angAccel = Vector3::zero();
     PhysicsWorld::For(gameObject()).AddBody(this);
     if (!isKinematic) {
-        rb_->setLinearVelocity(ToBt(pendingVel_));
-        rb_->setAngularVelocity(ToBt(pendingAngVel_));
+        sim_.rb->setLinearVelocity(ToBt(sim_.pendingVel));
+        sim_.rb->setAngularVelocity(ToBt(sim_.pendingAngVel));
     }
 }
 
 void Rigidbody::OnDisable() {
     // A body that leaves the world comes back at rest.
-    pendingVel_ = pendingAngVel_ = Vector3::zero();
-    if (world_) world_->RemoveBody(this);
-    rb_.reset();
-    compound_.reset();
+    sim_.pendingVel = sim_.pendingAngVel = Vector3::zero();
+    if (sim_.world) sim_.world->RemoveBody(this);
+    sim_.rb.reset();
+    sim_.compound.reset();
 }
 
-Vector3 Rigidbody::velocity() const { return rb_ ? FromBt(rb_->getLinearVelocity()) : pendingVel_; }
+Vector3 Rigidbody::velocity() const { return sim_.rb ? FromBt(sim_.rb->getLinearVelocity()) : sim_.pendingVel; }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-    if (!rb_) { pendingVel_ = v; return; }
+    if (!sim_.rb) { sim_.pendingVel = v; return; }
     if (isKinematic) return;
-    rb_->setLinearVelocity(ToBt(v));
-    if (v.sqrMagnitude() > 0) rb_->activate(true);
+    sim_.rb->setLinearVelocity(ToBt(v));
+    if (v.sqrMagnitude() > 0) sim_.rb->activate(true);
 }
 
-Vector3 Rigidbody::angularVelocity() const { return rb_ ? FromBt(rb_->getAngularVelocity()) : pendingAngVel_; }
+Vector3 Rigidbody::angularVelocity() const { return sim_.rb ? FromBt(sim_.rb->getAngularVelocity()) : sim_.pendingAngVel; }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    if (!rb_) { pendingAngVel_ = w; return; }
+    if (!sim_.rb) { sim_.pendingAngVel = w; return; }
     if (isKinematic) return;
     Vector3 c = w;
     if (c.magnitude() > maxAngularVelocity) c = c.normalized() * maxAngularVelocity;
-    rb_->setAngularVelocity(ToBt(c));
-    if (c.sqrMagnitude() > 0) rb_->activate(true);
+    sim_.rb->setAngularVelocity(ToBt(c));
+    if (c.sqrMagnitude() > 0) sim_.rb->activate(true);
 }
 
 Vector3 Rigidbody::position() const { return transform()->position(); }
@@ -75,35 +75,35 @@ Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 void Rigidbody::SetRotation(const Quaternion& q) { transform()->SetRotation(q); }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    return transform()->position() + transform()->rotation() * comLocal_;
+    return transform()->position() + transform()->rotation() * sim_.comLocal;
 }
 
 Vector3 Rigidbody::inertiaTensor() const {
-    if (!rb_) return Vector3::zero();
-    btVector3 inv = rb_->getInvInertiaDiagLocal();
+    if (!sim_.rb) return Vector3::zero();
+    btVector3 inv = sim_.rb->getInvInertiaDiagLocal();
     auto f = [](btScalar x) { return x > 0 ? static_cast<float>(1.0 / x) : 0.0f; };
     return Vector3(f(inv.x()), f(inv.y()), f(inv.z()));
 }
 
 void Rigidbody::ApplyImpulse(const Vector3& linear, const Vector3& angular) {
-    if (!rb_ || isKinematic) return;
-    btVector3 v = rb_->getLinearVelocity() + ToBt(linear) * rb_->getLinearFactor();
-    btVector3 w = rb_->getAngularVelocity() + ToBt(angular) * rb_->getAngularFactor();
-    rb_->setLinearVelocity(v);
-    rb_->setAngularVelocity(w);
-    rb_->activate(true);
+    if (!sim_.rb || isKinematic) return;
+    btVector3 v = sim_.rb->getLinearVelocity() + ToBt(linear) * sim_.rb->getLinearFactor();
+    btVector3 w = sim_.rb->getAngularVelocity() + ToBt(angular) * sim_.rb->getAngularFactor();
+    sim_.rb->setLinearVelocity(v);
+    sim_.rb->setAngularVelocity(w);
+    sim_.rb->activate(true);
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     if (isKinematic) return;
     float invMass = mass > 0 ? 1.0f / mass : 0.0f;
     switch (mode) {
-        case ForceMode::Force: force_ += f; break;
-        case ForceMode::Acceleration: accel_ += f; break;
+        case ForceMode::Force: sim_.force += f; break;
+        case ForceMode::Acceleration: sim_.accel += f; break;
         case ForceMode::Impulse: ApplyImpulse(f * invMass, Vector3::zero()); return;
         case ForceMode::VelocityChange: ApplyImpulse(f, Vector3::zero()); return;
     }
-    if (rb_) rb_->activate(true);
+    if (sim_.rb) sim_.rb->activate(true);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(transform()->TransformDirection(f), mode); }
@@ -111,14 +111,14 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(tr
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: torque_ += t; break;
-        case ForceMode::Acceleration: angAccel_ += t; break;
+        case ForceMode::Force: sim_.torque += t; break;
+        case ForceMode::Acceleration: sim_.angAccel += t; break;
         case ForceMode::Impulse:
-            if (rb_) ApplyImpulse(Vector3::zero(), FromBt(rb_->getInvInertiaTensorWorld() * ToBt(t)));
+            if (sim_.rb) ApplyImpulse(Vector3::zero(), FromBt(sim_.rb->getInvInertiaTensorWorld() * ToBt(t)));
             return;
         case ForceMode::VelocityChange: ApplyImpulse(Vector3::zero(), t); return;
     }
-    if (rb_) rb_->activate(true);
+    if (sim_.rb) sim_.rb->activate(true);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
@@ -134,35 +134,35 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
-    if (isKinematic && rb_) {
-        hasMovePos_ = true;
-        movePos_ = p;
+    if (isKinematic && sim_.rb) {
+        sim_.hasMovePos = true;
+        sim_.movePos = p;
     } else {
         transform()->SetPosition(p);
     }
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
-    if (isKinematic && rb_) {
-        hasMoveRot_ = true;
-        moveRot_ = q;
+    if (isKinematic && sim_.rb) {
+        sim_.hasMoveRot = true;
+        sim_.moveRot = q;
     } else {
         transform()->SetRotation(q);
     }
 }
 
 void Rigidbody::Sleep() {
-    if (!rb_ || isKinematic) return;
-    rb_->setLinearVelocity(btVector3(0, 0, 0));
-    rb_->setAngularVelocity(btVector3(0, 0, 0));
-    rb_->forceActivationState(ISLAND_SLEEPING);
+    if (!sim_.rb || isKinematic) return;
+    sim_.rb->setLinearVelocity(btVector3(0, 0, 0));
+    sim_.rb->setAngularVelocity(btVector3(0, 0, 0));
+    sim_.rb->forceActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-    if (rb_ && !isKinematic) rb_->activate(true);
+    if (sim_.rb && !isKinematic) sim_.rb->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const { return rb_ && !isKinematic && rb_->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const { return sim_.rb && !isKinematic && sim_.rb->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::Reflect(ClassBuilder<Rigidbody>& c) {
     c.base<Component>()

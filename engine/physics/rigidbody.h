@@ -3,19 +3,15 @@
 // children (down to the next body) form its shape. Settings are read at every fixed step.
 #include "engine/core/component.h"
 #include "engine/core/math/math.h"
+#include "engine/physics/rigidbody_sim.h"
 
-#include <memory>
 #include <vector>
 
 class btRigidBody;
-class btCompoundShape;
-class btCollisionShape;
-class btCollisionObject;
 
 namespace engine {
 
 class Collider;
-class PhysicsWorld;
 
 enum class ForceMode {
     Force = 0,           // newtons, acts for one fixed step, mass matters
@@ -44,9 +40,10 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints f) {
     return (static_cast<int>(set) & static_cast<int>(f)) == static_cast<int>(f);
 }
 
+// How a body meets other solids (docs/physics.md, "Continuous bodies meet contacts on time").
 enum class CollisionDetectionMode {
-    Discrete = 0,
-    Continuous = 1,         // swept against static geometry, for fast bodies
+    Discrete = 0,           // at step boundaries: up to one step of travel deep
+    Continuous = 1,         // swept: the step is cut at its time of impact (balls)
     ContinuousDynamic = 2,  // treated as Continuous
 };
 
@@ -99,46 +96,15 @@ public:
     static void Reflect(ClassBuilder<Rigidbody>& c);
 
     // ---- used by the physics world ----
-    btRigidBody* body() const { return rb_.get(); }
-    bool inWorld() const { return inWorld_; }
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+    btRigidBody* body() const { return sim_.rb.get(); }
+    bool inWorld() const { return sim_.inWorld; }
+    const std::vector<Collider*>& colliders() const { return sim_.colliders; }
+    RigidbodySim& sim() { return sim_; }
 
 private:
-    friend class PhysicsWorld;
     void ApplyImpulse(const Vector3& linear, const Vector3& angular);
 
-    std::unique_ptr<btRigidBody> rb_;
-    Vector3 pendingVel_, pendingAngVel_;  // set while not in a world
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btCollisionShape> emptyShape_;
-    std::vector<Collider*> colliders_;   // non-trigger colliders forming the shape
-    std::vector<Vector3> childOffsets_;  // unused when the shape is a single collider
-    PhysicsWorld* world_ = nullptr;
-    bool inWorld_ = false;
-    Vector3 comLocal_;                   // centre of mass in the transform's frame (unscaled)
-    float innerRadius_ = 0.1f;           // smallest collider thickness, for the trigger sweep
-
-    // Forces of this step (cleared after it), world axes.
-    Vector3 force_, accel_, torque_, angAccel_;
-    // Target of MovePosition / MoveRotation.
-    bool hasMovePos_ = false, hasMoveRot_ = false;
-    Vector3 movePos_;
-    Quaternion moveRot_;
-    // What the Bullet body was last set up with.
-    float appliedMass_ = -1;
-    bool appliedKinematic_ = false, appliedGravity_ = true;
-    int appliedConstraints_ = -1;
-    int appliedCcd_ = -1;
-    float appliedSleepLin_ = -1, appliedSleepAng_ = -1;
-    uint64_t seenVersion_ = 0;
-    bool shapeDirty_ = true;
-    // Start of the step, for the trigger sweep and the relative velocity of contacts.
-    Vector3 stepStartPos_, stepStartVel_;
-    Quaternion stepStartRot_;
-    bool touchedThisStep_ = false;  // had a solid contact or a joint this step
-    bool activeAtStart_ = false;
-    bool hasJoint_ = false;
-    std::vector<const btCollisionObject*> sweepSkip_;  // triggers already overlapped this step
+    RigidbodySim sim_;
 };
 
 }  // namespace engine

@@ -45,6 +45,8 @@ void AudioMixer::Apply(Voice& v, const VoiceParams& p) {
     v.pitch = p.pitch;
     v.loop = p.loop;
     v.mute = p.mute;
+    v.ignoreListenerPause = p.ignoreListenerPause;
+    v.ignoreListenerVolume = p.ignoreListenerVolume;
 }
 
 int AudioMixer::Play(const VoiceParams& params, std::shared_ptr<const Pcm> pcm, float silentSeconds) {
@@ -107,12 +109,12 @@ int AudioMixer::activeVoices() const {
 void AudioMixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.f);
     std::lock_guard lock(mutex_);
-    if (masterPaused_) return;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
         bool finished = false;
-        if (!v.paused) {
-            const float gain = v.mute ? 0.f : v.volume * master_;
+        // A paused master holds every voice that does not ignore the listener's pause.
+        if (!v.paused && (!masterPaused_ || v.ignoreListenerPause)) {
+            const float gain = v.mute ? 0.f : v.volume * (v.ignoreListenerVolume ? 1.f : master_);
             const double step = v.pitch > 0 ? v.pitch : 0;
             for (int f = 0; f < frames; ++f) {
                 if (v.delayFrames >= 1) {

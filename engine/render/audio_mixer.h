@@ -51,6 +51,7 @@ private:
         double delayFrames = 0;
         float volume = 1, pitch = 1;
         bool loop = false, mute = false, paused = false;
+        bool ignoreListenerPause = false, ignoreListenerVolume = false;
     };
     static void Apply(Voice& v, const VoiceParams& p);
 

@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/sdl_audio.h"
+#include "engine/render/ui_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/view/screen.h"
@@ -24,6 +25,7 @@ struct RenderState {
     RenderTimings timings;
     bool failed = false;
     ~RenderState() {
+        Text::SetGlyphLayout(nullptr);  // texts made after the window go fall back to fixed metrics
         renderer.reset();
         window.reset();
     }
@@ -102,6 +104,8 @@ void InstallRenderModule(std::unique_ptr<Window> window, const RenderModuleOptio
         s.failed = true;
     }
     FollowWindowSize(*s.window);
+    if (std::shared_ptr<Font> font = s.renderer->font())
+        Text::SetGlyphLayout([font](const Text& t, const Rect& r) { return LayoutWithFont(*font, t, r); });
     Input::AddBackend("window", std::make_shared<WindowInputBackend>());
     ui::Router().SetSource(std::make_shared<MousePointerSource>());
     if (options.audio)

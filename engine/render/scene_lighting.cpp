@@ -5,6 +5,8 @@
 #include "engine/view/light.h"
 #include "engine/view/render_settings.h"
 
+#include <algorithm>
+
 namespace engine::render {
 
 Lighting CurrentLighting() {
@@ -48,7 +50,15 @@ Lighting CurrentLighting() {
 Sky CurrentSky(const Color& fallback) {
     auto sky = RenderSettings::skybox();
     Color c = sky ? sky->color : fallback;
-    return {c, c};
+    Sky s{false, c, c, c, 1};
+    if (sky && sky->shader.find("Gradient") != std::string::npos) {
+        s.gradient = true;
+        s.horizon = sky->GetColor("horizon", c);
+        s.top = sky->GetColor("top", s.horizon);
+        s.bottom = sky->GetColor("bottom", s.horizon);
+        s.exponent = std::max(0.01f, sky->GetFloat("exponent", 1));
+    }
+    return s;
 }
 
 }  // namespace engine::render

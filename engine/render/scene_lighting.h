@@ -15,7 +15,9 @@ struct Lighting {
 };
 
 struct Sky {
-    Color top, bottom;  // equal for a plain colour
+    bool gradient = false;  // a "Skybox/Gradient" material: colours by view elevation
+    Color top, horizon, bottom;  // all three equal for a plain colour
+    float exponent = 1;  // higher keeps the horizon colour further up
 };
 
 Lighting CurrentLighting();

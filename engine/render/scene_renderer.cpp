@@ -113,6 +113,7 @@ SceneRenderer::~SceneRenderer() = default;
 bool SceneRenderer::Init() {
     if (!lit_.Build("lit", kLitVertexShader, kLitFragmentShader)) return false;
     if (!unlit_.Build("unlit", kUnlitVertexShader, kUnlitFragmentShader)) return false;
+    if (!sky_.Build("sky", kSkyVertexShader, kSkyFragmentShader)) return false;
     batch_ = std::make_unique<QuadBatch>();
     ui_ = std::make_unique<UiRenderer>(*this);
     font_ = Font::Default();
@@ -176,7 +177,7 @@ const GpuMesh* SceneRenderer::MeshFor(int primitive, const std::shared_ptr<Mesh>
     return e.gpu.get();
 }
 
-void SceneRenderer::ClearFor(Camera& cam, const Matrix4x4&) {
+void SceneRenderer::ClearFor(Camera& cam, const Matrix4x4& viewProj) {
     switch (cam.clearFlags) {
         case CameraClearFlags::SolidColor: {
             Color c = cam.backgroundColor;
@@ -186,23 +187,31 @@ void SceneRenderer::ClearFor(Camera& cam, const Matrix4x4&) {
         }
         case CameraClearFlags::Skybox: {
             Sky sky = CurrentSky(cam.backgroundColor);
-            glClearColor(sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
+            glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            if (!(sky.top == sky.bottom)) {
-                // A full-screen gradient in clip space, bottom colour to top colour.
-                glDisable(GL_DEPTH_TEST);
-                batch_->Begin(&unlit_, Matrix4x4::identity());
-                batch_->SetTexture(nullptr, TextureMode::None);
-                const Vector3 q[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-                const Color c[4] = {sky.bottom, sky.bottom, sky.top, sky.top};
-                batch_->AddQuad(q, kUnitUv, c);
-                batch_->End();
-            }
+            if (sky.gradient) DrawSky(viewProj);
             break;
         }
         case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClearFlags::Nothing: break;
     }
+}
+
+void SceneRenderer::DrawSky(const Matrix4x4& viewProj) {
+    Sky sky = CurrentSky(Color::black());
+    glDisable(GL_DEPTH_TEST);
+    sky_.Use();
+    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, viewProj.inverse().data());
+    glUniform3f(sky_.Uniform("uTop"), sky.top.r, sky.top.g, sky.top.b);
+    glUniform3f(sky_.Uniform("uHorizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    glUniform3f(sky_.Uniform("uBottom"), sky.bottom.r, sky.bottom.g, sky.bottom.b);
+    glUniform1f(sky_.Uniform("uExponent"), sky.exponent);
+    // The batch's vertex layout serves: only positions are read.
+    batch_->Begin(&sky_, Matrix4x4::identity());
+    batch_->SetTexture(nullptr, TextureMode::None);
+    const Vector3 q[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    batch_->AddQuad(q, kUnitUv, Color::white());
+    batch_->End();
 }
 
 void SceneRenderer::Render(int width, int height) {
@@ -249,6 +258,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
     glUniform1f(lit_.Uniform("uFogEnd"), light.fogEnd);
     glUniform1f(lit_.Uniform("uFogDensity"), light.fogDensity);
     glUniform1i(lit_.Uniform("uTexture"), 0);
+    glUniform1i(lit_.Uniform("uBackFacesOff"), 0);
 
     // Opaque meshes first, then see-through ones from far to near.
     std::vector<std::pair<float, MeshRenderer*>> transparent;
@@ -268,7 +278,9 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
                                          mat->shader.find("Sprite") != std::string::npos);
         glUniform1i(lit_.Uniform("uLit"), unlitShader ? 0 : 1);
         glUniform1i(lit_.Uniform("uUseTexture"), tex ? 1 : 0);
-        if (tex) tex->Bind(0);
+        const Vector2 scale = mat ? mat->textureScale : Vector2{1, 1}, offset = mat ? mat->textureOffset : Vector2{};
+        glUniform4f(lit_.Uniform("uUvTransform"), scale.x, scale.y, offset.x, offset.y);
+        if (tex) tex->SetRepeat(scale != Vector2{1, 1} || offset != Vector2{});
         gpu->Draw();
         ++stats_.meshes;
         ++stats_.drawCalls;
@@ -282,8 +294,11 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
         drawMesh(mr);
     }
     std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    // Without depth writes a see-through box would blend its far side over its near one.
     glDepthMask(GL_FALSE);
+    glUniform1i(lit_.Uniform("uBackFacesOff"), 1);
     for (auto& [dist, mr] : transparent) drawMesh(mr);
+    glUniform1i(lit_.Uniform("uBackFacesOff"), 0);
 
     // Sprites, lines, trails and particles: blended, depth tested, not written.
     const Matrix4x4 camToWorld = cam.cameraToWorldMatrix();

@@ -54,9 +54,10 @@ public:
 private:
     void DrawCamera(Camera& cam, int width, int height);
     void ClearFor(Camera& cam, const Matrix4x4& viewProj);
+    void DrawSky(const Matrix4x4& viewProj);
     const GpuMesh* MeshFor(int primitive, const std::shared_ptr<Mesh>& mesh);
 
-    ShaderProgram lit_, unlit_;
+    ShaderProgram lit_, unlit_, sky_;
     std::unique_ptr<QuadBatch> batch_;
     std::unique_ptr<UiRenderer> ui_;
     TextureCache textures_;

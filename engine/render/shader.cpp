@@ -82,6 +82,7 @@ in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;  // texture scale (xy) and offset (zw)
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
@@ -89,7 +90,7 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * world;
 }
 )";
@@ -111,8 +112,10 @@ uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uFogDensity;
+uniform int uBackFacesOff;  // see-through meshes show only their near side
 out vec4 fragColor;
 void main() {
+    if (uBackFacesOff != 0 && dot(vNormal, uCameraPos - vWorld) < 0.0) discard;
     vec4 base = uColor;
     if (uUseTexture != 0) base *= texture(uTexture, vUv);
     vec3 rgb = base.rgb;
@@ -160,6 +163,36 @@ void main() {
     else if (uTextureMode == 2) c.a *= texture(uTexture, vUv).r;
     if (c.a <= 0.0) discard;
     fragColor = c;
+}
+)";
+
+// The gradient sky: a full-screen quad whose every pixel looks up its view direction, so the
+// horizon stays where the ground meets the sky whatever the camera's pitch.
+const char* const kSkyVertexShader = R"(#version 330 core
+in vec3 aPosition;
+out vec2 vNdc;
+void main() {
+    vNdc = aPosition.xy;
+    gl_Position = vec4(aPosition.xy, 0.999, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+out vec4 fragColor;
+void main() {
+    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    float up = clamp(dir.y, -1.0, 1.0);
+    vec3 rgb = up >= 0.0 ? mix(uHorizon, uTop, pow(up, uExponent))
+                         : mix(uHorizon, uBottom, clamp(-up * 4.0, 0.0, 1.0));
+    fragColor = vec4(rgb, 1.0);
 }
 )";
 

@@ -1,7 +1,7 @@
 #pragma once
 // ShaderProgram: one linked GLSL 330 core program with cached uniform locations, and the
-// renderer's two built-in programs (lit meshes; unlit coloured/textured quads for UI, text,
-// sprites, lines and particles).
+// renderer's built-in programs (lit meshes; unlit coloured/textured quads for UI, text, sprites,
+// lines and particles; the gradient sky behind everything).
 #include "engine/render/gl.h"
 
 #include <string>
@@ -37,5 +37,7 @@ extern const char* const kLitVertexShader;
 extern const char* const kLitFragmentShader;
 extern const char* const kUnlitVertexShader;
 extern const char* const kUnlitFragmentShader;
+extern const char* const kSkyVertexShader;
+extern const char* const kSkyFragmentShader;
 
 }  // namespace engine::render

@@ -13,7 +13,8 @@ namespace engine::render {
 
 class Texture {
 public:
-    // RGBA8 from an image (top row first; uploaded so uv (0, 0) is the bottom left).
+    // RGBA8 from an image (top row first; uploaded so uv (0, 0) is the bottom left), with
+    // mipmaps when smooth, so a tiled floor does not shimmer in the distance.
     explicit Texture(const Bitmap& image, bool smooth = true);
     // One byte per pixel (text coverage), rows top first as given.
     Texture(int width, int height, const uint8_t* coverage);
@@ -22,12 +23,15 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     void Bind(int unit = 0) const;
+    // Repeat past uv 0..1 (tiled materials) or clamp to the edge (UI, sprites); binds the texture.
+    void SetRepeat(bool repeat) const;
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
     GLuint id_ = 0;
     int width_ = 0, height_ = 0;
+    mutable bool repeat_ = false;
 };
 
 class TextureCache {

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/ads.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -29,6 +30,14 @@ std::optional<ScissorRect> Intersect(std::optional<ScissorRect> a, const Rect& r
         y1 = std::min(y1, a->y + a->height);
     }
     return ScissorRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The rect q of a UI object (local units) with the texture's part uv, in one colour.
+void AddLocalRect(QuadBatch& b, RectTransform& rt, const Rect& q, const Rect& uv, const Color& color) {
+    const Vector3 p[4] = {ToWorld(rt, q.xMin(), q.yMin()), ToWorld(rt, q.xMax(), q.yMin()), ToWorld(rt, q.xMax(), q.yMax()),
+                          ToWorld(rt, q.xMin(), q.yMax())};
+    const Vector2 t[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
+    b.AddQuad(p, t, color);
 }
 
 // Where a ray from the rect's point c at angle a (radians) leaves the rect.
@@ -76,6 +85,36 @@ void UiRenderer::Render(int width, int height, FrameStats& stats) {
         b.SetScissor(std::nullopt);
         b.End();
     }
+    if (AdsSdk::cardVisible()) {
+        b.Begin(&scene_.unlit(), screen);
+        DrawAdCard();
+        b.End();
+    }
+}
+
+void UiRenderer::DrawAdCard() {
+    // The stand-in SDK's full-screen advertisement: it covers the game until it closes itself.
+    QuadBatch& b = scene_.batch();
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    b.SetScissor(std::nullopt);
+    b.SetTexture(nullptr, TextureMode::None);
+    b.AddRect(Rect(0, 0, w, h), Color(0.06f, 0.07f, 0.1f, 0.97f));
+    const Rect card(w * 0.1f, h * 0.35f, w * 0.8f, h * 0.3f);
+    b.AddRect(card, Color(0.96f, 0.96f, 0.94f, 1));
+    auto font = scene_.font();
+    if (!font) return;
+    TextStyle style;
+    style.fontSize = std::max(12.f, w / 12);
+    style.alignment = 4;  // middle centre
+    style.color = Color(0.1f, 0.1f, 0.14f, 1);
+    b.SetTexture(scene_.FontTexture(), TextureMode::Coverage);
+    for (const GlyphQuad& g : font->Layout("Advertisement", card, style)) {
+        const Vector3 p[4] = {{g.rect.xMin(), g.rect.yMin(), 0}, {g.rect.xMax(), g.rect.yMin(), 0},
+                              {g.rect.xMax(), g.rect.yMax(), 0}, {g.rect.xMin(), g.rect.yMax(), 0}};
+        const Vector2 t[4] = {{g.uvTopLeft.x, g.uvBottomRight.y}, {g.uvBottomRight.x, g.uvBottomRight.y},
+                              {g.uvBottomRight.x, g.uvTopLeft.y}, {g.uvTopLeft.x, g.uvTopLeft.y}};
+        b.AddQuad(p, t, g.color);
+    }
 }
 
 void UiRenderer::DrawTree(GameObject* go, std::optional<ScissorRect> clip, bool screenSpace, FrameStats& stats) {
@@ -96,13 +135,49 @@ void UiRenderer::DrawTree(GameObject* go, std::optional<ScissorRect> clip, bool 
                 ++stats.uiGraphics;
             }
         }
-        // A mask clips everything below it to its rect (screen-space canvases).
+        // A mask clips everything below it to its rect: a scissor rectangle on screen-space
+        // canvases, the stencil on world-space ones (whose rects the camera may turn and tilt).
         auto* mask = go->GetComponent<Mask>();
         auto* mask2d = go->GetComponent<RectMask2D>();
-        if (screenSpace && ((mask && mask->isActiveAndEnabled()) || (mask2d && mask2d->isActiveAndEnabled())))
-            clip = Intersect(clip, rt->WorldRect());
+        if ((mask && mask->isActiveAndEnabled()) || (mask2d && mask2d->isActiveAndEnabled())) {
+            if (screenSpace) {
+                clip = Intersect(clip, rt->WorldRect());
+            } else {
+                PushStencil(*rt);
+                for (Transform* child : go->transform()->children()) DrawTree(child->gameObject(), clip, screenSpace, stats);
+                PopStencil(*rt);
+                return;
+            }
+        }
     }
     for (Transform* child : go->transform()->children()) DrawTree(child->gameObject(), clip, screenSpace, stats);
+}
+
+void UiRenderer::StencilRect(RectTransform& rt, GLenum op) {
+    QuadBatch& b = scene_.batch();
+    b.Flush();
+    glEnable(GL_STENCIL_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_EQUAL, op == GL_INCR ? stencilDepth_ : stencilDepth_ + 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, op);
+    b.SetTexture(nullptr, TextureMode::None);
+    AddLocalRect(b, rt, rt.rect(), Rect(0, 0, 1, 1), Color::white());
+    b.Flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void UiRenderer::PushStencil(RectTransform& rt) {
+    StencilRect(rt, GL_INCR);
+    ++stencilDepth_;
+    glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
+}
+
+void UiRenderer::PopStencil(RectTransform& rt) {
+    --stencilDepth_;
+    StencilRect(rt, GL_DECR);
+    glStencilFunc(GL_EQUAL, stencilDepth_, 0xFF);
+    if (stencilDepth_ == 0) glDisable(GL_STENCIL_TEST);
 }
 
 void UiRenderer::DrawImage(const Image& img, RectTransform& rt) {
@@ -124,12 +199,7 @@ void UiRenderer::DrawImage(const Image& img, RectTransform& rt) {
             r = Rect(r.x, r.y + (r.height - h) * 0.5f, r.width, h);
         }
     }
-    auto quad = [&](Rect q, Rect uv) {
-        const Vector3 p[4] = {ToWorld(rt, q.xMin(), q.yMin()), ToWorld(rt, q.xMax(), q.yMin()),
-                              ToWorld(rt, q.xMax(), q.yMax()), ToWorld(rt, q.xMin(), q.yMax())};
-        const Vector2 t[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
-        b.AddQuad(p, t, color);
-    };
+    auto quad = [&](const Rect& q, const Rect& uv) { AddLocalRect(b, rt, q, uv, color); };
 
     if (img.type == ImageType::Sliced && sprite && sprite->size.x > 0 && sprite->size.y > 0) {
         // Nine slices: corners keep their pixel size, edges and centre stretch.
@@ -144,6 +214,10 @@ void UiRenderer::DrawImage(const Image& img, RectTransform& rt) {
             for (int j = 0; j < 3; ++j)
                 if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
                     quad(Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]));
+        return;
+    }
+    if (img.type == ImageType::Tiled && sprite && sprite->size.x > 0 && sprite->size.y > 0) {
+        DrawTiled(img, rt, r);
         return;
     }
     if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
@@ -208,38 +282,91 @@ void UiRenderer::DrawImage(const Image& img, RectTransform& rt) {
     }
 }
 
+void UiRenderer::DrawTiled(const Image& img, RectTransform& rt, const Rect& r) {
+    // The sprite at its own size (sprite pixels at 100 per unit are canvas units), repeated from
+    // the rect's lower left; the last row and column are cut, not squeezed.
+    const auto* sprite = dynamic_cast<const Sprite*>(img.activeSprite().get());
+    const float unit = 100.f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
+    const float tw = sprite->size.x * unit, th = sprite->size.y * unit;
+    constexpr float kMaxTiles = 4096;  // a tiny sprite on a huge rect stretches instead
+    QuadBatch& b = scene_.batch();
+    const Color color = img.drawnColor();
+    auto quad = [&](const Rect& q, const Rect& uv) { AddLocalRect(b, rt, q, uv, color); };
+    if ((r.width / tw) * (r.height / th) > kMaxTiles) {
+        quad(r, Rect(0, 0, 1, 1));
+        return;
+    }
+    for (float y = r.yMin(); y < r.yMax() - 1e-3f; y += th) {
+        const float h = std::min(th, r.yMax() - y);
+        for (float x = r.xMin(); x < r.xMax() - 1e-3f; x += tw) {
+            const float w = std::min(tw, r.xMax() - x);
+            quad(Rect(x, y, w, h), Rect(0, 0, w / tw, h / th));
+        }
+    }
+}
+
+// The text's mesh as the UI built it (mesh effects included), each vertex in its own colour
+// times the text's tint and the alpha of the CanvasGroups above.
 void UiRenderer::DrawText(const Text& text, RectTransform& rt) {
-    auto font = scene_.font();
-    if (!font || text.text.empty()) return;
-    const Color color = text.drawnColor();
-    if (color.a <= 0) return;
+    if (!scene_.font() || text.text.empty()) return;
+    Color k = text.tint;
+    k.a *= ui::GroupAlpha(text.gameObject());
+    if (k.a <= 0) return;
+    const VertexHelper& mesh = text.mesh();
+    const std::vector<UIVertex>& v = mesh.vertices();
+    const std::vector<int>& idx = mesh.indices();
+    QuadBatch& b = scene_.batch();
+    b.SetTexture(scene_.FontTexture(), TextureMode::Coverage);
+    const int n = static_cast<int>(v.size());
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        Vector3 p[3];
+        Vector2 t[3];
+        Color c[3];
+        bool ok = true;
+        for (int j = 0; j < 3; ++j) {
+            const int at = idx[i + static_cast<std::size_t>(j)];
+            if (at < 0 || at >= n) {
+                ok = false;
+                break;
+            }
+            const UIVertex& u = v[static_cast<std::size_t>(at)];
+            p[j] = ToWorld(rt, u.position.x, u.position.y);
+            t[j] = {u.uv0.x, u.uv0.y};
+            c[j] = Color(u.color) * k;
+        }
+        if (ok) b.AddTriangle(p, t, c);
+    }
+}
+
+// The font's layout for the UI's text meshes: wrapping, alignment, colour tags and best fit.
+std::vector<TextGlyph> LayoutWithFont(const Font& font, const Text& text, const Rect& r) {
     TextStyle style;
     style.fontSize = static_cast<float>(std::max(1, text.fontSize));
     style.lineSpacing = text.lineSpacing;
     style.alignment = static_cast<int>(text.alignment);
     style.richText = text.supportRichText;
-    style.color = color;
-    const Rect r = rt.rect();
+    style.color = text.color;
     if (text.resizeTextForBestFit) {
         // Shrink until the text fits the rect (down to 1 pixel).
         while (style.fontSize > 1) {
-            Vector2 size = font->Measure(text.text, style);
-            auto quads = font->Layout(text.text, r, style);
+            Vector2 size = font.Measure(text.text, style);
+            auto quads = font.Layout(text.text, r, style);
             float top = r.yMin(), bottom = r.yMax();
             for (auto& q : quads) top = std::max(top, q.rect.yMax()), bottom = std::min(bottom, q.rect.yMin());
             if (bottom >= r.yMin() - 0.5f && top <= r.yMax() + 0.5f && size.y <= r.height + 0.5f) break;
             style.fontSize -= 1;
         }
     }
-    QuadBatch& b = scene_.batch();
-    b.SetTexture(scene_.FontTexture(), TextureMode::Coverage);
-    for (const GlyphQuad& g : font->Layout(text.text, r, style)) {
-        const Vector3 p[4] = {ToWorld(rt, g.rect.xMin(), g.rect.yMin()), ToWorld(rt, g.rect.xMax(), g.rect.yMin()),
-                              ToWorld(rt, g.rect.xMax(), g.rect.yMax()), ToWorld(rt, g.rect.xMin(), g.rect.yMax())};
-        const Vector2 t[4] = {{g.uvTopLeft.x, g.uvBottomRight.y}, {g.uvBottomRight.x, g.uvBottomRight.y},
-                              {g.uvBottomRight.x, g.uvTopLeft.y}, {g.uvTopLeft.x, g.uvTopLeft.y}};
-        b.AddQuad(p, t, g.color);
+    std::vector<TextGlyph> out;
+    for (const GlyphQuad& g : font.Layout(text.text, r, style)) {
+        TextGlyph glyph;
+        glyph.rect = g.rect;
+        glyph.uvTopLeft = g.uvTopLeft;
+        glyph.uvBottomRight = g.uvBottomRight;
+        glyph.color = g.color;
+        out.push_back(glyph);
     }
+    return out;
 }
 
 }  // namespace engine::render

@@ -72,6 +72,7 @@ std::unique_ptr<Window> Window::TryOpen(const WindowOptions& options) {
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    SDL_StartTextInput();  // typed characters arrive as SDL_TEXTINPUT (layouts and IMEs applied)
     w->UpdateDrawableSize();
     if (!w->target_->Resize(w->width_, w->height_)) return nullptr;
     Log::Info("Window.TryOpen: {0} x {1} on '{2}', {3}", w->width_, w->height_, w->driver_,
@@ -124,9 +125,19 @@ void Window::HandleEvent(const SDL_Event& e) {
             ev.type = InputEvent::Type::MouseMove;
             ev.position = ToScreen(e.motion.x, e.motion.y);
             break;
+        case SDL_TEXTINPUT:
+            ev.type = InputEvent::Type::Text;
+            ev.text = e.text.text;
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (e.key.repeat) return;
+            if (e.key.repeat) {
+                // A held Backspace keeps deleting, as a text box does; other repeats are noise.
+                if (e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_BACKSPACE) return;
+                ev.type = InputEvent::Type::Text;
+                ev.text = "\b";
+                break;
+            }
             KeyCode k = KeyFromSdl(e.key.keysym.sym);
             if (k == KeyCode::None) return;
             ev.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;

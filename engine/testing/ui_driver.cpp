@@ -1,6 +1,7 @@
 #include "engine/testing/ui_driver.h"
 
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -23,8 +24,34 @@ public:
     }
 };
 
-UIDriver::UIDriver(World& world) : world_(world), source_(std::make_shared<ScriptedPointerSource>()) {
+// Text for the next input sample, as the window's keyboard gives it.
+class TypedTextSource : public InputBackend {
+public:
+    std::vector<InputEvent> pending;
+    void Poll(std::vector<InputEvent>& out) override {
+        out.insert(out.end(), pending.begin(), pending.end());
+        pending.clear();
+    }
+};
+
+namespace {
+constexpr const char* kKeyboardBackend = "ui-driver-keyboard";
+}
+
+UIDriver::UIDriver(World& world)
+    : world_(world), source_(std::make_shared<ScriptedPointerSource>()), keyboard_(std::make_shared<TypedTextSource>()) {
     world_.runtime().Service<ui::EventRouter>().SetSource(source_);
+    Input::AddBackend(kKeyboardBackend, keyboard_);
+}
+
+UIDriver::~UIDriver() { Input::RemoveBackend(kKeyboardBackend); }
+
+void UIDriver::Type(std::string_view text) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = std::string(text);
+    keyboard_->pending.push_back(std::move(e));
+    world_.Frame();
 }
 
 void UIDriver::Set(int id, Vector2 at, bool pressed, Vector2 scroll) {

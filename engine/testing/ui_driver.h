@@ -12,11 +12,16 @@
 namespace engine::testing {
 
 class ScriptedPointerSource;
+class TypedTextSource;
 
 class UIDriver {
 public:
-    // Installs a scripted pointer source on the world's event system.
+    // Installs a scripted pointer source on the world's event system and a typed-text source
+    // on its Input.
     explicit UIDriver(World& world);
+    ~UIDriver();
+    UIDriver(const UIDriver&) = delete;
+    UIDriver& operator=(const UIDriver&) = delete;
 
     // Each runs one frame with the pointer (-1 the mouse, else a finger id) in that state.
     void PointerDown(Vector2 at, int pointerId = -1);
@@ -27,6 +32,9 @@ public:
     void Drag(Vector2 from, Vector2 to, int frames, int pointerId = -1);
     // Presses and releases at the centre of the object's rect. False when it is not found.
     bool Click(std::string_view path);
+    // Types `text` in one frame, as the keyboard would: the focused InputField takes the
+    // characters; '\b' is Backspace and '\n' Return, which ends the edit.
+    void Type(std::string_view text);
 
     // "/Root/Child/Leaf" (or "Root/Child") among the loaded scenes' roots; inactive included.
     GameObject* Find(std::string_view path) const;
@@ -41,6 +49,7 @@ private:
     void Set(int id, Vector2 at, bool pressed, Vector2 scroll = {});
     World& world_;
     std::shared_ptr<ScriptedPointerSource> source_;
+    std::shared_ptr<TypedTextSource> keyboard_;
 };
 
 }  // namespace engine::testing

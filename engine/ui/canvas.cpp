@@ -60,12 +60,21 @@ struct EnabledCanvases {
 };
 }  // namespace
 
-void Canvas::ForceUpdateCanvases() {
-    Runtime* rt = Runtime::Current();
-    if (!rt) return;
+std::vector<Ref<Canvas>> Canvas::EnabledRoots() {
     std::vector<Ref<Canvas>> roots;
+    Runtime* rt = Runtime::Current();
+    if (!rt) return roots;
     for (auto& ref : rt->Service<EnabledCanvases>().items)
         if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(ref);
+    // Creation order of their objects, which is the scene's object order.
+    std::sort(roots.begin(), roots.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
+        return a->gameObject()->GetInstanceID() < b->gameObject()->GetInstanceID();
+    });
+    return roots;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    std::vector<Ref<Canvas>> roots = EnabledRoots();
     for (auto& ref : roots)
         if (Canvas* c = ref.get()) {
             UpdateRoot(c);

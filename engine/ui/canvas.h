@@ -33,6 +33,8 @@ public:
 
     // Sizes root canvases to the screen and runs every layout group and size fitter.
     static void ForceUpdateCanvases();
+    // The active, enabled root canvases of the current runtime, in the scene's object order.
+    static std::vector<Ref<Canvas>> EnabledRoots();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,8 +1,10 @@
 #include "engine/ui/event_system.h"
 
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 
 #include <algorithm>
 
@@ -35,13 +37,9 @@ void CollectTargets(GameObject* go, Vector2 p, int sorting, int& depth, std::vec
 
 std::vector<RaycastResult> Raycast(Vector2 p) {
     std::vector<RaycastResult> out;
-    std::vector<Canvas*> roots;
-    Runtime::Get().ForEachObject(false, [&](GameObject* g) {
-        if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-        return true;
-    });
     int depth = 0;
-    for (Canvas* c : roots) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
+    for (const Ref<Canvas>& c : Canvas::EnabledRoots())
+        if (c) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
@@ -60,8 +58,23 @@ int EventRouter::dragThreshold() const {
 }
 
 void EventRouter::Process() {
+    ProcessPointers();
+    FeedTypedText();
+}
+
+void EventRouter::FeedTypedText() {
+    const std::string& typed = Input::inputString();
+    if (typed.empty()) return;
+    GameObject* go = selected_.get();
+    if (!go || !go->activeInHierarchy()) return;
+    if (auto* field = go->GetComponent<InputField>(); field && field->isActiveAndEnabled()) field->Type(typed);
+}
+
+void EventRouter::ProcessPointers() {
     if (!source_) return;
     std::vector<PointerSample> samples = source_->Sample();
+    // No pointer to hit-test: the layout can wait for the frame's own pass (Phase::Render).
+    if (samples.empty() && pointers_.empty()) return;
     Canvas::ForceUpdateCanvases();
     for (auto& [id, st] : pointers_) st.seen = false;
     for (const PointerSample& s : samples) {

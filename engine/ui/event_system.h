@@ -108,7 +108,8 @@ class EventRouter {
 public:
     void SetSource(std::shared_ptr<PointerSource> source) { source_ = std::move(source); }
     PointerSource* source() const { return source_.get(); }
-    // Reads the source and routes this frame's pointer events.
+    // Reads the source and routes this frame's pointer events, then gives the frame's typed
+    // text (Input::inputString) to the selected InputField.
     void Process();
     bool IsPointerOver(int pointerId) const;
     GameObject* selected() const { return selected_.get(); }
@@ -121,6 +122,8 @@ private:
         bool wasPressed = false;
         bool seen = false;
     };
+    void ProcessPointers();
+    void FeedTypedText();
     void ProcessPointer(PointerState& st, const PointerSample& s);
     void HandleEnterExit(PointerEventData& d, GameObject* hit);
     void Press(PointerEventData& d, GameObject* hit);

@@ -3,9 +3,12 @@
 // what the pointer hits.
 #include "engine/core/component.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/vertex_helper.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +28,8 @@ public:
     void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) { tint = target; }
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) { tint.a = alpha; }
     virtual void SetNativeSize() {}
+    // Marks the mesh stale, so the next read rebuilds it (graphics with a mesh of their own).
+    virtual void SetVerticesDirty() {}
 
     static void Reflect(ClassBuilder<Graphic>& c);
 };
@@ -56,6 +61,16 @@ enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
 
+// One glyph of a laid-out text: its quad in the rect's local units (relative to the pivot),
+// the texture coordinates of the quad's top-left and bottom-right corners, and its colour
+// (the text's colour, or a rich-text colour tag's).
+struct TextGlyph {
+    Rect rect;
+    Vector2 uvTopLeft;
+    Vector2 uvBottomRight;
+    Color color = Color::white();
+};
+
 class Text : public Graphic {
 public:
     std::string text;
@@ -70,7 +85,46 @@ public:
     float preferredWidth() const;
     float preferredHeight() const;
 
+    // The text's mesh: four vertices and two triangles per glyph (top-left, top-right,
+    // bottom-right; bottom-right, bottom-left, top-left), so its vertex stream holds six
+    // vertices per glyph; vertex colours are the glyphs' colours, uv0 the font atlas
+    // coordinates. Rebuilt on read when the text, its look, its rect or its effects changed;
+    // each rebuild runs the active mesh effects of the object (BaseMeshEffect) in order.
+    const VertexHelper& mesh() const;
+    void SetVerticesDirty() override { dirty_ = true; }
+    // Rebuilds so far (a cached mesh read does not count).
+    int rebuildCount() const { return rebuilds_; }
+
+    // How glyphs are placed. Headless (no layout installed) a fixed metric is used: every
+    // character half the font size wide and one font size tall, one font size per line times
+    // lineSpacing, no wrapping, whitespace advancing without a glyph, tags dropped and the text's
+    // colour for every glyph. The window build installs its font's layout.
+    using GlyphLayout = std::function<std::vector<TextGlyph>(const Text& text, const Rect& rect)>;
+    static void SetGlyphLayout(GlyphLayout layout);
+    static std::vector<TextGlyph> FixedMetricsLayout(const Text& text, const Rect& rect);
+
     static void Reflect(ClassBuilder<Text>& c);
+
+private:
+    // What a rebuild reads; a difference from the last one makes the mesh stale.
+    struct MeshInputs {
+        std::string text, font;
+        int fontSize = 0;
+        float lineSpacing = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool richText = false, bestFit = false;
+        Color color;
+        Rect rect;
+        int layoutGeneration = 0;
+        bool operator==(const MeshInputs&) const;
+    };
+    MeshInputs CurrentInputs() const;
+    void Rebuild(const MeshInputs& inputs) const;
+
+    mutable VertexHelper mesh_;
+    mutable MeshInputs built_;
+    mutable bool dirty_ = true;
+    mutable int rebuilds_ = 0;
 };
 
 // Text without rich-text tags: "<color=#ff0000>5</color>" gives "5".

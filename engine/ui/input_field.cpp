@@ -59,6 +59,36 @@ void InputField::AppendText(const std::string& typed) {
     onValueChanged.Invoke(text_);
 }
 
+void InputField::Type(const std::string& typed) {
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty()) AppendText(run);
+        run.clear();
+    };
+    for (char ch : typed) {
+        if (!focused_) return;  // Return ended the edit: the rest goes nowhere
+        if (ch == '\b') {
+            flush();
+            Backspace();
+        } else if (ch == '\n' || ch == '\r') {
+            flush();
+            DeactivateInputField();
+        } else {
+            run.push_back(ch);
+        }
+    }
+    flush();
+}
+
+void InputField::Backspace() {
+    if (!focused_ || !IsInteractable() || text_.empty()) return;
+    std::size_t cut = text_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 continuation
+    text_.resize(cut);
+    Show();
+    onValueChanged.Invoke(text_);
+}
+
 void InputField::Show() {
     if (Text* t = textComponent.get())
         t->text = contentType == ContentType::Password || contentType == ContentType::Pin ? std::string(text_.size(), '*') : text_;

@@ -1,6 +1,7 @@
 #pragma once
-// InputField: an editable text. A click focuses it; typed text (from the keyboard backend or a
-// test) passes the content type and character limit; losing focus ends the edit.
+// InputField: an editable text. A click focuses it; typed text (the window's keyboard, an input
+// script's text lines or a test's UIDriver::Type, all through Input::inputString) passes the
+// content type and character limit; Backspace deletes, Return or losing focus ends the edit.
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -27,6 +28,11 @@ public:
     void DeactivateInputField();
     // Typing while focused: each character is filtered by the content type.
     void AppendText(const std::string& typed);
+    // A frame's typed text (Input::inputString) while focused, in order: characters as
+    // AppendText, '\b' deletes the last character, '\n' or '\r' ends the edit (onEndEdit).
+    void Type(const std::string& typed);
+    // Deletes the last character (not byte) while focused.
+    void Backspace();
 
     void OnEnable() override;
     void OnPointerClick(const PointerEventData&) override;

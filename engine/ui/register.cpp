@@ -9,6 +9,7 @@
 #include "engine/ui/input_pointer_source.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/mesh_effect.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 
@@ -102,6 +103,7 @@ void RegisterUITypes() {
     RegisterComponent<RectMask2D>("RectMask2D");
     RegisterComponent<EventSystem>("EventSystem");
     RegisterComponent<EventTrigger>("EventTrigger");
+    RegisterComponent<BaseMeshEffect>("BaseMeshEffect");
 }
 
 void InstallUIModule() {

@@ -18,8 +18,14 @@ std::shared_ptr<Material> Renderer::OwnCopy(std::size_t slot) {
     auto& m = sharedMaterials[slot];
     if (m && Owns(m)) return m;
     m = m ? m->Instantiate() : Material::Create("Default-Material")->Instantiate();
+    PruneCopies();
     instances_.push_back(m);
     return m;
+}
+
+void Renderer::PruneCopies() {
+    instances_.erase(std::remove_if(instances_.begin(), instances_.end(), [](const auto& w) { return w.expired(); }),
+                     instances_.end());
 }
 
 bool Renderer::Owns(const std::shared_ptr<Material>& m) const {
@@ -30,12 +36,13 @@ bool Renderer::Owns(const std::shared_ptr<Material>& m) const {
 
 std::shared_ptr<Material> Renderer::material() { return OwnCopy(0); }
 
+std::size_t Renderer::ownCopyCount() const { return instances_.size(); }
+
 void Renderer::SetMaterial(std::shared_ptr<Material> m) {
     SetSharedMaterial(m);
     // Assigned through material: it is this renderer's own. Listed once, and copies no longer
     // held go, so a material set every frame (a fade) keeps the list short.
-    instances_.erase(std::remove_if(instances_.begin(), instances_.end(), [](const auto& w) { return w.expired(); }),
-                     instances_.end());
+    PruneCopies();
     if (m && !Owns(m)) instances_.push_back(m);
 }
 

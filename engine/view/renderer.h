@@ -28,10 +28,15 @@ public:
     // Own copies of every slot.
     std::vector<std::shared_ptr<Material>> materials();
 
+    // Own copies still alive that this renderer keeps track of (copies nobody holds any more are
+    // dropped whenever a copy is made or set).
+    std::size_t ownCopyCount() const;
+
     static void Reflect(ClassBuilder<Renderer>& c);
 
 private:
     std::shared_ptr<Material> OwnCopy(std::size_t slot);
+    void PruneCopies();
     std::vector<std::weak_ptr<Material>> instances_;  // copies this renderer made (weak: no address reuse)
     bool Owns(const std::shared_ptr<Material>& m) const;
 };

@@ -22,6 +22,7 @@ bool DataAchieve::initTables() {
 }
 
 void DataAchieve::initData() {
+    items.clear();
     auto* db = data::Con();
     if (!db) return;
     {

@@ -69,6 +69,8 @@ bool DataBplayer::initTables() {
 }
 
 void DataBplayer::initData() {
+    playerIds.clear();
+    dataUpgrades.clear();
     auto* db = data::Con();
     if (!db) return;
     {
@@ -119,16 +121,19 @@ bool DataBplayer::hasPlayer(int32_t id) const { return id == DEFAULT_BPLAYER_ID 
 bool DataBplayer::unlockPlayer(int32_t id) {
     if (data::Contains(playerIds, id)) return true;
     auto* db = data::Con();
-    if (!db || !Statement(*db, "INSERT INTO t_bplayer (player_id) VALUES (?)", "DataBplayer.unlockPlayer")
-                    .BindAll(static_cast<int64_t>(id))
-                    .Run())
+    // The player and the achievement it counts for: both or neither.
+    Transaction t(db, "DataBplayer.unlockPlayer");
+    if (!t.ok() || !Statement(*db, "INSERT INTO t_bplayer (player_id) VALUES (?)", "DataBplayer.unlockPlayer")
+                        .BindAll(static_cast<int64_t>(id))
+                        .Run())
         return false;
     playerIds.push_back(id);
     db->OnRollback([this, id] {
         if (!playerIds.empty() && playerIds.back() == id) playerIds.pop_back();
     });
     // Before the achievements have loaded this post is a logged no-op (see DataAchieve::Post).
-    return DataAchieve::getInstance().Post(AchieveType::BUY_PLAYER, static_cast<int32_t>(playerIds.size()));
+    if (!DataAchieve::getInstance().Post(AchieveType::BUY_PLAYER, static_cast<int32_t>(playerIds.size()))) return false;
+    return t.Commit();
 }
 
 int32_t DataBplayer::getUpgradeLevel(int32_t id, BplayerUpgradeType type) const {
@@ -139,17 +144,23 @@ int32_t DataBplayer::getUpgradeLevel(int32_t id, BplayerUpgradeType type) const 
 bool DataBplayer::Upgrade(int32_t id, BplayerUpgradeType type) {
     const int32_t before = getUpgradeLevel(id, type);
     auto* db = data::Con();
-    if (!db || !Statement(*db, "UPDATE t_bplayer_upgrade SET level = ? WHERE player_id = ? AND type = ?",
-                          "DataBplayer.Upgrade")
-                    .BindAll(static_cast<int64_t>(before + 1), static_cast<int64_t>(id), static_cast<int64_t>(type))
-                    .Run())
+    // The level and the achievement it counts for: both or neither.
+    Transaction t(db, "DataBplayer.Upgrade");
+    if (!t.ok()) return false;
+    Statement st(*db, "UPDATE t_bplayer_upgrade SET level = ? WHERE player_id = ? AND type = ?", "DataBplayer.Upgrade");
+    if (!st.BindAll(static_cast<int64_t>(before + 1), static_cast<int64_t>(id), static_cast<int64_t>(type)).Run())
         return false;
+    if (st.changes() == 0) {
+        engine::Log::Error("DataBplayer.Upgrade failed: player {0} has no upgrade rows", id);
+        return false;
+    }
     dataUpgrades[id].setLevel(type, before + 1);
     db->OnRollback([this, id, type, before] { dataUpgrades[id].setLevel(type, before); });
     int32_t sum = 0;
     for (const auto& [player, item] : dataUpgrades)
-        for (const auto& [t, level] : item.levels) sum += level - 1;
-    return DataAchieve::getInstance().Post(AchieveType::BUY_UPGRADE, sum);
+        for (const auto& [upgrade, level] : item.levels) sum += level - 1;
+    if (!DataAchieve::getInstance().Post(AchieveType::BUY_UPGRADE, sum)) return false;
+    return t.Commit();
 }
 
 // ---- DataBplayerDress ----------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "engine/log/log.h"
 
+#include <optional>
+
 namespace swish {
 
 DataChallenge& DataChallenge::getInstance() {
@@ -18,6 +20,7 @@ bool DataChallenge::initTables() {
 }
 
 void DataChallenge::initData() {
+    items.clear();
     auto* db = data::Con();
     if (!db) return;
     Statement st(*db, "SELECT id, type, cfg_id, target, progress, claim_idx, reward_gem FROM t_daily_challenge",
@@ -52,18 +55,21 @@ int32_t DataChallenge::Insert(ChallengeType type, int32_t cfgId, int32_t target,
 
 bool DataChallenge::Post(ChallengeType type, int32_t cfgId, int32_t val) {
     auto* db = data::Con();
+    // Every matching row or none: a failure at a later row undoes the earlier ones.
+    std::optional<Transaction> t;
     for (auto& [id, item] : items) {
         if (item.type != type || (item.cfgId != 0 && item.cfgId != cfgId) || item.progress > val) continue;
-        if (!db || !Statement(*db, "UPDATE t_daily_challenge SET progress = ? WHERE id = ?", "DataChallenge.Post")
-                        .BindAll(static_cast<int64_t>(val), id)
-                        .Run())
+        if (!t) t.emplace(db, "DataChallenge.Post");
+        if (!t->ok() || !Statement(*db, "UPDATE t_daily_challenge SET progress = ? WHERE id = ?", "DataChallenge.Post")
+                             .BindAll(static_cast<int64_t>(val), id)
+                             .Run())
             return false;
         const int32_t before = item.progress;
         const int64_t key = id;
         item.progress = val;
         db->OnRollback([this, key, before] { items[key].progress = before; });
     }
-    return true;
+    return !t || t->Commit();
 }
 
 bool DataChallenge::Claim(int64_t id, int32_t) {

@@ -252,15 +252,18 @@ void DataDressUse::initData() {
 }
 
 bool DataDressUse::Use(DressType type, int32_t level, int32_t id) {
-    DataDressUseItem& rec = getDressUseItem(type);
-    if (rec.getDress(level) == id) return true;
+    // Looked up without adding: a failed write must leave no empty entry behind.
+    auto rec = dresses.find(type);
+    if (rec != dresses.end() && rec->second.getDress(level) == id) return true;
+    if (rec == dresses.end() && id == 0) return true;  // none stored reads as 0 already
     auto* db = data::Con();
     if (!db) {
         engine::Log::Error("DataDressUse.Use failed: the database is not open");
         return false;
     }
-    auto own = rec.dresses.find(level);
-    const bool had = own != rec.dresses.end();
+    const std::map<int32_t, int32_t>* stored = rec != dresses.end() ? &rec->second.dresses : nullptr;
+    auto own = stored ? stored->find(level) : std::map<int32_t, int32_t>::const_iterator{};
+    const bool had = stored && own != stored->end();
     bool ok = had ? Statement(*db, "UPDATE t_dress_use SET dress_id = ? WHERE type = ? AND level = ?",
                               "DataDressUse.Use")
                         .BindAll(static_cast<int64_t>(id), static_cast<int64_t>(type), static_cast<int64_t>(level))
@@ -271,7 +274,7 @@ bool DataDressUse::Use(DressType type, int32_t level, int32_t id) {
                         .Run();
     if (!ok) return false;
     const int32_t before = had ? own->second : 0;
-    rec.dresses[level] = id;
+    dresses[type].dresses[level] = id;
     db->OnRollback([this, type, level, had, before] {
         auto& d = dresses[type].dresses;
         if (had) d[level] = before;

@@ -27,6 +27,7 @@ bool DataItems::initTables() {
 
 void DataItems::initData() {
     engine::Log::Info("DataItems.initData");
+    items_.clear();
     auto* db = data::Con();
     if (!db) return;
     Statement st(*db, "SELECT item, num FROM t_item", "DataItems.initData");

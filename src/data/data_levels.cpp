@@ -38,6 +38,7 @@ bool DataBestScore::initTables() {
 
 void DataBestScore::initData() {
     engine::Log::Info("DataBestScore.initData");
+    bestScores.clear();
     auto* db = data::Con();
     if (!db) return;
     Statement st(*db, "SELECT level, score, old FROM t_best_score", "DataBestScore.initData");
@@ -87,6 +88,7 @@ bool DataLevels::initTables() {
 }
 
 void DataLevels::initData() {
+    items.clear();
     auto* db = data::Con();
     if (!db) return;
     Statement st(*db, "SELECT level, score, num FROM t_level", "DataLevels.initData");

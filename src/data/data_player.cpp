@@ -67,6 +67,7 @@ void DataPlayer::initData() {
             engine::Log::Info("DataPlayer.initData read {0}={1},{2}", name, val, str);
             values[name] = {val, str};
         }
+        if (st.failed()) return;  // nothing known of the saved profile: it stays unloaded
     }
     const std::string now = data::LocalNowText();
     const std::string randName = RandName();
@@ -121,6 +122,12 @@ void DataPlayer::initData() {
         miniGameTime[m] = DateTime::Max();
         miniGameFailDays[m] = 0;
     }
+    loaded_ = true;
+}
+
+bool DataPlayer::Loaded(const char* caller) const {
+    if (!loaded_) engine::Log::Error("{0} refused: the profile has not loaded yet", caller);
+    return loaded_;
 }
 
 bool DataPlayer::WriteVal(const char* key, int64_t v, const char* caller) {
@@ -202,6 +209,7 @@ void DataPlayer::setNumCoinDisplay(int64_t v) {
 
 bool DataPlayer::AddGem(int32_t delta, int32_t reason, const std::string& note, bool updateDisplay) {
     engine::Log::Info("DataPlayer.AddGem delta {0} {1} {2}", delta, reason, note);
+    if (!Loaded("DataPlayer.AddGem")) return false;
     const int64_t balance = numGem + static_cast<int64_t>(delta);
     if (balance < 0) return false;
     Database* db = data::Con();
@@ -229,6 +237,7 @@ bool DataPlayer::SubGem(int32_t delta, int32_t reason, const std::string& note, 
 }
 
 bool DataPlayer::AddExp(int32_t delta, const std::string&) {
+    if (!Loaded("DataPlayer.AddExp")) return false;
     const int64_t next = exp + static_cast<int64_t>(delta);
     if (next < 0) return false;
     if (!WriteVal(COL_EXP, next, "DataPlayer.AddExp")) return false;

@@ -69,6 +69,8 @@ public:
     bool initTables();
     // Loads every key, inserts the missing ones with their defaults (one transaction).
     void initData();
+    // True once initData has read the table: gem and experience changes wait for it.
+    bool loaded() const { return loaded_; }
 
     // ---- properties ----
     int64_t NumGem() const { return numGem; }
@@ -99,7 +101,8 @@ public:
     int64_t NumCoinDisplay() const { return numCoinDisplay; }
     void setNumCoinDisplay(int64_t v);  // posts "coin_display_change"
 
-    // Books a gem change: refused (false) when the balance would go below 0; otherwise the
+    // Books a gem change: refused (false, logged) before initData has read the saved balance, and
+    // when the balance would go below 0; otherwise the
     // ledger row and the new balance are written in one transaction, and only after its commit
     // do numGem (and with updateDisplay numGemDisplay) show it and the events go out. A failed
     // statement rolls back, logs and returns false; nothing is posted. Inside a caller's
@@ -107,6 +110,7 @@ public:
     // numGem.
     bool AddGem(int32_t delta, int32_t reason, const std::string& note = "", bool updateDisplay = true);
     bool SubGem(int32_t delta, int32_t reason, const std::string& note = "", bool updateDisplay = true);
+    // Refused (false, logged) before initData, and when the experience would go below 0.
     bool AddExp(int32_t delta, const std::string& note = "");
     // Writes `val` / `str` of a key's row and the field it backs. "gem" is refused: gems move
     // only through AddGem. False when the key has no row or the statement failed.
@@ -131,6 +135,10 @@ public:
 
 private:
     DataPlayer();
+    // False (logged) while the saved values are not read: a change from the constructor's 0
+    // would overwrite them.
+    bool Loaded(const char* caller) const;
+    bool loaded_ = false;
     bool WriteVal(const char* key, int64_t v, const char* caller);
     bool WriteStr(const char* key, const std::string& v, const char* caller);
 };

@@ -15,12 +15,54 @@
 #include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
 
+#include "src/common/dialogs.h"
+#include "src/common/ui_controller.h"
+
 #include "engine/core/game_object.h"
-#include <cctype>
 #include "engine/log/log.h"
 #include "engine/scene/data_paths.h"
 
+#include <sqlite3.h>
+
+#include <cctype>
+
 namespace swish {
+namespace {
+
+// Short lines (26 characters at most): the dialog centres each one.
+std::string NoticeFor(DbOpenStatus status, int fault, const std::filesystem::path& path) {
+    constexpr const char* kPlayOn = "\nYou can play on,\nbut nothing will be saved.";
+    if (status == DbOpenStatus::Damaged)
+        return std::string("Your saved game\nis damaged.\nIt has been kept as it is.") + kPlayOn;
+    if ((fault & 0xff) == SQLITE_FULL) return std::string("The disk is full:\nyour game cannot be saved.") + kPlayOn;
+    return "Your game cannot be saved:\n" + path.parent_path().string() + "\ncannot be written." + kPlayOn;
+}
+
+// Tables (unless made already on this connection) and every caching store, one transaction.
+void LoadStores(bool makeTables) {
+    // A first start writes the tables and hundreds of default rows: one durable commit for all.
+    // Each store's own scope is a savepoint inside, so one store's failure undoes only its rows.
+    Transaction t(DBController::getCon(), "DBController.InitDataStores");
+    if (makeTables) DBController::initTables();
+    DataPlayer::getInstance().initData();
+    DataBestScore::getInstance().initData();
+    DataBplayer::getInstance().initData();
+    DataBplayerDress::getInstance().initData();
+    DataBplayerDressUse::getInstance().initData();
+    DataDress::getInstance().initData();
+    DataDressLevel::getInstance().initData();
+    DataPoleDress::getInstance().initData();
+    DataPoleDressUse::getInstance().initData();
+    DataEnv::getInstance().initData();
+    DataDressUse::getInstance().initData();
+    DataAchieve::getInstance().initData();
+    DataChallenge::getInstance().initData();
+    DataLevels::getInstance().initData();
+    DataItems::getInstance().initData();
+    if (t.ok()) t.Commit();
+}
+
+}  // namespace
 
 void DBController::Awake() {
     if (!dbcon) Open(engine::DataPaths::PersistentDataPath());
@@ -36,13 +78,46 @@ void DBController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
+void DBController::Update() {
+    if (notice_.empty() || noticeShown_ || !UIController::instance) return;
+    noticeShown_ = true;
+    // Kept across the loads that follow the boot: it stays until the player closes it.
+    if (MessageDialog* dialog = UIController::instance->ShowMsgDialog(notice_, 0)) {
+        dialog->SetTitle("Saved game");
+        engine::KeepAcrossLoads(dialog->gameObject());
+    }
+}
+
 Database* DBController::getCon() { return dbcon && dbcon->isOpen() ? dbcon.get() : nullptr; }
+
+bool DBController::saving() { return getCon() && !dbcon->inMemory(); }
 
 bool DBController::Open(const std::filesystem::path& folder) {
     if (dbcon && dbcon->isOpen()) return true;
     engine::Log::Info("DBControlle.FirstInit {0}", folder.string());
+    tablesMade_ = false;
     dbcon = std::make_unique<Database>(folder, DB_NAME);
-    return dbcon->isOpen();
+    fileStatus_ = dbcon->status();
+    // A second game on the folder: no connection at all (the app exits on it).
+    if (fileStatus_ == DbOpenStatus::FolderInUse) return false;
+    if (fileStatus_ != DbOpenStatus::Ok) PlayInMemory(fileStatus_, dbcon->problem(), "DBController.Open");
+    return getCon() != nullptr;
+}
+
+void DBController::PlayInMemory(DbOpenStatus status, const std::string& problem, const char* caller) {
+    const std::filesystem::path path = dbcon ? dbcon->path() : std::filesystem::path(DB_NAME);
+    const int fault = dbcon ? dbcon->lastFileFault() : 0;
+    if (status == DbOpenStatus::Damaged)
+        engine::Log::Error("{0} {1} is damaged ({2}): it is kept as it is; this run is not saved", caller,
+                           path.string(), problem);
+    else
+        engine::Log::Error("{0} {1} cannot be used ({2}): this run is not saved", caller, path.string(), problem);
+    fileStatus_ = status;
+    notice_ = NoticeFor(status, fault, path);
+    noticeShown_ = false;
+    tablesMade_ = false;
+    dbcon.reset();  // closes the file (a failed one without a checkpoint) before the memory opens
+    dbcon = Database::InMemory(path);
 }
 
 bool DBController::initTables() {
@@ -70,29 +145,21 @@ bool DBController::initTables() {
     ok &= DataBplayer::getInstance().initTables();
     ok &= DataBplayerDress::getInstance().initTables();
     ok &= DataBplayerDressUse::getInstance().initTables();
-    return t.Commit() && ok;
+    ok = t.Commit() && ok;
+    tablesMade_ = ok;
+    return ok;
 }
 
 void InitDataStores() {
-    // A first start writes hundreds of default rows: one durable commit for all of them. Each
-    // store's own scope is a savepoint inside, so one store's failure undoes only its rows.
-    Transaction t(DBController::getCon(), "DBController.InitDataStores");
-    DataPlayer::getInstance().initData();
-    DataBestScore::getInstance().initData();
-    DataBplayer::getInstance().initData();
-    DataBplayerDress::getInstance().initData();
-    DataBplayerDressUse::getInstance().initData();
-    DataDress::getInstance().initData();
-    DataDressLevel::getInstance().initData();
-    DataPoleDress::getInstance().initData();
-    DataPoleDressUse::getInstance().initData();
-    DataEnv::getInstance().initData();
-    DataDressUse::getInstance().initData();
-    DataAchieve::getInstance().initData();
-    DataChallenge::getInstance().initData();
-    DataLevels::getInstance().initData();
-    DataItems::getInstance().initData();
-    if (t.ok()) t.Commit();
+    LoadStores(!DBController::tablesMade_);
+    // The file gave way under the first writes (a full disk at a first start, an I/O error):
+    // nothing of this run could be kept, so it plays on in memory from a fresh start.
+    Database* db = DBController::getCon();
+    if (db && !db->inMemory() && db->fileFaults() > 0) {
+        DBController::PlayInMemory(DbOpenStatus::Unwritable, sqlite3_errstr(db->lastFileFault()),
+                                   "DBController.InitDataStores");
+        LoadStores(true);
+    }
 }
 
 bool DBController::updateValues(const std::string& table, const std::vector<Condition>& conditions,
@@ -166,6 +233,10 @@ bool DBController::addColumnIfNotExists(const std::string& table, const std::str
 void DBController::CloseForTests() {
     ResetDataStoresForTests();
     dbcon.reset();
+    fileStatus_ = DbOpenStatus::Ok;
+    tablesMade_ = false;
+    notice_.clear();
+    noticeShown_ = false;
 }
 
 void ResetDataStoresForTests() {

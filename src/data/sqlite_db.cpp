@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +17,7 @@ namespace swish {
 
 int DbRow::Index(std::string_view column) const {
     if (!columns_) return -1;
-    auto it = columns_->find(std::string(column));
+    auto it = columns_->find(column);
     return it == columns_->end() ? -1 : it->second;
 }
 
@@ -48,37 +49,66 @@ Statement::Statement(Database& db, std::string_view sql, std::string_view caller
         engine::Log::Error("{0} failed: the database is not open", caller_);
         return;
     }
-    int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-        stmt_ = nullptr;
+    int rc = SQLITE_OK;
+    prepared_ = db.Borrow(sql, rc);
+    if (!prepared_ && rc == SQLITE_OK) {
+        // The kept copy is running (the same text inside its own loop): one of its own.
+        owned_ = true;
+        prepared_ = new detail::PreparedStatement();
+        rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &prepared_->stmt, nullptr);
+        if (rc == SQLITE_OK && prepared_->stmt) {
+            const int n = sqlite3_column_count(prepared_->stmt);
+            for (int i = 0; i < n; ++i) prepared_->columns.emplace(sqlite3_column_name(prepared_->stmt, i), i);
+        }
+    }
+    if (rc != SQLITE_OK || !prepared_ || !prepared_->stmt) {
         failed_ = true;
+        db.NoteFailure(rc);
         engine::Log::Error("{0} failed: {1} in \"{2}\"", caller_, sqlite3_errmsg(db.handle()), sql);
+        if (owned_) {
+            sqlite3_finalize(prepared_->stmt);
+            delete prepared_;
+            owned_ = false;
+        }
+        prepared_ = nullptr;
         return;
     }
-    int n = sqlite3_column_count(stmt_);
-    for (int i = 0; i < n; ++i) columns_.emplace(sqlite3_column_name(stmt_, i), i);
+    stmt_ = prepared_->stmt;
     row_.stmt_ = stmt_;
-    row_.columns_ = &columns_;
+    row_.columns_ = &prepared_->columns;
 }
 
 Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (!prepared_) return;
+    if (owned_) {
+        sqlite3_finalize(prepared_->stmt);
+        delete prepared_;
+        return;
+    }
+    // Back to the connection: no read left open, nothing bound for the next use.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    prepared_->inUse = false;
 }
 
-void Statement::Fail(std::string_view what) {
+void Statement::Fail(int code) {
     failed_ = true;
-    engine::Log::Error("{0} failed: {1} in \"{2}\"", caller_, what, stmt_ ? sqlite3_sql(stmt_) : "");
+    db_.NoteFailure(code);
+    engine::Log::Error("{0} failed: {1} in \"{2}\"", caller_, sqlite3_errmsg(db_.handle()),
+                       stmt_ ? sqlite3_sql(stmt_) : "");
 }
 
 Statement& Statement::Bind(int index, int64_t v) {
-    if (ok() && sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(v)) != SQLITE_OK)
-        Fail(sqlite3_errmsg(db_.handle()));
+    if (!ok()) return *this;
+    if (int rc = sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(v)); rc != SQLITE_OK) Fail(rc);
     return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view v) {
-    if (ok() && sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        Fail(sqlite3_errmsg(db_.handle()));
+    if (!ok()) return *this;
+    if (int rc = sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        rc != SQLITE_OK)
+        Fail(rc);
     return *this;
 }
 
@@ -86,7 +116,7 @@ Statement& Statement::Bind(int index, const DbValue& v) {
     if (!ok()) return *this;
     if (std::holds_alternative<int64_t>(v)) return Bind(index, std::get<int64_t>(v));
     if (std::holds_alternative<std::string>(v)) return Bind(index, std::string_view(std::get<std::string>(v)));
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Fail(sqlite3_errmsg(db_.handle()));
+    if (int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK) Fail(rc);
     return *this;
 }
 
@@ -95,7 +125,7 @@ bool Statement::Run() {
     int rc = sqlite3_step(stmt_);
     while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
     if (rc != SQLITE_DONE) {
-        Fail(sqlite3_errmsg(db_.handle()));
+        Fail(rc);
         sqlite3_reset(stmt_);
         return false;
     }
@@ -108,56 +138,222 @@ bool Statement::Next() {
     if (!ok()) return false;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Fail(sqlite3_errmsg(db_.handle()));
+    if (rc != SQLITE_DONE) Fail(rc);
     return false;
 }
 
 // ---- Database ------------------------------------------------------------------------------
 
+const char* DbOpenStatusName(DbOpenStatus status) {
+    switch (status) {
+        case DbOpenStatus::Ok: return "ok";
+        case DbOpenStatus::FolderInUse: return "folder in use";
+        case DbOpenStatus::Damaged: return "damaged";
+        case DbOpenStatus::Unwritable: return "unwritable";
+    }
+    return "?";
+}
+
+namespace {
+
+// The first column of the first row of a statement that writes nothing; the SQLite code.
+int FirstText(sqlite3* db, const char* sql, std::string& text) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const auto* p = sqlite3_column_text(st, 0);
+            text = p ? reinterpret_cast<const char*>(p) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+bool IsFileFault(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& folder, const std::string& fileName, Options options)
     : path_(folder / fileName) {
+    status_ = OpenFile(folder, fileName, options);
+    if (status_ != DbOpenStatus::Ok) CloseConnection();
+}
+
+std::unique_ptr<Database> Database::InMemory(const std::filesystem::path& path) {
+    std::unique_ptr<Database> db(new Database());
+    db->path_ = path;
+    db->inMemory_ = true;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        engine::Log::Error("DBController.Open cannot open a database in memory: {0}",
+                           handle ? sqlite3_errmsg(handle) : "out of memory");
+        sqlite3_close(handle);
+        db->status_ = DbOpenStatus::Unwritable;
+        return db;
+    }
+    db->db_ = handle;
+    return db;
+}
+
+DbOpenStatus Database::Refuse(DbOpenStatus status, std::string problem) {
+    problem_ = std::move(problem);
+    return status;
+}
+
+DbOpenStatus Database::OpenFile(const std::filesystem::path& folder, const std::string& fileName, Options options) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    if (ec) return Refuse(DbOpenStatus::Unwritable, "cannot create the folder " + folder.string() + ": " + ec.message());
     // One game process per data folder: two would each trust their own caches and overwrite
     // each other's balances. The lock goes away with the process, however it ends.
     const std::string lockPath = (folder / (fileName + ".lock")).string();
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-        engine::Log::Error("DBController.Open cannot create the lock file {0}: {1}", lockPath, std::strerror(errno));
-        return;
-    }
+    if (lockFd_ < 0)
+        return Refuse(DbOpenStatus::Unwritable, "cannot create the lock file " + lockPath + ": " + std::strerror(errno));
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        engine::Log::Error(
-            "DBController.Open another game is using this data folder ({0}); close it or start with another "
-            "--data-dir",
-            folder.string());
-        ::close(lockFd_);
-        lockFd_ = -1;
-        return;
+        if (errno == EWOULDBLOCK) {
+            engine::Log::Error(
+                "DBController.Open another game is using this data folder ({0}); close it or start with another "
+                "--data-dir",
+                folder.string());
+            return Refuse(DbOpenStatus::FolderInUse, "another game is using this data folder");
+        }
+        return Refuse(DbOpenStatus::Unwritable, "cannot lock " + lockPath + ": " + std::strerror(errno));
     }
+    const std::string wal = path_.string() + "-wal", shm = path_.string() + "-shm";
+    hadWalFiles_ = std::filesystem::exists(wal, ec) || std::filesystem::exists(shm, ec);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             options.vfs.empty() ? nullptr : options.vfs.c_str());
     if (rc != SQLITE_OK) {
-        engine::Log::Error("DBController.Open cannot open {0}: {1}", path_.string(),
-                           db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        if (db) sqlite3_close(db);
-        return;
+        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return Refuse(DbOpenStatus::Unwritable, "cannot open the file: " + why);
     }
     db_ = db;
     sqlite3_busy_timeout(db_, options.busyTimeoutMs);
-    // WAL: a kill at any moment leaves the last committed state; FULL: each commit is on the
-    // disk before it returns, so a gem change reported to the player survives a power cut too.
-    if (!Exec("PRAGMA journal_mode=WAL", "DBController.Open") || !Exec("PRAGMA synchronous=FULL", "DBController.Open")) {
-        sqlite3_close(db_);
+    // Read everything once before anything is written: a damaged file is reported and kept.
+    std::string check;
+    rc = FirstText(db_, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) {
+        const bool damaged = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+        return Refuse(damaged ? DbOpenStatus::Damaged : DbOpenStatus::Unwritable,
+                      std::string(damaged ? "" : "cannot read the file: ") + sqlite3_errmsg(db_));
+    }
+    if (check != "ok") {
+        for (char& ch : check)
+            if (ch == '\n') ch = ' ';
+        return Refuse(DbOpenStatus::Damaged, "quick check: " + check);
+    }
+    // A read-only file opens without complaint: ask.
+    if (sqlite3_db_readonly(db_, "main") == 1) return Refuse(DbOpenStatus::Unwritable, "the file is read-only");
+    // WAL: a kill at any moment leaves the last committed state. The pragma answers the mode in
+    // force, which stays the old one when the folder cannot take the WAL files.
+    std::string mode;
+    rc = FirstText(db_, "PRAGMA journal_mode=WAL", mode);
+    if (rc != SQLITE_OK) return Refuse(DbOpenStatus::Unwritable, std::string("cannot set WAL mode: ") + sqlite3_errmsg(db_));
+    if (mode != "wal") {
+        // A file system without the shared memory WAL needs: a rollback journal makes commits
+        // as whole, if the folder takes one.
+        if (!CanWrite())
+            return Refuse(DbOpenStatus::Unwritable, "the journal mode stays " + mode + " and a write fails: " +
+                                                        sqlite3_errmsg(db_));
+        engine::Log::Warn("DBController.Open the journal mode stays {0}, not wal: commits go through a rollback journal",
+                          mode);
+    }
+    // FULL: each commit is on the disk before it returns, so a gem change reported to the
+    // player survives a power cut too.
+    if (!Exec("PRAGMA synchronous=FULL", "DBController.Open"))
+        return Refuse(DbOpenStatus::Unwritable, std::string("cannot set synchronous: ") + sqlite3_errmsg(db_));
+    return DbOpenStatus::Ok;
+}
+
+// Rewrites the header's user version inside a transaction that is rolled back: the journal
+// must be made, the file itself is left as it was.
+bool Database::CanWrite() {
+    std::string version;
+    if (FirstText(db_, "PRAGMA user_version", version) != SQLITE_OK) return false;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    const std::string set = "PRAGMA user_version = " + std::to_string(std::atoll(version.c_str()));
+    const bool ok = sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+void Database::CloseConnection() {
+    levels_.clear();
+    for (auto& [sql, p] : prepared_) sqlite3_finalize(p->stmt);
+    prepared_.clear();
+    if (db_) {
+        // A file that failed its checks is not written, not even by the checkpoint on close; the
+        // empty WAL files that reading it made go again.
+        const bool failed = status_ != DbOpenStatus::Ok && !inMemory_;
+        if (failed) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db_);
         db_ = nullptr;
+        if (failed && !hadWalFiles_) {
+            std::error_code ec;
+            const std::string wal = path_.string() + "-wal";
+            if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) == 0)
+                std::filesystem::remove(wal, ec);
+            std::filesystem::remove(path_.string() + "-shm", ec);
+        }
+    }
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
     }
 }
 
-Database::~Database() {
-    // Scopes still open are rolled back by SQLite when the connection closes.
-    levels_.clear();
-    if (db_) sqlite3_close_v2(db_);
-    if (lockFd_ >= 0) ::close(lockFd_);
+// Scopes still open are rolled back by SQLite when the connection closes.
+Database::~Database() { CloseConnection(); }
+
+void Database::NoteFailure(int code) {
+    if (!IsFileFault(code)) return;
+    ++fileFaults_;
+    lastFileFault_ = code;
+}
+
+detail::PreparedStatement* Database::Borrow(std::string_view sql, int& rc) {
+    rc = SQLITE_OK;
+    if (auto it = prepared_.find(sql); it != prepared_.end()) {
+        if (it->second->inUse) return nullptr;
+        it->second->inUse = true;
+        return it->second.get();
+    }
+    // The statements are the stores' fixed texts; a bound on them keeps a stray caller from
+    // growing the set without end.
+    constexpr std::size_t kMaxKept = 256;
+    if (prepared_.size() >= kMaxKept) return nullptr;
+    auto p = std::make_unique<detail::PreparedStatement>();
+    rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &p->stmt, nullptr);
+    if (rc != SQLITE_OK || !p->stmt) {
+        sqlite3_finalize(p->stmt);
+        if (rc == SQLITE_OK) rc = SQLITE_MISUSE;  // empty text: nothing to run
+        return nullptr;
+    }
+    const int n = sqlite3_column_count(p->stmt);
+    for (int i = 0; i < n; ++i) p->columns.emplace(sqlite3_column_name(p->stmt, i), i);
+    p->inUse = true;
+    auto* raw = p.get();
+    prepared_.emplace(std::string(sql), std::move(p));
+    return raw;
 }
 
 bool Database::Exec(std::string_view sql, std::string_view caller) {
@@ -167,7 +363,8 @@ bool Database::Exec(std::string_view sql, std::string_view caller) {
     }
     char* err = nullptr;
     std::string text(sql);
-    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
+        NoteFailure(rc);
         engine::Log::Error("{0} failed: {1} in \"{2}\"", caller, err ? err : "error", text);
         sqlite3_free(err);
         return false;
@@ -188,7 +385,7 @@ void Database::AfterCommit(std::function<void()> fn) {
 
 bool Database::Begin(std::string_view caller) {
     std::string sql = levels_.empty() ? "BEGIN IMMEDIATE" : "SAVEPOINT sp" + std::to_string(levels_.size());
-    if (!Exec(sql, caller)) return false;
+    if (!Statement(*this, sql, caller).Run()) return false;
     levels_.emplace_back();
     return true;
 }
@@ -196,7 +393,7 @@ bool Database::Begin(std::string_view caller) {
 bool Database::Commit(std::string_view caller) {
     if (levels_.empty()) return false;
     if (levels_.size() == 1) {
-        if (!Exec("COMMIT", caller)) {
+        if (!Statement(*this, "COMMIT", caller).Run()) {
             Rollback(caller);
             return false;
         }
@@ -206,7 +403,7 @@ bool Database::Commit(std::string_view caller) {
         return true;
     }
     const std::string name = "sp" + std::to_string(levels_.size() - 1);
-    if (!Exec("RELEASE " + name, caller)) {
+    if (!Statement(*this, "RELEASE " + name, caller).Run()) {
         Rollback(caller);
         return false;
     }
@@ -223,11 +420,11 @@ void Database::Rollback(std::string_view caller) {
     if (levels_.empty()) return;
     if (levels_.size() == 1) {
         // A failed COMMIT may already have ended the transaction; then there is nothing to undo.
-        if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK", caller);
+        if (!sqlite3_get_autocommit(db_)) Statement(*this, "ROLLBACK", caller).Run();
     } else {
         const std::string name = "sp" + std::to_string(levels_.size() - 1);
-        Exec("ROLLBACK TO " + name, caller);
-        Exec("RELEASE " + name, caller);
+        Statement(*this, "ROLLBACK TO " + name, caller).Run();
+        Statement(*this, "RELEASE " + name, caller).Run();
     }
     Level done = std::move(levels_.back());
     levels_.pop_back();

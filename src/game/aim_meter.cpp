@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/view/particle_system.h"
 
 #include <algorithm>
@@ -132,6 +133,23 @@ void AimMeterHold::SetAnim(engine::GameObject* indicator, bool on) {
     if (auto* a = indicator->GetComponent<engine::Animator>()) a->SetBool("anim", on);
 }
 
+void AimMeterHold::PlaceMark() {
+    AimMeter* f = facade();
+    engine::RectTransform* r = mark ? mark->rectTransform() : nullptr;
+    if (!f || !r) return;
+    // The mark spans the end of the gauge that only a perfect aim fills: fill 1 - |error| lies
+    // in [1 - PerfectErr, 1] exactly when the aim is perfect.
+    const float p = std::clamp(f->PerfectErr(), 0.f, 1.f);
+    const bool horizontal = progress && progress->fillMethod == engine::FillMethod::Horizontal;
+    engine::Vector2 lo = r->anchorMin(), hi = r->anchorMax();
+    if (horizontal) lo.x = 1 - p, hi.x = 1;
+    else lo.y = 1 - p, hi.y = 1;
+    r->SetAnchorMin(lo);
+    r->SetAnchorMax(hi);
+    r->SetOffsetMin({0, 0});
+    r->SetOffsetMax({0, 0});
+}
+
 void AimMeterHold::ShowTitle(bool show) {
     if (title) title->gameObject()->SetActive(show);
 }
@@ -158,6 +176,7 @@ void AimMeterHold::Start() {
     ShowTitle(false);
     if (textSpeedMul) textSpeedMul->gameObject()->SetActive(false);
     if (perfectBar) perfectBar->SetActive(false);
+    PlaceMark();
 }
 
 void AimMeterHold::OnDestroy() {
@@ -202,6 +221,7 @@ void AimMeterHold::OnStartAim(Vector3 dire) {
     aiming = true;
     maxSpeed = 6;
     if (AimMeter* f = facade()) f->SetPerfectErr(AimMeter::PerfectWindow(diffDist));
+    PlaceMark();
     error = -1;
     SetFill(0);
     float mul = maxSpeedMultiplier();

@@ -101,6 +101,8 @@ private:
     void SetFill(float f);
     void SetAnim(engine::GameObject* indicator, bool on);
     void ShowTitle(bool show);
+    // Lays the mark over the part of the gauge a perfect aim fills (the current PerfectErr).
+    void PlaceMark();
     bool listening_ = false;
     engine::Ref<Shooter> listenedShooter_;
 };

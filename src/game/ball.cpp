@@ -146,8 +146,12 @@ void Ball::SetGoaled(GameObject* ring) {
 }
 
 void Ball::SetFailed(GameObject* ring) {
+    // A ball lying in the play zone asks every step; only the deciding call is news.
+    if (failed || goaled) {
+        engine::Log::Debug("[{0}]Ball.SetFailed", ballId);
+        return;
+    }
     engine::Log::Info("[{0}]Ball.SetFailed", ballId);
-    if (failed || goaled) return;
     if (!multiBasket || !ring) failed = true;
     StartRoutine(disableCameraBasket(0.5f));
     OnFail.Raise(buildResultData(ring));
@@ -161,6 +165,15 @@ engine::Routine Ball::disableCameraBasket(float sec) {
         cam->gameObject()->SetActive(false);
         engine::Time::SetTimeScale(1);
     }
+}
+
+void Ball::UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shared_ptr<engine::Material>& copy) {
+    auto* r = GetComponent<engine::Renderer>();
+    if (!r || !shared) return;
+    // One copy per material for the ball's whole life: a fade recolours it every frame, and a
+    // copy per frame would pile up in the renderer.
+    if (!copy) copy = shared->Instantiate();
+    if (r->sharedMaterial() != copy) r->SetMaterial(copy);
 }
 
 void Ball::ApplyColor() {
@@ -177,7 +190,7 @@ void Ball::ResetBall() {
     clear = true;
     delayTimer = 0;
     col.a = 1;
-    if (auto* r = GetComponent<engine::Renderer>(); r && standardMaterial) r->SetSharedMaterial(standardMaterial);
+    UseOwnCopy(standardMaterial, standardCopy_);
     ApplyColor();
 }
 
@@ -208,8 +221,7 @@ void Ball::FadeOut() {
     if (gc && !gc->isPlaying) return;  // the fade pauses with the game
     delayTimer += engine::Time::deltaTime();
     if (delayTimer <= 1.f) return;
-    if (auto* r = GetComponent<engine::Renderer>(); r && fadeMaterial && r->sharedMaterial() != fadeMaterial)
-        r->SetSharedMaterial(fadeMaterial);
+    UseOwnCopy(fadeMaterial, fadeCopy_);
     col.a -= 0.01f;
     ApplyColor();
     // 100 steps of 0.01 leave a float rounding residue just above 0; count it as reached.

@@ -118,10 +118,13 @@ public:
 private:
     engine::Routine disableCameraBasket(float sec);
     void ApplyColor();
+    // Puts the ball's own copy of `shared` on its renderer, making the copy on first use.
+    void UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shared_ptr<engine::Material>& copy);
     float Height() const;
     void PlayContact(SoundController::Clips SoundController::*set, float volMul);
 
     engine::Ref<engine::GameObject> ring_;
+    std::shared_ptr<engine::Material> standardCopy_, fadeCopy_;  // the renderer's own copies
     // Rings whose falling-test miss this flight has raised (a multi-basket ball raises it once
     // per ring, not every frame of its fall).
     std::vector<engine::Ref<engine::GameObject>> lowMissRings_;

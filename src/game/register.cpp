@@ -5,6 +5,7 @@
 #include "src/game/ball_holder.h"
 #include "src/game/basketball_player.h"
 #include "src/game/basketball_pole.h"
+#include "src/game/court_visuals.h"
 #include "src/game/seams/free_throw_stand_in.h"
 #include "src/game/seams/pole_colors_config.h"
 #include "src/game/seams/scene_links.h"
@@ -82,6 +83,8 @@ void RegisterGameTypes() {
     engine::RegisterComponent<UnameBoard>("UnameBoard");
     engine::RegisterComponent<CollectItem>("CollectItem");
     engine::RegisterComponent<CameraBasket>("CameraBasket");
+    engine::RegisterComponent<BasketNet>("BasketNet");
+    engine::RegisterComponent<BlobShadow>("BlobShadow");
     engine::RegisterComponent<FreeThrowStandIn>("FreeThrowStandIn");
     ExtendGameController();
 }

@@ -4,6 +4,8 @@
 //
 // The shot-loop fields below name classes of the game module; their registry entries are added
 // by swish::RegisterGameTypes() (src/game/register.h), so this header stays usable without it.
+#include "src/game/shooter.h"
+
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
@@ -18,7 +20,6 @@ namespace swish {
 
 class BasketballPlayer;
 class CameraBasket;
-class Shooter;
 
 class GameController : public engine::Component {
 public:
@@ -36,6 +37,10 @@ public:
     engine::Ref<engine::Component> dunker;   // the dunk mechanic, or none
     engine::Ref<CameraBasket> cameraBasket;  // the near-basket camera rig, or none
     engine::Ref<engine::GameObject> overlayPanel;  // screen-overlay layer for flying icons
+
+    // The ring of the scene's thrower (null when none): the normal thrower's; the dunker's and
+    // then the reverse thrower's take its place when there is no normal thrower, once they exist.
+    engine::GameObject* getRing() const { return shooter ? shooter->Ring() : nullptr; }
 
     // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
     void StopShowGuide() {}

@@ -1,2 +1,3 @@
 list(APPEND SWISH_PLAY_SOURCES
+  shop/ad_controller.cpp
 )

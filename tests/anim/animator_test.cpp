@@ -126,6 +126,34 @@ TEST_F(AnimatorTest, AnyStateTriggerIsConsumedOnceAndExitTimesChainBackToIdle) {
     EXPECT_EQ(enters, (std::vector<std::string>{"enter:idle", "enter:shoot", "enter:shoot_end", "enter:idle"}));
 }
 
+// Any-state transitions are tried before a state's own (whatever the file order), and one to
+// the state already playing only when it may go to itself.
+TEST_F(AnimatorTest, AnyStateTransitionsComeFirstAndSkipTheirOwnTarget) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "t", "type": "Trigger"}, {"name": "back", "type": "Trigger"}],
+      "layers": [{
+        "states": [{"name": "a", "loop": true}, {"name": "b", "loop": true}, {"name": "c", "loop": true}],
+        "transitions": [
+          {"from": "a", "to": "b", "conditions": [{"param": "t", "mode": "If"}]},
+          {"from": "any", "to": "c", "conditions": [{"param": "t", "mode": "If"}]},
+          {"from": "any", "to": "a", "conditions": [{"param": "back", "mode": "If"}]}
+        ]}]})"), "inline");
+    GameObject* go = GameObject::Create("Figure");
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(controller);
+    go->AddComponent<Recorder>();
+    world->Frame();
+    a->SetTrigger("back");
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("a"));
+    EXPECT_TRUE(a->GetBool("back")) << "not taken from a itself, so not consumed";
+    a->SetTrigger("t");
+    world->Frame();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"enter:a", "exit:a", "enter:c", "exit:c", "enter:a"}))
+        << "the any-state transition to c, then back to a within the same update";
+    EXPECT_FALSE(a->GetBool("back"));
+}
+
 TEST_F(AnimatorTest, ConditionsOnBoolFloatAndIntParameters) {
     Animator* a = MakeFigure("anim/figure");
     a->SetBool("run", true);

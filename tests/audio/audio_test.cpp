@@ -128,5 +128,27 @@ TEST_F(AudioTest, SceneFileSourcePlaysOnAwakeWithItsClip) {
     EXPECT_TRUE(NullAudioBackend::Calls()[0].loop);
 }
 
+// A source that ignores the listener's pause plays on while every other one holds; its flags
+// reach the backend with each voice.
+TEST_F(AudioTest, IgnoringTheListenersPauseKeepsASourcePlaying) {
+    AudioSource* tick = MakeSource(AudioClip::Create("tick", 5), false);
+    AudioSource* music = MakeSource(AudioClip::Create("music", 5), false);
+    tick->SetIgnoreListenerPause(true);
+    tick->SetIgnoreListenerVolume(true);
+    tick->Play();
+    music->Play();
+    AudioListener::SetPause(true);
+    world.Seconds(0.5);
+    EXPECT_NEAR(tick->time(), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(music->time(), 0);
+    AudioListener::SetPause(false);
+    world.Seconds(0.25);
+    EXPECT_NEAR(music->time(), 0.25f, 0.02f);
+    bool flagged = false;
+    for (const auto& c : NullAudioBackend::Calls())
+        if (c.op == "Play" && c.clip == "tick") flagged = c.ignoreListenerPause && c.ignoreListenerVolume;
+    EXPECT_TRUE(flagged);
+}
+
 }  // namespace
 }  // namespace engine

@@ -109,6 +109,7 @@ protected:
     // The start sequence over the World's data folder.
     void Start() {
         ASSERT_TRUE(DBController::Open(world.dataDir())) << world.log().Text();
+        ASSERT_TRUE(DBController::saving()) << world.log().Text();
         ASSERT_TRUE(DBController::initTables()) << world.log().Text();
         InitDataStores();
     }

@@ -145,6 +145,40 @@ TEST_F(DbTest, SecondStartWritesAndPostsNothingAndRestoresTheCaches) {
     EXPECT_EQ(DataAchieve::getInstance().items.size(), 2u);
 }
 
+int CountCommit(void* commits) {
+    ++*static_cast<int*>(commits);
+    return 0;
+}
+
+// The start sequence's loading makes the tables and every store's default rows in one durable
+// commit; inside it each store is a savepoint, so a store whose rows fail loses only its own.
+TEST_F(DbTest, AFirstStartIsOneCommitInWhichAStoreFailsAlone) {
+    testing::ConfigSpec spec;
+    spec.achieves = {Achieve(AchieveType::BUY_PLAYER, AchieveCountType::BIG)};
+    Configure(spec);
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the pole dresses fail" : "all well");
+        DBController::CloseForTests();
+        std::filesystem::remove_all(world.dataDir());
+        ASSERT_TRUE(DBController::Open(world.dataDir()));
+        if (failing) {
+            Exec(DataPoleDress::CREATE_SQL);
+            Exec("CREATE TRIGGER f BEFORE INSERT ON t_pole_dress BEGIN SELECT RAISE(ABORT, 'injected'); END");
+        }
+        int commits = 0;
+        sqlite3_commit_hook(db().handle(), CountCommit, &commits);
+        InitDataStores();
+        sqlite3_commit_hook(db().handle(), nullptr, nullptr);
+        EXPECT_EQ(commits, 1);
+        EXPECT_EQ(Scalar("SELECT COUNT(*) AS v FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"),
+                  20);
+        EXPECT_EQ(Count("t_player"), 11);
+        EXPECT_EQ(Count("t_bplayer_dress"), 58);
+        EXPECT_EQ(Count("t_dress"), 6);
+        EXPECT_EQ(Count("t_pole_dress"), failing ? 0 : 10);
+    }
+}
+
 TEST_F(DbTest, ATableThatExistsWithOtherColumnsIsLeftAsItIs) {
     ASSERT_TRUE(DBController::Open(world.dataDir()));
     Exec("CREATE TABLE t_item (item INTEGER PRIMARY KEY, num INT DEFAULT 0, extra TEXT)");
@@ -155,15 +189,19 @@ TEST_F(DbTest, ATableThatExistsWithOtherColumnsIsLeftAsItIs) {
 }
 
 TEST_F(DbTest, ASecondGameOnTheSameFolderIsRefused) {
-    Start();
+    auto first = std::make_unique<Database>(world.dataDir(), DBController::DB_NAME);
+    ASSERT_EQ(first->status(), DbOpenStatus::Ok);
     world.log().Clear();
-    Database second(world.dataDir(), DBController::DB_NAME);
-    EXPECT_FALSE(second.isOpen());
-    EXPECT_TRUE(world.log().Contains(engine::LogLevel::Error, "another game is using this data folder"));
+    // No connection at all, not even in memory: the app leaves on it.
+    EXPECT_FALSE(DBController::Open(world.dataDir()));
+    EXPECT_EQ(DBController::fileStatus(), DbOpenStatus::FolderInUse);
+    EXPECT_EQ(DBController::getCon(), nullptr);
+    EXPECT_TRUE(world.log().Contains(engine::LogLevel::Error,
+                                     "DBController.Open another game is using this data folder (" +
+                                         world.dataDir().string() + "); close it or start with another --data-dir"));
     // Once the first one has gone, the folder can be opened again.
-    DBController::CloseForTests();
-    Database third(world.dataDir(), DBController::DB_NAME);
-    EXPECT_TRUE(third.isOpen());
+    first.reset();
+    Start();
 }
 
 TEST_F(DbTest, WithoutADatabaseEveryOperationReportsFailure) {
@@ -209,6 +247,37 @@ TEST_F(DbTest, UpdateValuesIncrementsAndHonoursEveryCondition) {
                                            {{"score", int64_t{99}}}, &changed));
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(Scalar("SELECT score AS v FROM t_allstar WHERE id = " + std::to_string(a)), 40);
+}
+
+// Statements stay prepared for the connection's life and are reused by their text: each use
+// starts at the first row with nothing bound, and the same text inside its own loop runs apart.
+TEST_F(DbTest, AKeptStatementStartsEveryUseAfreshAndNeverSharesARun) {
+    Start();
+    Exec("CREATE TABLE t_x (x INT)");
+    Exec("INSERT INTO t_x VALUES (1), (2), (3)");
+    const char* sql = "SELECT x, ? AS tag FROM t_x ORDER BY x";
+    {
+        Statement st(db(), sql, "test");
+        st.Bind(1, "first");
+        ASSERT_TRUE(st.Next());  // left after one row
+        EXPECT_EQ(st.row().Text("tag"), "first");
+    }
+    {
+        Statement st(db(), sql, "test");
+        ASSERT_TRUE(st.Next());
+        EXPECT_EQ(st.row().Int64("x"), 1);
+        EXPECT_TRUE(st.row().IsNull("tag"));
+    }
+    Statement outer(db(), sql, "test");
+    std::vector<int64_t> seen;
+    while (outer.Next()) {
+        Statement inner(db(), sql, "test");
+        int64_t rows = 0;
+        while (inner.Next()) ++rows;
+        seen.push_back(outer.row().Int64("x") * 10 + rows);
+    }
+    EXPECT_FALSE(outer.failed());
+    EXPECT_EQ(seen, (std::vector<int64_t>{13, 23, 33}));
 }
 
 TEST_F(DbTest, JournalIdsKeepRisingAfterDeletesAndAFailedInsertGivesNoId) {

@@ -193,5 +193,54 @@ TEST_F(OwnershipTest, AFailedWriteLeavesTheCacheAsItWas) {
     EXPECT_EQ(U().getDress(DressType::BALL, 0), 1);
 }
 
+// A change of two statements (the row, then the achievement it counts for) that fails at the
+// second leaves nothing of the first, in the cache or in the file.
+TEST_F(OwnershipTest, AFailureAfterTheFirstStatementUndoesTheWholeChange) {
+    config->AchievesConfig.push_back(Achieve(AchieveType::BUY_UPGRADE, AchieveCountType::BIG));
+    Restart();
+    auto& b = DataBplayer::getInstance();
+    Exec("CREATE TRIGGER f BEFORE UPDATE ON t_achieve BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    EXPECT_FALSE(b.unlockPlayer(2));
+    EXPECT_FALSE(b.hasPlayer(2));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) AS v FROM t_bplayer WHERE player_id = 2"), 0);
+    EXPECT_FALSE(b.Upgrade(1, BplayerUpgradeType::MAX_SPEED));
+    EXPECT_EQ(b.getUpgradeLevel(1, BplayerUpgradeType::MAX_SPEED), 1);
+    EXPECT_EQ(Scalar("SELECT level AS v FROM t_bplayer_upgrade WHERE player_id = 1 AND type = 2"), 1);
+    Exec("DROP TRIGGER f");
+
+    // A player without upgrade rows has nothing to raise: no level appears in the cache alone.
+    EXPECT_FALSE(b.Upgrade(9, BplayerUpgradeType::NITRO));
+    EXPECT_EQ(b.getUpgradeLevel(9, BplayerUpgradeType::NITRO), 1);
+    EXPECT_EQ(b.dataUpgrades.count(9), 0u);
+    EXPECT_TRUE(b.Upgrade(1, BplayerUpgradeType::MAX_SPEED));
+    EXPECT_EQ(DataAchieve::getInstance().getItem(AchieveType::BUY_UPGRADE)->progress, 1);
+
+    // A failed choice of the dress in use leaves no empty entry behind (the shop reads the text).
+    Exec("CREATE TRIGGER g BEFORE INSERT ON t_dress_use BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    const std::string inUse = U().ToJsonStr();
+    EXPECT_FALSE(U().Use(DressType::POLE, 9901, 4));
+    EXPECT_EQ(U().ToJsonStr(), inUse);
+    Restart();
+    EXPECT_EQ(DataBplayer::getInstance().getUpgradeLevel(1, BplayerUpgradeType::MAX_SPEED), 2);
+    EXPECT_FALSE(DataBplayer::getInstance().hasPlayer(2));
+}
+
+// Several rows of one entry in use load in the order they were written and the newest wins,
+// even where a plain scan would return them in another order (reversed here, as SQLite may for
+// a table it reads through an index).
+TEST_F(OwnershipTest, TheNewestRowOfAnEntryInUseWinsWhateverTheScanOrder) {
+    Exec("INSERT INTO t_dress_use (type, level, dress_id) VALUES (1, 0, 4), (1, 0, 6)");
+    Exec("INSERT INTO t_pole_dress_use (pole, type, type_2, dress_id) VALUES (4, 1, 0, 7), (4, 1, 0, 8)");
+    Exec("INSERT INTO t_bplayer_dress_use (bplayer, type, type_2, dress_id) VALUES (2, 99, 3, 5), (2, 99, 3, 9)");
+    DBController::CloseForTests();
+    ASSERT_TRUE(DBController::Open(world.dataDir()));
+    Exec("PRAGMA reverse_unordered_selects = ON");
+    ASSERT_TRUE(DBController::initTables());
+    InitDataStores();
+    EXPECT_EQ(U().getDress(DressType::BALL, 0), 6);
+    EXPECT_EQ(DataPoleDressUse::getInstance().getColor(4), 8);
+    EXPECT_EQ(DataBplayerDressUse::getInstance().getDecal(2, BplayerDecalPosType::EYE), 9);
+}
+
 }  // namespace
 }  // namespace swish

@@ -229,6 +229,40 @@ TEST_F(ProgressTest, Challenges) {
     EXPECT_EQ(Count("t_daily_challenge"), 0);
 }
 
+// A post or claim whose statement fails changes no cache; a post over several rows that fails
+// at a later one leaves the earlier ones as they were too.
+TEST_F(ProgressTest, FailedPostsAndClaimsLeaveTheCachesAsTheFileHasThem) {
+    StartWith({10}, {Achieve(AchieveType::ARCADE, AchieveCountType::BIG)});
+    auto& a = DataAchieve::getInstance();
+    auto& c = DataChallenge::getInstance();
+    ASSERT_TRUE(a.Post(AchieveType::ARCADE, 10));
+    ASSERT_EQ(c.Insert(ChallengeType::SINGLE, 0, 400, 5), 1);
+    ASSERT_EQ(c.Insert(ChallengeType::SINGLE, 9901, 400, 5), 1);
+    const int64_t first = c.items.begin()->first, second = std::next(c.items.begin())->first;
+    Exec("CREATE TRIGGER f BEFORE UPDATE ON t_achieve BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    Exec("CREATE TRIGGER g BEFORE UPDATE ON t_daily_challenge WHEN NEW.id = " + std::to_string(second) +
+         " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    auto challengeFromFile = [&](int64_t id, const char* column) {
+        return Scalar(std::string("SELECT ") + column + " AS v FROM t_daily_challenge WHERE id = " + std::to_string(id));
+    };
+    EXPECT_FALSE(a.Post(AchieveType::ARCADE, 50));
+    EXPECT_FALSE(a.Claim(AchieveType::ARCADE, 0));
+    EXPECT_FALSE(c.Post(ChallengeType::SINGLE, 9901, 200));
+    EXPECT_FALSE(c.Claim(second, 1));
+    EXPECT_EQ(a.getItem(AchieveType::ARCADE)->progress, 10);
+    EXPECT_EQ(a.getItem(AchieveType::ARCADE)->claimIdx, 0);
+    EXPECT_EQ(Scalar("SELECT progress AS v FROM t_achieve"), 10);
+    for (int64_t id : {first, second}) {
+        EXPECT_EQ(c.getItem(id)->progress, 0) << id;
+        EXPECT_EQ(challengeFromFile(id, "progress"), 0) << id;
+    }
+    EXPECT_EQ(c.getItem(second)->claimIdx, 0);
+    EXPECT_EQ(challengeFromFile(second, "claim_idx"), 0);
+    // The first row alone still takes its post.
+    EXPECT_TRUE(c.Post(ChallengeType::SINGLE, 9902, 200));
+    EXPECT_EQ(challengeFromFile(first, "progress"), 200);
+}
+
 TEST_F(ProgressTest, ItemCountsClampAtZeroIn64Bits) {
     StartWith({10});
     auto& it = DataItems::getInstance();

@@ -9,7 +9,9 @@
 #include "engine/platform/device.h"
 #include "engine/platform/digest.h"
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace swish {
 namespace {
@@ -116,6 +118,54 @@ TEST_F(WalletTest, AFailedStatementLeavesMemoryFileAndBusUnchanged) {
     }
     EXPECT_TRUE(p().AddGem(-15, 71));
     EXPECT_EQ(StoredGem(), 25);
+}
+
+// A change booked before the start sequence has read the profile would write the constructor's
+// 0 plus the change over the saved values: refused until the profile has loaded.
+TEST_F(WalletTest, GemsAndExperienceWaitForTheSavedProfile) {
+    ASSERT_TRUE(p().AddGem(300, 1));
+    ASSERT_TRUE(p().AddExp(40));
+    DBController::CloseForTests();
+    ASSERT_TRUE(DBController::Open(world.dataDir()));
+    ASSERT_TRUE(DBController::initTables());
+    world.log().Clear();
+    BusRecorder bus({"gem_change", "gem_display_change"});
+    EXPECT_FALSE(p().AddGem(5, 1));
+    EXPECT_FALSE(p().AddExp(7));
+    EXPECT_TRUE(world.log().Contains(engine::LogLevel::Error, "DataPlayer.AddGem refused: the profile has not loaded yet"));
+    EXPECT_TRUE(world.log().Contains(engine::LogLevel::Error, "DataPlayer.AddExp refused: the profile has not loaded yet"));
+    EXPECT_TRUE(bus.names.empty());
+    EXPECT_EQ(StoredGem(), 300);
+    EXPECT_EQ(Scalar("SELECT val AS v FROM t_player WHERE name = 'exp'"), 40);
+    EXPECT_EQ(Count("t_booking"), 1);
+
+    InitDataStores();
+    EXPECT_EQ(p().NumGem(), 300);
+    EXPECT_EQ(p().Exp(), 40);
+    EXPECT_TRUE(p().AddGem(5, 1));
+    EXPECT_TRUE(p().AddExp(7));
+    EXPECT_EQ(StoredGem(), 305);
+    EXPECT_EQ(p().Exp(), 47);
+}
+
+// The game-server sign-in reads the uid on the connect thread while the main thread may set it
+// after a login: the reader sees the new value (a plain field may be read once and never again).
+TEST_F(WalletTest, ADifferentThreadSeesTheUidTheMainThreadSets) {
+    const DataPlayer& player = p();
+    std::atomic<bool> reading{false};
+    int64_t seen = 0;
+    std::thread reader([&] {
+        reading = true;
+        // No synchronisation inside the loop: only the uid's own reads can make it see a change.
+        uint64_t n = 0;
+        while (player.Uid() != 5000000001 && ++n < 20'000'000'000ull) {}
+        seen = player.Uid();
+    });
+    while (!reading) std::this_thread::yield();
+    p().setUid(5000000001);
+    reader.join();
+    EXPECT_EQ(seen, 5000000001);
+    EXPECT_EQ(Scalar("SELECT val AS v FROM t_player WHERE name = 'uid'"), 5000000001);
 }
 
 TEST_F(WalletTest, LargeValuesSurviveARestart) {

@@ -3,7 +3,9 @@
 #include "tests/game/game_fixture.h"
 
 #include "engine/physics/collider.h"
+#include "engine/view/renderer.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace game_test {
@@ -50,9 +52,10 @@ TEST_F(GameTest, SolvedThrowsFromFiveDistancesAndSeveralAnglesAreCleanGoals) {
 
 TEST_F(GameTest, ABankOffTheBoardIsAGoalButNotClean) {
     LoadCourt();
-    // Aimed high at the board just above the ring from the side: it comes off the sheet into the ring.
+    // Aimed high at the board above the ring from the side, a little towards the thrower: it
+    // comes off the sheet into the ring without touching the rim.
     Vector3 b(3.0f, 2.5f, 2.2f);
-    Vector3 target = ringPos() + Vector3(-0.3f, 0.42f, 0.0f);
+    Vector3 target = ringPos() + Vector3(-0.3f, 0.42f, 0.1f);
     Vector3 v = ShootHint::hintForce(b, target, 0.9f);
     float a = std::atan2(target.x - b.x, target.z - b.z);
     Ball* ball = Launch(b, {v.x * std::sin(a), v.y, v.x * std::cos(a)});
@@ -64,6 +67,37 @@ TEST_F(GameTest, ABankOffTheBoardIsAGoalButNotClean) {
     EXPECT_TRUE(touchedBoard);
     EXPECT_TRUE(r.goal);
     EXPECT_FALSE(r.data.clear);
+}
+
+// Contacts ask for a sound on every touch: an empty clip set, or no sound service at all, is a
+// quiet no-op on that path (the service itself would log an error for an empty set).
+TEST_F(GameTest, ContactsWithEmptyClipSetsOrNoSoundServicePlayNothingAndLogNoError) {
+    LoadCourt();
+    SoundController* snd = SoundController::instance.get();
+    ASSERT_NE(snd, nullptr);
+    snd->ballImpactSheet.clear();
+    snd->ballImpactRing.clear();
+    snd->ballImpactFloor.clear();
+    const Vector3 b(3.0f, 2.5f, 2.2f);
+    const Vector3 target = ringPos() + Vector3(-0.3f, 0.42f, 0.0f);  // the bank shot above
+    const Vector3 v = ShootHint::hintForce(b, target, 0.9f);
+    const float a = std::atan2(target.x - b.x, target.z - b.z);
+    const Vector3 launch{v.x * std::sin(a), v.y, v.x * std::cos(a)};
+    const std::size_t played = Sounds().size();
+    Ball* first = Launch(b, launch);
+    ASSERT_TRUE(RunToResult(first).heard);
+    world->Frames(60);  // on into the floor
+    EXPECT_TRUE(first->floored);
+    const std::vector<Sound> now = Sounds();
+    for (std::size_t i = played; i < now.size(); ++i) EXPECT_EQ(now[i].name, "ballImpactNet") << "only the net set has clips";
+    EXPECT_EQ(world->log().CountLevel(engine::LogLevel::Error), 0);
+
+    engine::DestroyImmediate(snd->gameObject());
+    Ball* second = Launch(b, launch);
+    ASSERT_TRUE(RunToResult(second).heard);
+    world->Frames(60);
+    EXPECT_TRUE(second->floored);
+    EXPECT_EQ(world->log().CountLevel(engine::LogLevel::Error), 0);
 }
 
 TEST_F(GameTest, EnteringTheNetFromBelowIsAMissNamingTheRingWithTheNetSound) {
@@ -113,6 +147,17 @@ TEST_F(GameTest, MissRulesEachGiveTheirMiss) {
         ASSERT_TRUE(r.heard);
         EXPECT_EQ(r.data.ring.get(), nullptr);
         EXPECT_LT(r.frames, 10);
+        // It goes on lying in the zone and asking every step: the refused repeats log at debug.
+        const engine::LogLevel level = engine::Log::GetLevel();
+        engine::Log::SetLevel(engine::LogLevel::Debug);
+        world->Frames(30);
+        engine::Log::SetLevel(level);
+        const std::string line = fmt::format("[{0}]Ball.SetFailed", ball->ballId);
+        int info = 0, debug = 0;
+        for (const auto& l : world->log().Lines())
+            if (l.text.find(line) != std::string::npos) (l.level == engine::LogLevel::Info ? info : debug) += 1;
+        EXPECT_EQ(info, 1);
+        EXPECT_GT(debug, 20);
     }
 }
 
@@ -160,12 +205,19 @@ TEST_F(GameTest, AResultFadesForOneSecondPlusOneHundredFramesThenThePooledBallDr
     Result r = RunToResult(ball);
     ASSERT_TRUE(r.goal);
     EXPECT_EQ(ball->_OnGoal.HandlerCount(), 1u);  // the fixture's
+    // The fade recolours one own copy of the fade material: no new material per frame.
+    auto* renderer = ball->GetComponent<engine::Renderer>();
+    std::vector<std::shared_ptr<engine::Material>> drawn;  // held, so no address is reused
     int frames = 0;
     while (ball->gameObject()->activeSelf() && frames < 400) {
         world->Frame();
         ++frames;
+        auto m = renderer->sharedMaterial();
+        if (std::find(drawn.begin(), drawn.end(), m) == drawn.end()) drawn.push_back(m);
     }
     EXPECT_NEAR(frames, 60 + 100, 2);
+    EXPECT_EQ(drawn.size(), 2u) << "the standard copy, then the fade copy, then the standard copy again";
+    EXPECT_EQ(renderer->sharedMaterial().get(), drawn.front().get());
     EXPECT_FALSE(ball->goaled);
     EXPECT_TRUE(ball->clear);
     EXPECT_EQ(ball->_OnGoal.HandlerCount(), 0u);

@@ -122,14 +122,11 @@ TEST_F(Road, AimsAtTheMetersEdgesMissWhereTheirOffsetsPoint) {
         bool crossed = false;
         float prevY = ball->transform()->position().y;
         std::size_t before = results.size();
-        std::size_t soundsBefore = Sounds().size();
         world->RunUntil([&] {
             Vector3 p = ball->transform()->position();
             bool descending = prevY >= r.y && p.y < r.y && ball->thisRigidbody->velocity().y < 0;
-            bool touched = false;
-            std::vector<Sound> now = Sounds();
-            for (std::size_t i = soundsBefore; i < now.size(); ++i)
-                touched |= now[i].name.rfind("ballImpact", 0) == 0;
+            // This ball's own touches (earlier balls may still bounce on the floor meanwhile).
+            bool touched = !ball->clear || ball->floored;
             if (!crossed && (descending || touched)) {
                 crossed = true;
                 cross = p;

@@ -5,6 +5,7 @@
 #include "src/common/notification_center.h"
 
 #include "engine/physics/cloth.h"
+#include "engine/testing/input_injector.h"
 #include "engine/physics/collider.h"
 
 #include <algorithm>
@@ -330,6 +331,98 @@ TEST_F(TouchStates, SlowMotionLeavesAStoppedGamesTimeScaleAloneAndWarnsOnce) {
     world->Frames(10);
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_EQ(world->log().Count("Shooter.enableSlomo Unsupported feature"), 1);
+}
+
+// Taps faster than the rejected shot's own animation: each accepted aim is rejected (released
+// before -0.8) and must still end its shot, or the figure stays "shooting" and the next ball
+// waits hidden for ever.
+TEST_F(TouchStates, EveryRejectedAimOfRapidTapsEndsItsShot) {
+    engine::testing::InputInjector input;
+    const int taps = 60;
+    for (int i = 0; i < taps; ++i) {
+        input.TouchDown(0, {540, 700});
+        world->Frame();
+        input.TouchUp(0, {540, 700});
+        world->Frame();
+    }
+    SettleFigure();
+    const int accepted = world->log().Count("[0]Shooter.startTouch") - world->log().Count("startTouch no ballInHand");
+    EXPECT_GT(invalid, taps / 2);
+    EXPECT_EQ(world->log().Count("[0]Shooter.endShoot"), invalid);
+    EXPECT_LE(invalid, accepted);
+    EXPECT_FALSE(fig->shooting);
+    EXPECT_FALSE(s->isBallThrown);
+    // The ball is still in hand and the next real aim throws it.
+    ASSERT_TRUE(fig->ballInHand);
+    s->isPressed = false;
+    s->startTouch();
+    s->aimMeter->SetError(0);
+    ASSERT_TRUE(world->RunUntil([&] { return s->isBallThrown; }, 120));
+}
+
+TEST_F(TouchStates, SlowMotionNearTheRingLowersAndPutsBackOnlyItsOwnScale) {
+    s->enableSlomo = true;
+    auto throwAndWatch = [&](const std::function<void()>& whileSlow) {
+        s->isPressed = false;
+        s->startTouch();
+        s->aimMeter->SetError(0);
+        bool lowered = false;
+        EXPECT_TRUE(world->RunUntil([&] {
+            if (!lowered && engine::Time::timeScale() < 1) {
+                lowered = true;
+                EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.3f);
+                Vector3 p = s->currentBall->transform()->position();
+                EXPECT_LT((p - ringPos()).magnitude(), s->transSlomoDist);
+                if (whileSlow) whileSlow();
+            }
+            Ball* b = s->currentBall->GetComponent<Ball>();
+            return lowered && (b->goaled || b->failed);
+        }, 400));
+        world->Frames(5);
+    };
+    // Lowered near the ring, put back once the ball has scored.
+    throwAndWatch({});
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+
+    // A scale another component set meanwhile (a pause, a replay) is left standing.
+    SettleFigure();
+    s->spawnBall(0, 0);
+    ASSERT_TRUE(world->RunUntil([&] { return fig->ballInHand && !fig->shooting; }, 120));
+    throwAndWatch([] { engine::Time::SetTimeScale(0.5f); });
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST_F(TouchStates, TheSwingMarkerSwingsBetweenItsEndsFastestInTheMiddleAndStopsAtTheThrow) {
+    GameObject* marker = GameObject::Create("Swing");
+    marker->SetActive(false);
+    s->swingIndicator = marker;
+    world->Frame();
+    EXPECT_FALSE(marker->activeSelf());  // shown only while swinging
+    s->isSwing = true;
+    float lo = 0, hi = 0, fastest = 0, fastestAt = 0;
+    for (int i = 0; i < 600; ++i) {
+        float z0 = marker->transform()->localPosition().z;
+        world->Frame();
+        float z = marker->transform()->localPosition().z;
+        lo = std::min(lo, z), hi = std::max(hi, z);
+        if (std::abs(z - z0) > fastest) fastest = std::abs(z - z0), fastestAt = z0;
+    }
+    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_NEAR(lo, -1, 0.05f);
+    EXPECT_NEAR(hi, 1, 0.05f);
+    EXPECT_NEAR(fastest, 1.f / 60, 1e-3f);  // cos(0) per second at the centre
+    EXPECT_LT(std::abs(fastestAt), 0.1f);
+    // The throw stops it where it is.
+    s->isPressed = false;
+    s->startTouch();
+    s->aimMeter->SetError(0);
+    ASSERT_TRUE(world->RunUntil([&] { return s->isBallThrown; }, 60));
+    float held = marker->transform()->localPosition().z;
+    world->Frames(10);
+    EXPECT_EQ(marker->transform()->localPosition().z, held);
+    s->isSwing = false;
+    world->Frame();
+    EXPECT_FALSE(marker->activeSelf());
 }
 
 TEST(ShootDataJson, KeepsItsThreeKeysInOrder) {

@@ -146,6 +146,36 @@ TEST_F(InputTest, ScriptFileDrivesInputByFrameAndTime) {
     EXPECT_TRUE(Input::GetKey(KeyCode::Escape));  // down in frame 8, held in 9
 }
 
+TEST_F(InputTest, TypedTextKeepsCharactersBackspaceAndReturnInOrderForOneFrame) {
+    InputScript script = ParseInputScript(
+        "frame 2 text \"Ann # 1\"   # a quoted '#' is text, this one a comment\n"
+        "frame 2 key down Backspace\n"
+        "frame 2 text \"e \\\"B\\\" \\\\\"\n"
+        "frame 2 key down Return\n"
+        "frame 3 key up Return\n"
+        "frame 3 key up Backspace\n",
+        "name.txt");
+    ASSERT_EQ(script.entries.size(), 6u);
+    EXPECT_EQ(script.entries[0].event.text, "Ann # 1");
+    EXPECT_EQ(script.entries[2].event.text, "e \"B\" \\");
+    inject->Play(script);
+    world.Frame();
+    EXPECT_EQ(Input::inputString(), "");
+    world.Frame();
+    EXPECT_EQ(Input::inputString(), "Ann # 1\be \"B\" \\\n");
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
+    world.Frame();
+    EXPECT_EQ(Input::inputString(), "") << "typed text lasts one frame";
+    // Text from a backend arrives as it came (UTF-8 untouched); a held key types once.
+    inject->KeyDown(KeyCode::Backspace);
+    inject->Schedule(0, {InputEvent::Type::Text, 0, {}, "\xc3\xa9"});
+    world.Frame();
+    EXPECT_EQ(Input::inputString(), "\b\xc3\xa9");
+    inject->KeyDown(KeyCode::Backspace);
+    world.Frame();
+    EXPECT_EQ(Input::inputString(), "");
+}
+
 TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
     struct Case {
         const char* text;
@@ -156,7 +186,10 @@ TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
         {"\nframe x key down A\n", "line 2: frame 'x' is not a whole number"},
         {"frame 1 key down Esc\n", "line 1: 'Esc' is not a key name"},
         {"at 1 key down A\n", "line 1: 'at' is not 'frame' or 'time'"},
-        {"frame 1 pen down 0 1 1\n", "line 1: device 'pen' is not touch, mouse or key"},
+        {"frame 1 pen down 0 1 1\n", "line 1: device 'pen' is not touch, mouse, key or text"},
+        {"frame 1 text hello\n", "line 1: expected 'text \"CHARACTERS\"'"},
+        {"frame 1 text \"hello\n", "line 1: a quoted text has no closing '\"'"},
+        {"frame 1 touch down \"0\" 1 1\n", "line 1: finger '\"0\"' is not a whole number"},
         {"frame 1 mouse down 5 1 1\n", "line 1: mouse button must be 0, 1 or 2"},
     };
     for (const auto& c : cases) {

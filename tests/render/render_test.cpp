@@ -5,23 +5,28 @@
 #include "engine/core/register.h"
 #include "engine/input/input.h"
 #include "engine/input/register.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/register.h"
 #include "engine/render/audio_mixer.h"
 #include "engine/render/font.h"
 #include "engine/render/image.h"
 #include "engine/render/register.h"
 #include "engine/testing/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/register.h"
 #include "engine/ui/selectable.h"
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
 #include "engine/view/register.h"
+#include "tests/render/hidden_window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -48,13 +53,7 @@ struct RenderWorld {
         engine::InstallInputModule();
         engine::InstallUIModule();
         engine::InstallAudioModule();
-        engine::render::WindowOptions wo;
-        wo.hidden = true;
-        wo.allowOffscreen = true;
-        auto window = engine::render::TryOpenWindow(wo);
-        if (!window) return;
-        engine::render::InstallRenderModule(std::move(window), {.audio = false});
-        ok = engine::render::CurrentWindow() != nullptr;
+        ok = InstallHiddenWindow();
     }
 };
 
@@ -230,6 +229,122 @@ TEST(RenderTest, FillsMasksAndGroupAlphaShapeTheUi) {
     EXPECT_FALSE(Near(shot.AtScreen(450, 330), 255, 0, 255, 60)) << "clipped by the mask";
     Color32 hidden = shot.AtScreen(90, 430);
     EXPECT_FALSE(hidden.r > 200 && hidden.g > 200 && hidden.b < 60) << "group alpha 0 still drew";
+}
+
+TEST(RenderTest, GradientSkyTiledImagesAndAWorldSpaceMask) {
+    RenderWorld rw;
+    if (!rw.ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
+    ASSERT_TRUE(rw.world->LoadScene("render_sky"));
+    rw.world->Frames(2);
+    Bitmap shot = engine::render::CurrentWindow()->ReadPixels();
+
+    // The sky by view elevation: the top colour above, the horizon level with the camera, the
+    // bottom colour below (the camera looks straight along the horizon, 45 degrees up and down).
+    Color32 top = shot.AtScreen(270, 955), horizon = shot.AtScreen(20, 480), bottom = shot.AtScreen(270, 5);
+    EXPECT_TRUE(Near(top, 75, 75, 255, 25)) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+    EXPECT_TRUE(Near(horizon, 255, 255, 255, 12)) << int(horizon.r) << "," << int(horizon.g) << "," << int(horizon.b);
+    EXPECT_TRUE(Near(bottom, 0, 255, 0, 12)) << int(bottom.r) << "," << int(bottom.g) << "," << int(bottom.b);
+
+    // A 40 x 20 sprite, red then blue, tiled over 100 x 20 at its own size: the third tile cut.
+    const int ys = 110;
+    for (auto [x, red] : {std::pair{110, true}, {130, false}, {150, true}, {170, false}, {190, true}})
+        EXPECT_TRUE(red ? Near(shot.AtScreen(x, ys), 255, 0, 0, 2) : Near(shot.AtScreen(x, ys), 0, 0, 255, 2)) << x;
+    EXPECT_FALSE(Near(shot.AtScreen(205, ys), 0, 0, 255, 60)) << "nothing past the rect";
+
+    // The world-space sign 4 m ahead: a 3 m wide strip shows only through its 1 m window.
+    EXPECT_TRUE(Near(shot.AtScreen(250, 480), 255, 0, 255, 2)) << "inside the window";
+    EXPECT_TRUE(Near(shot.AtScreen(290, 480), 255, 0, 255, 2)) << "inside the window";
+    EXPECT_FALSE(Near(shot.AtScreen(120, 480), 255, 0, 255, 60)) << "clipped by the window";
+    EXPECT_FALSE(Near(shot.AtScreen(420, 480), 255, 0, 255, 60)) << "clipped by the window";
+}
+
+TEST(RenderTest, TheAdvertisementCardCoversTheGameWhileItShows) {
+    RenderWorld rw;
+    if (!rw.ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
+    engine::InstallPlatformModule();
+    ASSERT_TRUE(rw.world->LoadScene("render_fixture"));
+    engine::AdsSdk::SetShowSeconds(0.5);
+    engine::RewardedAd ad("test-unit");
+    ad.Load({});
+    ASSERT_TRUE(rw.world->RunUntil([&] { return ad.IsLoaded(); }, 10));
+    const Color32 before = engine::render::CurrentWindow()->ReadPixels().AtScreen(20, 20);
+    ad.Show();
+    ASSERT_TRUE(rw.world->RunUntil([] { return engine::AdsSdk::cardVisible(); }, 10));
+    rw.world->Frame();
+    Bitmap card = engine::render::CurrentWindow()->ReadPixels();
+    EXPECT_TRUE(Near(card.AtScreen(20, 20), 15, 18, 26, 6)) << "the dark cover";
+    EXPECT_TRUE(Near(card.AtScreen(60, 380), 245, 245, 240, 6)) << "the card";
+    // "Advertisement" in dark letters across the card's middle.
+    int ink = 0;
+    for (int x = 60; x < 480; ++x) ink += Near(card.AtScreen(x, 480), 26, 26, 36, 40);
+    EXPECT_GT(ink, 20);
+    ASSERT_TRUE(rw.world->RunUntil([] { return !engine::AdsSdk::cardVisible(); }, 120));
+    rw.world->Frame();
+    const Color32 after = engine::render::CurrentWindow()->ReadPixels().AtScreen(20, 20);
+    EXPECT_EQ(after.r, before.r);
+    EXPECT_EQ(after.b, before.b);
+}
+
+TEST(RenderTest, TypedKeysReachTheFocusedFieldThroughTheWindow) {
+    RenderWorld rw;
+    if (!rw.ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
+    ASSERT_TRUE(rw.world->LoadScene("render_sky"));
+    rw.world->Frame();
+    auto* field = engine::GameObject::Find("Field")->GetComponent<engine::InputField>();
+    ASSERT_NE(field, nullptr);
+    std::vector<std::string> ends;
+    field->onEndEdit.AddListener([&](std::string t) { ends.push_back(t); });
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = 960 - 1 - y;
+        push(e);
+    };
+    auto text = [&](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", t);
+        push(e);
+    };
+    auto key = [&](SDL_Keycode k, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat ? 1 : 0;
+        push(e);
+        if (repeat) return;
+        e.type = SDL_KEYUP;
+        push(e);
+    };
+    text("lost");  // nothing focused yet
+    rw.world->Frame();
+    mouse(SDL_MOUSEBUTTONDOWN, 250, 330);
+    rw.world->Frame();
+    mouse(SDL_MOUSEBUTTONUP, 250, 330);
+    rw.world->Frame();
+    ASSERT_TRUE(field->isFocused());
+    text("Gam");
+    text("es");
+    rw.world->Frame();
+    EXPECT_EQ(field->text(), "Games");
+    key(SDLK_BACKSPACE);
+    key(SDLK_BACKSPACE, /*repeat=*/true);  // held down, it keeps deleting
+    rw.world->Frame();
+    rw.world->Frame();
+    EXPECT_EQ(field->text(), "Gam");
+    key(SDLK_RETURN);
+    rw.world->Frame();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ends, std::vector<std::string>{"Gam"});
+    // The label draws what was typed.
+    Bitmap shot = engine::render::CurrentWindow()->ReadPixels();
+    int white = 0;
+    for (int y = 300; y < 360; ++y)
+        for (int x = 100; x < 250; ++x) white += Near(shot.AtScreen(x, y), 255, 255, 255, 60);
+    EXPECT_GT(white, 50);
 }
 
 // ---- parts that need no GL ----

@@ -2,6 +2,7 @@
 // queries; ScrollRect drags; EventTrigger bindings; runtime listeners.
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -60,6 +61,26 @@ TEST(UIRouting, HigherSortingOrderCanvasWinsOverCreationOrder) {
     w.ui.PointerUp({540, 960});
     EXPECT_EQ(front, 1);
     EXPECT_EQ(back, 0);
+}
+
+TEST(UIRouting, EqualSortingCanvasesStackInSceneOrderAlsoAfterReenabling) {
+    EventsWorld w;
+    int first = 0, second = 0;
+    RectTransform* a = MakeCanvas("First", 2);
+    w.MakeButton("A", a, {200, 200}, {}, &first);
+    RectTransform* b = MakeCanvas("Second", 2);
+    w.MakeButton("B", b, {200, 200}, {}, &second);
+    auto tap = [&] {
+        w.ui.PointerDown({540, 960});
+        w.ui.PointerUp({540, 960});
+    };
+    tap();
+    EXPECT_EQ(second, 1) << "the later canvas lies on top";
+    a->gameObject()->SetActive(false);
+    a->gameObject()->SetActive(true);
+    tap();
+    EXPECT_EQ(second, 2) << "switching the first off and on does not bring it to the front";
+    EXPECT_EQ(first, 0);
 }
 
 TEST(UIRouting, NonInteractableAndGroupsStopTheClick) {
@@ -177,6 +198,42 @@ struct ScrollWorld : UIWorld {
         scroll->movementType = type;
     }
 };
+
+TEST(UIInputField, TypedTextReachesTheFocusedFieldBackspaceDeletesReturnEndsTheEdit) {
+    EventsWorld w;
+    RectTransform* r = MakeRect("Name", w.canvas->transform(), {600, 100}, {0, 200});
+    r->gameObject()->AddComponent<Image>();
+    auto* label = MakeRect("Label", r->transform(), {600, 100})->gameObject()->AddComponent<Text>();
+    auto* field = r->gameObject()->AddComponent<InputField>();
+    field->textComponent = label;
+    field->characterLimit = 6;
+    std::vector<std::string> changes, ends;
+    field->onValueChanged.AddListener([&](std::string t) { changes.push_back(t); });
+    field->onEndEdit.AddListener([&](std::string t) { ends.push_back(t); });
+
+    w.ui.Type("ignored");  // nothing is focused yet
+    EXPECT_EQ(field->text(), "");
+    ASSERT_TRUE(w.ui.Click("Canvas/Name"));
+    ASSERT_TRUE(field->isFocused());
+    w.ui.Type("Zo\xc3\xab");  // a two-byte character counts as one
+    w.ui.Type("\b\be!");
+    EXPECT_EQ(field->text(), "Ze!");
+    EXPECT_EQ(label->text, "Ze!");
+    w.ui.Type("12345");  // cut at six characters
+    EXPECT_EQ(field->text(), "Ze!123");
+    EXPECT_EQ(changes.back(), "Ze!123");
+    w.ui.Type("\nmore");  // Return ends the edit; what follows goes nowhere
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ends, std::vector<std::string>{"Ze!123"});
+    EXPECT_EQ(field->text(), "Ze!123");
+    w.ui.Type("\b");
+    EXPECT_EQ(field->text(), "Ze!123");
+    // Focused again, a second field takes nothing.
+    ASSERT_TRUE(w.ui.Click("Canvas/Name"));
+    w.ui.Type("\b\b\b");
+    EXPECT_EQ(field->text(), "Ze!");
+    EXPECT_EQ(ends.size(), 1u);
+}
 
 TEST(UIScrollRect, DragMovesTheContentThenInertiaDecays) {
     ScrollWorld w;

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up for the UI tests: a World with the UI and tween modules and helpers that build
 // canvases and widgets in code.
+#include "engine/input/register.h"
 #include "engine/testing/ui_driver.h"
 #include "engine/testing/world.h"
 #include "engine/tween/register.h"
@@ -16,6 +17,7 @@ struct UIWorld {
     engine::testing::World world;
     engine::testing::UIDriver ui{(Install(), world)};
     void Install() {
+        InstallInputModule();  // before the UI: typed text is sampled, then routed, in one frame
         InstallUIModule();
         InstallTweenModule();
         UIScreen::SetSize(1080, 1920);

@@ -121,6 +121,14 @@ TEST_F(ViewTest, MaterialInstanceLeavesTheSharedAssetAlone) {
     EXPECT_NE(shared->color, Color::red());
     EXPECT_EQ(b->sharedMaterial(), shared);
     EXPECT_EQ(a->sharedMaterial(), own);  // the copy replaced the slot
+
+    // Swapping the shared asset back and asking for a copy each time (what a per-frame recolour
+    // does) leaves the renderer tracking only the copies still alive.
+    for (int i = 0; i < 1000; ++i) {
+        a->SetSharedMaterial(shared);
+        a->material()->color = Color::blue();
+    }
+    EXPECT_LE(a->ownCopyCount(), 2u);
 }
 
 TEST_F(ViewTest, MeshAndSpriteResources) {

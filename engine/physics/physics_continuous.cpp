@@ -1,0 +1,163 @@
+// Continuous bodies: the fixed step is cut where such a body meets a solid, so contacts are
+// met on time instead of up to one step of travel deep.
+//
+// Needs: a 0.24 m ball at 6-12 m/s travels 0.12-0.24 m in a 50 Hz step, more than a 1 cm rim
+// tube is thick; met at the step boundary it would sink deep into the rim and come off it at the
+// wrong angle, and a bounce solved from inside a surface does not give back the material's share
+// of the approach speed.
+// Algorithm (one fixed step of dt):
+//   1. Each awake dynamic body whose collisionDetectionMode is not Discrete, moving more than
+//      kSweepTravel, sweeps its convex colliders along the motion it would make in the rest of
+//      the step (v h + g h^2 / 2) against solid objects it may collide with. Objects it touched
+//      in the last sub-step, and hits nearer than kSkin, are left to Bullet's own contact.
+//   2. The earliest hit decides the sub-step: Bullet steps to just past the time of impact
+//      (kOvershootMetres along the surface normal), so the next narrowphase certainly finds the
+//      contact, with no speed lost (penetration is undone by the split impulse).
+//   3. The sub-step after an impact lasts at most kContactStep, so the bounce is solved from the
+//      approach speed with almost no gravity added, and the body's new course is swept again.
+//   4. Until the step is used up, or after kMaxImpacts cuts (then the rest in one sub-step). An
+//      impact that falls at the very end of the step makes the next step begin with a contact
+//      sub-step.
+// After each sub-step the solid contacts are read, free flight is corrected and poses recorded
+// for the trigger sweeps (physics_bodies.cpp, physics_contacts.cpp). Bullet's own continuous
+// detection stays off: its predictive contacts carry no restitution and take most of a bounce.
+// Data: RigidbodySim::touching (solids touched in the last sub-step) and
+// PhysicsWorld::impactAtStepEnd_, both carried into the next step.
+#include "engine/physics/physics_internal.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxImpacts = 4;             // cuts per fixed step
+constexpr float kSkin = 2e-4f;             // metres: nearer than this the contact is already there
+constexpr float kOvershootMetres = 2e-3f;  // past the impact along the normal (sweep tolerance is 1 mm)
+constexpr float kContactStep = 0.002f;     // seconds: the sub-step that solves a met contact
+constexpr float kMinSubStep = 1e-5f;       // seconds
+// A body moving less than this in a sub-step is not swept: it cannot sink deeper than this into
+// anything before its discrete contact holds it, and its bounce is below Bullet's threshold.
+constexpr float kSweepTravel = 5e-3f;      // metres
+
+// The solids whose bounds meet the bounds of a sweep: neither the body itself, nor triggers, nor
+// objects it already touches (a ball rolling on the floor leaves the floor to its contact).
+struct SolidsNear : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    const LayerDispatcher* layers = nullptr;
+    const std::vector<const btCollisionObject*>* touching = nullptr;
+    std::vector<const btCollisionObject*>* found = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !o->hasContactResponse()) return true;
+        if (std::find(touching->begin(), touching->end(), o) != touching->end()) return true;
+        if (PairWanted(self, o) && layers->LayersCollide(self, o)) found->push_back(o);
+        return true;
+    }
+};
+
+// The nearest hit along d, with the normal part of d at that hit.
+struct ImpactSweep : btCollisionWorld::ConvexResultCallback {
+    btVector3 motion;
+    btScalar approach = 0;  // metres of d along the hit's normal, into the surface
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btScalar into = -n.dot(motion);  // the normal points from the surface towards the shape
+        if (into <= 0 || r.m_hitFraction * into < kSkin || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        approach = into;
+        return m_closestHitFraction;
+    }
+};
+
+bool IsContinuous(const Rigidbody* b) { return b->collisionDetectionMode != CollisionDetectionMode::Discrete; }
+
+}  // namespace
+
+// The fraction of the next h seconds at which the sub-step should end: past 1 when the first
+// impact falls at the very end, infinite when no continuous body meets anything.
+float PhysicsWorld::FirstImpact(float h) const {
+    auto* layers = static_cast<LayerDispatcher*>(world_->getDispatcher());
+    float best = std::numeric_limits<float>::infinity();
+    for (Rigidbody* b : bodies_) {
+        if (!IsContinuous(b) || b->isKinematic) continue;
+        RigidbodySim& s = b->sim();
+        btRigidBody* rb = s.rb.get();
+        if (!rb || !rb->isActive() || s.colliders.empty()) continue;
+        btVector3 g = b->useGravity ? rb->getGravity() : btVector3(0, 0, 0);
+        btVector3 d = (rb->getLinearVelocity() * h + g * (0.5f * h * h)) * rb->getLinearFactor();
+        if (d.length2() < kSweepTravel * kSweepTravel) continue;
+        const btTransform& from = rb->getWorldTransform();
+        btTransform to(from.getBasis(), from.getOrigin() + d);
+        auto sweep = [&](const btCollisionShape* shape, const btTransform& local) {
+            if (!shape->isConvex()) return;
+            btTransform a = from * local, z = to * local;
+            btVector3 lo, hi, lo2, hi2;
+            shape->getAabb(a, lo, hi);
+            shape->getAabb(z, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            thread_local std::vector<const btCollisionObject*> found;
+            found.clear();
+            SolidsNear near;
+            near.self = rb;
+            near.layers = layers;
+            near.touching = &s.touching;
+            near.found = &found;
+            world_->getBroadphase()->aabbTest(lo, hi, near);
+            if (found.empty()) return;  // free flight: nothing to meet
+            ImpactSweep cb;
+            cb.motion = d;
+            for (const btCollisionObject* o : found)
+                btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(shape), a, z, const_cast<btCollisionObject*>(o),
+                                                    o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+            if (!cb.hasHit()) return;
+            float f = static_cast<float>(cb.m_closestHitFraction + kOvershootMetres / cb.approach);
+            best = std::min(best, f);
+        };
+        const btCollisionShape* shape = rb->getCollisionShape();
+        if (s.compound && shape == s.compound.get()) {
+            for (int k = 0; k < s.compound->getNumChildShapes(); ++k)
+                sweep(s.compound->getChildShape(k), s.compound->getChildTransform(k));
+        } else {
+            sweep(shape, btTransform::getIdentity());
+        }
+    }
+    return best;
+}
+
+void PhysicsWorld::Advance(float dt, std::vector<PairState>& cur) {
+    float left = dt;
+    int impacts = 0;
+    bool afterImpact = impactAtStepEnd_;  // the last step ended just past an impact
+    impactAtStepEnd_ = false;
+    while (left > 0) {
+        float h = afterImpact ? std::min(left, kContactStep) : left;
+        afterImpact = false;
+        if (impacts < kMaxImpacts) {
+            float f = FirstImpact(h);
+            if (f < 1) {
+                h = std::max(kMinSubStep, h * f);
+                ++impacts;
+                afterImpact = true;
+            } else if (std::isfinite(f) && h == left) {
+                impactAtStepEnd_ = true;
+            }
+        }
+        if (left - h < kMinSubStep) h = left;  // no sliver at the end
+        world_->stepSimulation(h, 0, h);
+        for (Rigidbody* b : bodies_) {
+            b->sim().touched = b->sim().hasJoint;
+            b->sim().touching.clear();
+        }
+        CollectContacts(cur);
+        CorrectFreeFlight(h);
+        RecordPoses();
+        left -= h;
+    }
+}
+
+}  // namespace engine

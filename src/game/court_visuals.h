@@ -1,0 +1,81 @@
+#pragma once
+// What the court shows beyond the shot loop's own objects: the net drawn on the ring, which
+// swings when a ball passes through it, and the soft shadow under a ball or a figure. Both are
+// looks only: nothing reads them and they change no play.
+#include "engine/core/component.h"
+#include "engine/core/math/math.h"
+#include "engine/core/meta.h"
+#include "engine/core/object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class Cloth;
+class LineRenderer;
+}  // namespace engine
+
+namespace swish {
+
+// BasketNet: the net under a ring as two families of diagonal strands (a diamond mesh) drawn
+// as line renderers it makes as its children, on its object at the ring's centre. A ball whose
+// collider the thrower gave to `cloth` (the same list a simulated cloth collides with) pushes the
+// knots out of its way; each knot then springs back and settles. While no ball is near and the
+// net hangs still, a frame costs one distance test per ball.
+class BasketNet : public engine::Component {
+public:
+    engine::Ref<engine::Cloth> cloth;  // the ring's net cloth: whose ball colliders push the net
+    float topRadius = 0.225f;          // metres, at the rim
+    float bottomRadius = 0.1f;         // metres, at the lower end: narrower than a ball
+    float length = 0.42f;              // metres the net hangs below the rim
+    int32_t strands = 12;              // strands of each family (twice as many knots a row)
+    int32_t rows = 6;                  // knot rows from the rim down
+    float lineWidth = 0.012f;          // metres
+    engine::Color color{0.96f, 0.96f, 0.96f, 1};
+    float stiffness = 90;  // 1/s^2: how hard a knot springs back
+    float damping = 7;     // 1/s
+
+    void Awake() override;
+    void LateUpdate() override;
+    // Knot position in the net's own space (row 0 hangs on the rim), for tests.
+    engine::Vector3 KnotPosition(int row, int column) const;
+    int columns() const { return 2 * strands; }
+    // True while a knot is out of its rest place.
+    bool swinging() const { return moving_; }
+
+    static void Reflect(engine::ClassBuilder<BasketNet>& c);
+
+private:
+    struct Knot {
+        engine::Vector3 rest, offset, velocity;
+    };
+    Knot& At(int row, int column) { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
+    const Knot& At(int row, int column) const { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
+    // Pushes the knots out of the balls near the net; true when any ball was near.
+    bool PushOutOfBalls();
+    void Spring(float dt);
+    void Redraw();
+
+    std::vector<Knot> knots_;
+    std::vector<engine::Ref<engine::LineRenderer>> lines_;
+    bool moving_ = false;
+};
+
+// BlobShadow: keeps its object (a soft dark disc) flat on the floor under `target`, growing
+// and fading as the target rises. Its renderer's own material copy carries the fade.
+class BlobShadow : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> target;  // followed; the parent when none is set
+    float floorHeight = 0;     // metres, world y of the floor
+    float lift = 0.006f;       // metres above the floor, over the court's painted lines
+    float diameter = 0.3f;     // metres, when the target touches the floor
+    float growPerMetre = 0.25f;  // the disc grows this fraction per metre of height
+    float opacity = 0.5f;      // alpha on the floor
+    float fadePerMetre = 0.12f;  // alpha lost per metre of height
+    float minOpacity = 0.1f;
+
+    void LateUpdate() override;
+    static void Reflect(engine::ClassBuilder<BlobShadow>& c);
+};
+
+}  // namespace swish

@@ -1,0 +1,122 @@
+// The court's looks that run headless: the net swings out of a ball dropping through it and
+// settles, the shadow stays flat under its ball and fades with height, and the hold meter's mark
+// spans the part of the gauge that only a perfect aim fills.
+#include "tests/game/game_fixture.h"
+
+#include "src/game/court_visuals.h"
+
+#include "engine/physics/cloth.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/view/line_renderer.h"
+#include "engine/view/renderer.h"
+
+namespace game_test {
+
+class CourtLooks : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        LoadCourt();
+        net = ring->transform()->Find("NetLines")->gameObject()->GetComponent<BasketNet>();
+        ASSERT_NE(net, nullptr);
+    }
+    // The biggest distance of any knot from its place at rest.
+    float Displacement() const {
+        float most = 0;
+        for (int r = 0; r < net->rows; ++r)
+            for (int c = 0; c < net->columns(); ++c) most = std::max(most, (net->KnotPosition(r, c) - rest[r * net->columns() + c]).magnitude());
+        return most;
+    }
+    BasketNet* net = nullptr;
+    std::vector<Vector3> rest;
+};
+
+TEST_F(CourtLooks, TheNetSwingsOutOfABallDroppingThroughItAndSettles) {
+    for (int r = 0; r < net->rows; ++r)
+        for (int c = 0; c < net->columns(); ++c) rest.push_back(net->KnotPosition(r, c));
+    // Strands hang from the rim, two diagonal families of a diamond mesh.
+    auto* strand = net->transform()->Find("StrandA_0")->gameObject()->GetComponent<engine::LineRenderer>();
+    ASSERT_NE(strand, nullptr);
+    EXPECT_EQ(strand->positionCount(), net->rows);
+    EXPECT_NEAR(strand->GetPosition(0).y, 0, 1e-5);
+    EXPECT_NEAR(strand->GetPosition(net->rows - 1).y, -net->length, 1e-5);
+
+    // A ball the net does not know of (not in its cloth's list) passes without a swing.
+    Ball* stranger = Launch(ringPos() + Vector3(0, 0.5f, 0), {0, -2, 0});
+    world->Frames(40);
+    EXPECT_EQ(Displacement(), 0);
+    EXPECT_FALSE(net->swinging());
+    stranger->gameObject()->SetActive(false);
+
+    // A ball in the cloth's list, as the thrower gives it: the knots clear it on its way down.
+    Ball* ball = Launch(ringPos() + Vector3(0, 0.4f, 0), {0, -2, 0});
+    auto* collider = ball->GetComponent<engine::SphereCollider>();
+    net->cloth->sphereColliders = {{collider, nullptr}};
+    const float ballRadius = 0.12f;
+    float widest = 0;
+    for (int i = 0; i < 40; ++i) {
+        world->Frame();
+        widest = std::max(widest, Displacement());
+        const Vector3 b = net->transform()->InverseTransformPoint(ball->transform()->position());
+        for (int r = 1; r < net->rows; ++r)
+            for (int c = 0; c < net->columns(); ++c)
+                EXPECT_GE((net->KnotPosition(r, c) - b).magnitude(), ballRadius - 1e-3f) << "knot inside the ball, frame " << i;
+    }
+    EXPECT_TRUE(net->swinging() || widest > 0);
+    EXPECT_GT(widest, 0.01f) << "the net moved";
+    // Gone through: the knots spring back and the net hangs still again.
+    ball->gameObject()->SetActive(false);
+    ASSERT_TRUE(world->RunUntil([&] { return !net->swinging(); }, 300));
+    EXPECT_LT(Displacement(), 1e-6f);
+}
+
+TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
+    float lastAcross = 0, lastAlpha = 1;
+    for (float h : {0.12f, 1.0f, 3.0f}) {
+        Ball* ball = Launch(Vector3(3, h, 1.5f), {0, 0, 0});
+        ball->thisRigidbody->isKinematic = true;  // held where it is
+        ball->transform()->SetRotation(engine::Quaternion::Euler(30, 40, 50));
+        world->Frame();
+        engine::Transform* shadow = ball->transform()->Find("Shadow");
+        ASSERT_NE(shadow, nullptr);
+        Vector3 p = shadow->position();
+        EXPECT_NEAR(p.x, 3, 1e-4) << h;
+        EXPECT_NEAR(p.z, 1.5f, 1e-4) << h;
+        EXPECT_NEAR(p.y, 0.006f, 1e-4) << h;
+        EXPECT_NEAR((shadow->rotation() * Vector3::up()).y, 1, 1e-4) << h << ": flat whatever the ball's spin";
+        float across = shadow->lossyScale().x * 10;  // a 10 m plane scaled to the disc
+        float alpha = shadow->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial()->color.a;
+        EXPECT_GT(across, lastAcross) << h;
+        EXPECT_LT(alpha, lastAlpha) << h;
+        lastAcross = across, lastAlpha = alpha;
+        ball->gameObject()->SetActive(false);
+    }
+    EXPECT_NEAR(lastAcross, 0.32f * (1 + 0.35f * 3), 1e-3);
+}
+
+TEST_F(CourtLooks, TheMeterMarkSpansThePerfectPartOfTheGaugeForTheDistance) {
+    Shooter* s = shooter();
+    auto* hold = s->aimMeter->GetComponent<AimMeterHold>();
+    engine::RectTransform* mark = hold->mark->rectTransform();
+    struct Case {
+        float distance, window;
+    };
+    for (Case c : {Case{5, 0.05f}, Case{10, 0.038f}, Case{25, 0.01f}}) {
+        hold->OnStartAim(Vector3(c.distance, 1, 0));
+        EXPECT_NEAR(mark->anchorMin().y, 1 - c.window, 1e-5) << c.distance;
+        EXPECT_NEAR(mark->anchorMax().y, 1, 1e-5) << c.distance;
+        EXPECT_EQ(mark->offsetMin(), engine::Vector2(0, 0));
+        EXPECT_EQ(mark->offsetMax(), engine::Vector2(0, 0));
+        // A fill inside the mark is a perfect aim, one just below it is not.
+        hold->error = c.window * 0.99f;
+        EXPECT_TRUE(s->aimMeter->isPerfect(hold->error));
+        EXPECT_GE(1 - std::abs(hold->error), mark->anchorMin().y);
+        hold->error = c.window * 1.01f;
+        EXPECT_FALSE(s->aimMeter->isPerfect(hold->error));
+        EXPECT_LT(1 - std::abs(hold->error), mark->anchorMin().y);
+    }
+}
+
+}  // namespace game_test

@@ -1,0 +1,49 @@
+#pragma once
+// artgen: the court's generated art. Meshes are written in the engine's .mesh JSON form and
+// textures as PNG; both are the same bytes on every run, so regenerating leaves the tree alone.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace artgen {
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// Triangles with one normal and one uv per vertex.
+struct MeshOut {
+    std::vector<Vec3> vertices, normals;
+    std::vector<std::pair<double, double>> uv;
+    std::vector<int> triangles;
+
+    // A flat quad on the floor (y = 0) through four corners in order, facing up.
+    void FloorQuad(const Vec3 c[4]);
+    // Writes {"vertices", "triangles", "normals", "uv"}; false when the file cannot be written.
+    bool Write(const std::filesystem::path& file) const;
+};
+
+// Metres. The rim: a ring in the xz plane round the origin.
+MeshOut RimMesh(double ringRadius, double tubeRadius);
+// The court's painted lines in court coordinates: the ring's centre at the origin, the
+// baseline behind it along -x, lines `width` wide, on the floor plane y = 0.
+MeshOut CourtLines(double width);
+
+// RGBA, rows top first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 255) {}
+    void Set(int x, int y, double r, double g, double b, double a = 1);
+    bool WritePng(const std::filesystem::path& file) const;
+};
+
+// A ball's surface for the sphere's uv (u around from +x towards +z, v from the bottom pole):
+// light grey pebbled leather with dark seams, tinted by the ball's material colour.
+Image BallTexture(int width, int height);
+// Maple planks running along u, for a floor tiled every two metres.
+Image WoodTexture(int size);
+// A round soft shadow: white, opaque in the middle, fading to clear at the edge.
+Image ShadowTexture(int size);
+
+}  // namespace artgen

@@ -1,0 +1,95 @@
+// The ball and floor textures as PNG.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "artgen.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace artgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A fixed hash noise in [0, 1): the same picture on every machine.
+double Noise(int x, int y, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return (h & 0xFFFFFF) / 16777216.0;
+}
+
+double Smooth(double e0, double e1, double x) {
+    double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+double Degrees(double radians) { return radians * 180 / kPi; }
+
+}  // namespace
+
+void Image::Set(int x, int y, double r, double g, double b, double a) {
+    unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    const double c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(std::lround(std::clamp(c[i], 0.0, 1.0) * 255));
+}
+
+bool Image::WritePng(const std::filesystem::path& file) const {
+    return stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+Image BallTexture(int w, int h) {
+    Image img(w, h);
+    // Seams: two great circles at right angles (the equator, the meridian through +-x) and two
+    // curved seams round the +-z poles, 50 degrees out, crossing the equator.
+    constexpr double kSeamHalfDegrees = 1.4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double u = (x + 0.5) / w, v = 1 - (y + 0.5) / h;
+            double a = 2 * kPi * u, phi = -kPi / 2 + kPi * v;
+            double py = std::sin(phi), pz = std::cos(phi) * std::sin(a);
+            double d = std::min({std::abs(Degrees(std::asin(py))), std::abs(Degrees(std::asin(pz))),
+                                 std::abs(Degrees(std::acos(std::min(1.0, std::abs(pz)))) - 50)});
+            double seam = 1 - Smooth(kSeamHalfDegrees - 0.5, kSeamHalfDegrees + 0.5, d);
+            double pebble = 0.93 + 0.07 * Noise(x, y, 7);
+            double c = pebble * (1 - seam) + 0.1 * seam;
+            img.Set(x, y, c, c, c);
+        }
+    return img;
+}
+
+Image WoodTexture(int size) {
+    Image img(size, size);
+    constexpr int kPlanks = 10;  // across v; the tile is two metres, so 20 cm planks
+    const int plank = size / kPlanks;
+    for (int y = 0; y < size; ++y) {
+        const int row = y / plank;
+        const double tone = 0.9 + 0.12 * Noise(row, 0, 3);             // each plank a little different
+        const double joint = (0.15 + 0.7 * Noise(row, 1, 5)) * size;  // where its boards meet
+        for (int x = 0; x < size; ++x) {
+            double grain = 0.5 + 0.5 * std::sin((x * 0.045 + 6 * Noise(row, x / 64, 9)) + y * 0.9);
+            double fleck = Noise(x, y, 11);
+            double k = tone * (0.94 + 0.05 * grain + 0.02 * fleck);
+            bool gap = (y % plank == 0) || std::abs(x - joint) < 0.8 || std::abs(x - std::fmod(joint + size / 2.0, size)) < 0.8;
+            if (gap) k *= 0.72;
+            img.Set(x, y, 0.86 * k, 0.66 * k, 0.44 * k);
+        }
+    }
+    return img;
+}
+
+Image ShadowTexture(int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double dx = (x + 0.5) / size * 2 - 1, dy = (y + 0.5) / size * 2 - 1;
+            double r = std::sqrt(dx * dx + dy * dy);
+            img.Set(x, y, 1, 1, 1, 1 - Smooth(0.35, 1.0, r));
+        }
+    return img;
+}
+
+}  // namespace artgen
