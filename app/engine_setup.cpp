@@ -1,5 +1,6 @@
 #include "app/engine_setup.h"
 
+#include "app/open_url.h"
 #include "app/sample_components.h"
 #include "engine/anim/register.h"
 #include "engine/audio/register.h"
@@ -15,14 +16,14 @@
 #include "src/common/register.h"
 #include "src/common/seams/game_links.h"
 #include "src/config/register.h"
-#include "src/data/data_levels.h"
-#include "src/data/data_player.h"
 #include "src/data/register.h"
 #include "src/game/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
 #include "src/startup/register.h"
+
+#include <chrono>
 
 namespace swish_app {
 
@@ -48,17 +49,6 @@ void RegisterAllTypes() {
     RegisterSampleTypes();
 }
 
-namespace {
-// The foundation services read the saved state through these slots (no library cycle).
-void LinkGameServices() {
-    auto& links = swish::GameLinks::Get();
-    links.playerUid = [] { return swish::DataPlayer::getInstance().Uid(); };
-    links.promptRate = [] { return swish::DataPlayer::getInstance().isPromRate; };
-    links.latestVersion = [] { return swish::DataPlayer::getInstance().lastestVersion; };
-    links.maxOpenDayLevel = [] { return swish::DataLevels::getInstance().getMaxOpenLevel(swish::StageDayMode::DAY); };
-}
-}  // namespace
-
 // Input before UI: the event system reads this frame's pointer in the same phase.
 void InstallAllModules() {
     engine::InstallSceneModule();
@@ -71,10 +61,17 @@ void InstallAllModules() {
     engine::InstallTweenModule();
     engine::InstallNetModule();
     engine::InstallPlatformModule();
+    // Each game layer fills its GameLinks slots in its install function.
     swish::InstallCommonModule();
+    swish::InstallDataModule();
     swish::InstallStartupModule();
     swish::InstallNetworkModule();
-    LinkGameServices();
+    InstallDeviceLinks();
+}
+
+uint32_t ClockSeed() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
 }  // namespace swish_app

@@ -13,6 +13,7 @@
 #include "engine/time/clock.h"
 #include "engine/time/frame_loop.h"
 #include "engine/view/screen_capture.h"
+#include "src/common/random_util.h"
 #include "src/config/custom_config.h"
 #include "src/data/db_controller.h"
 
@@ -42,6 +43,7 @@ struct Options {
     std::optional<std::string> input;
     std::optional<std::string> screenshot;
     std::string webHost;
+    std::optional<uint32_t> seed;
 };
 
 // The start scene named in content/settings/build.json ("startScene").
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     cli.add_option("--input", o.input, "Play an input script (docs/input-script.md)");
     cli.add_option("--web-host", o.webHost, "Web server base address (default $SWISH_WEB_HOST, else the build setting)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
+    cli.add_option("--seed", o.seed, "Seed of every random draw (default: from the clock); with --fast and --input a run replays");
     CLI11_PARSE(cli, argc, argv);
 
     engine::LogLevel level;
@@ -102,11 +105,12 @@ int main(int argc, char** argv) {
     swish::CustomConfig::Load(content / "settings");
     if (o.webHost.empty())
         if (const char* env = std::getenv("SWISH_WEB_HOST")) o.webHost = env;
-    if (!o.webHost.empty()) {
-        while (!o.webHost.empty() && o.webHost.back() == '/') o.webHost.pop_back();
-        swish::CustomConfig::homeUrl = o.webHost + "/" + swish::CustomConfig::appName;
-        swish::CustomConfig::resUrl = o.webHost + "/" + swish::CustomConfig::resAppName + "/streamingassets/";
-    }
+    if (!o.webHost.empty() && !swish::CustomConfig::UseWebHost(o.webHost)) return 2;
+
+    // One generator serves every random draw of the game: its seed replays a run.
+    const uint32_t seed = o.seed ? *o.seed : swish_app::ClockSeed();
+    swish::RandomUtil::Seed(seed);
+    engine::Log::Info("swish: seed {0}", seed);
 
     // The saved game before anything else: a second game on the same data folder leaves at once
     // (the reason is logged), before any window.

@@ -1,5 +1,7 @@
 #include "src/common/common_util.h"
 
+#include "src/common/random_util.h"
+
 #include "src/common/seams/game_links.h"
 #include "src/common/ui_controller.h"
 #include "src/config/const.h"
@@ -261,10 +263,8 @@ void CommonUtil::DrawLine(GameObject* line, const std::vector<Vector3>& points,
     lr->sortingOrder = 999;
 }
 
-uint32_t CommonUtil::ShuffleSeed() {
-    static std::random_device rd;
-    return rd();
-}
+// Freshly seeded from the game's one generator, so a seeded run shuffles the same way.
+uint32_t CommonUtil::ShuffleSeed() { return RandomUtil::Generator()(); }
 
 void CommonUtil::Reflect(engine::ClassBuilder<CommonUtil>& c) {
     using C = CommonUtil;

@@ -242,8 +242,11 @@ engine::Routine TimeManager::OpenTimeLoop(float delaySeconds) {
             engine::HttpClient::Default().Get(CustomConfig::homeUrl + "/serveropentime?uid=" + UidQuery(), {}, opts);
         co_await std::static_pointer_cast<engine::AsyncOperation>(req);
         const engine::HttpResult& r = req->result();
-        if (!r.ok()) {
-            engine::Log::Warn("RequestServerOpenTime Web Error: {0}", r.ErrorText());
+        // An answer whose body cannot be decoded did not succeed either: it is retried.
+        const bool decoded = r.ok() && !nlohmann::json::parse(r.body, nullptr, false).is_discarded();
+        if (!decoded) {
+            engine::Log::Warn("RequestServerOpenTime Web Error: {0}",
+                              r.ok() ? std::string("the answer is not JSON") : r.ErrorText());
         } else {
             engine::Log::Info("RequestServerOpenTime Received: {0}", r.body);
             auto t = ReadTimeField(r.body, "RequestServerOpenTime Received: ");

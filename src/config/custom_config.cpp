@@ -47,6 +47,17 @@ void CustomConfig::Reset() {
     adShopRewardAd = "dev-shop-rewarded";
 }
 
+bool CustomConfig::UseWebHost(const std::string& host) {
+    if (!IsWebAddress(host)) {
+        engine::Log::Error("CustomConfig.UseWebHost: the web host must start with http:// or https://, got '{0}'", host);
+        return false;
+    }
+    const std::string base = StripSlash(host);
+    homeUrl = HomeOf(base);
+    resUrl = ResOf(base);
+    return true;
+}
+
 bool CustomConfig::Load(const std::filesystem::path& settingsDir) {
     Reset();
     std::filesystem::path file = settingsDir / "build.json";

@@ -30,6 +30,10 @@ public:
     // Absent keys keep the defaults; bad values are logged and keep them too. Other keys (the
     // app's "startScene") are not ours. False when the file is unreadable.
     static bool Load(const std::filesystem::path& settingsDir);
+    // Points homeUrl and resUrl at a web host ("http://127.0.0.1:8080"; trailing "/" dropped), as
+    // --web-host and the development servers do. False (logged, nothing changed) for an address
+    // that is not http:// or https://.
+    static bool UseWebHost(const std::string& host);
     // Back to the built-in defaults.
     static void Reset();
 };

@@ -6,6 +6,8 @@
 #include "src/shop/bplayer_config.h"
 #include "src/shop/pole_config.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/log/log.h"
 
 #include <algorithm>
@@ -18,7 +20,19 @@ using namespace json_read;
 OrvoGameConfig::OrvoGameConfig() = default;
 OrvoGameConfig::~OrvoGameConfig() = default;
 
-void OrvoGameConfig::Start() { Load(); }
+void OrvoGameConfig::Awake() {
+    if (instance && instance.get() != this) {
+        engine::Log::Warn("OrvoGameConfig.Awake: a configuration is loaded already; this copy gives way");
+        engine::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    engine::KeepAcrossLoads(transform()->root()->gameObject());
+}
+
+void OrvoGameConfig::Start() {
+    if (instance.get() == this) Load();
+}
 
 void OrvoGameConfig::OnDestroy() {
     if (instance.get() == this) instance = nullptr;

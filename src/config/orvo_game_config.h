@@ -1,8 +1,10 @@
 #pragma once
-// OrvoGameConfig: the game's read-only configuration. Created with the first scene; when it
-// starts it reads every table of Config/ in one frame, indexes the templates the scene assigned
-// to it and raises finishedLoad. From then on it answers lookups; nothing changes a table.
-// A malformed table stops the pass with an error log and finishedLoad stays false.
+// OrvoGameConfig: the game's read-only configuration. Created with the first scene and kept
+// across scene loads like the other services (a second copy destroys itself and leaves the
+// first in place); when it starts it reads every table of Config/ in one frame, indexes the
+// templates the scene assigned to it and raises finishedLoad. From then on it answers lookups;
+// nothing changes a table. A malformed table stops the pass with an error log and
+// finishedLoad stays false.
 #include "src/config/config_rows.h"
 #include "src/config/enums.h"
 #include "src/config/json_read.h"
@@ -44,6 +46,7 @@ public:
     OrvoGameConfig();
     ~OrvoGameConfig() override;
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -46,6 +46,8 @@ void DataAchieve::initData() {
         db->OnRollback([this, type] { items.erase(type); });
     }
     t.Commit();
+    loaded_ = true;
+    for (const auto& [type, value] : std::exchange(early_, {})) Post(type, value);
 }
 
 const DataAchieveItem* DataAchieve::getItem(AchieveType type) const {
@@ -54,6 +56,10 @@ const DataAchieveItem* DataAchieve::getItem(AchieveType type) const {
 }
 
 bool DataAchieve::Post(AchieveType type, int32_t valOrDelta) {
+    if (!loaded_) {
+        early_.emplace_back(type, valOrDelta);
+        return true;
+    }
     const OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
     if (!cfg) return true;
     for (const auto& row : cfg->AchievesConfig) {

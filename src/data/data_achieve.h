@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace swish {
 
@@ -34,14 +36,18 @@ public:
     void initData();
     const DataAchieveItem* getItem(AchieveType type) const;
     // Applies a value by the configured count type (BIG: larger, SUM: added, SMALL: smaller).
-    // A type without an entry (not loaded yet, not configured) is a logged no-op. False only
-    // when the write failed.
+    // A post before initData is kept and applied when the store loads (the start order loads
+    // the player figures first, and a fresh database posts BUY_PLAYER from there); a type
+    // without an entry after that (not configured) is a logged no-op. False only when the
+    // write failed.
     bool Post(AchieveType type, int32_t valOrDelta);
     // Claims tier idx when it is the next one; the progress test is the caller's.
     bool Claim(AchieveType type, int32_t idx);
 
 private:
     DataAchieve() = default;
+    bool loaded_ = false;
+    std::vector<std::pair<AchieveType, int32_t>> early_;  // posts made before initData
 };
 
 }  // namespace swish

@@ -28,6 +28,7 @@ enum class BookingEventType : int32_t {
     VS_CHALLENGE_CLAIM = 81, VS_REWARDED_AD = 91,
     BPLAYER_UNLOCK = 111, BPLAYER_UPGRADE = 112, CLOTHES_UNLOCK = 113, SHOES_UNLOCK = 114, DECAL_UNLOCK = 115,
     ALLSTAR_RANK_REWARD = 151,
+    LOGIN_REWARD = 160,  // the daily login reward, credited by the scripts
 };
 
 enum class BplayerDressType : int32_t;

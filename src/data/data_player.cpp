@@ -1,5 +1,7 @@
 #include "src/data/data_player.h"
 
+#include "src/common/random_util.h"
+
 #include "src/common/notification_center.h"
 #include "src/config/orvo_game_config.h"
 #include "src/data/data_booking.h"
@@ -277,9 +279,8 @@ bool DataPlayer::Modify(const std::string& key, const std::string& str) {
 }
 
 std::string DataPlayer::RandName() {
-    static std::mt19937 rng{std::random_device{}()};
     std::uniform_int_distribution<int64_t> dist(10000000, 99999998);
-    return "u" + std::to_string(dist(rng) + 123456);
+    return "u" + std::to_string(dist(RandomUtil::Generator()) + 123456);
 }
 
 int32_t DataPlayer::compareVersion(const std::string& ver1, const std::string& ver2) {

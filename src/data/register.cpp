@@ -8,6 +8,7 @@
 #include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
 #include "src/data/db_controller.h"
+#include "src/common/seams/game_links.h"
 
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
@@ -33,7 +34,8 @@ void RegisterDataTypes() {
          {"VS_CHALLENGE_CLAIM", B::VS_CHALLENGE_CLAIM}, {"VS_REWARDED_AD", B::VS_REWARDED_AD},
          {"BPLAYER_UNLOCK", B::BPLAYER_UNLOCK}, {"BPLAYER_UPGRADE", B::BPLAYER_UPGRADE},
          {"CLOTHES_UNLOCK", B::CLOTHES_UNLOCK}, {"SHOES_UNLOCK", B::SHOES_UNLOCK}, {"DECAL_UNLOCK", B::DECAL_UNLOCK},
-         {"ALLSTAR_RANK_REWARD", B::ALLSTAR_RANK_REWARD}});
+         {"ALLSTAR_RANK_REWARD", B::ALLSTAR_RANK_REWARD},
+         {"LOGIN_REWARD", B::LOGIN_REWARD}});
     RegisterEnum<ChallengeType>("ChallengeType", {{"SINGLE", ChallengeType::SINGLE}, {"MINI", ChallengeType::MINI},
                                                   {"LEVEL", ChallengeType::LEVEL}, {"VS", ChallengeType::VS},
                                                   {"COMBO", ChallengeType::COMBO}});
@@ -67,6 +69,14 @@ void RegisterDataTypes() {
     engine::RegisterClass<DataLevels>("DataLevels");
     engine::RegisterClass<DataItems>("DataItems");
     engine::RegisterComponent<DBController>("DBController");
+}
+
+void InstallDataModule() {
+    auto& links = GameLinks::Get();
+    links.playerUid = [] { return DataPlayer::getInstance().Uid(); };
+    links.promptRate = [] { return DataPlayer::getInstance().isPromRate; };
+    links.latestVersion = [] { return DataPlayer::getInstance().lastestVersion; };
+    links.maxOpenDayLevel = [] { return DataLevels::getInstance().getMaxOpenLevel(StageDayMode::DAY); };
 }
 
 }  // namespace swish

@@ -20,20 +20,35 @@ bool JsonHas(const nlohmann::json& obj, std::string_view key) {
 int32_t JsonInt(const nlohmann::json& obj, std::string_view key) {
     if (!JsonHas(obj, key)) return 0;
     const auto& v = obj.at(std::string(key));
-    if (v.is_number_integer()) {
-        const int64_t x = v.get<int64_t>();
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x)));
-    }
-    if (v.is_number_unsigned()) return static_cast<int32_t>(static_cast<uint32_t>(v.get<uint64_t>()));
     if (v.is_number_float()) {
         const double d = v.get<double>();
         if (d >= -2147483648.0 && d < 2147483648.0) return static_cast<int32_t>(d);
         return 0;
     }
-    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    // Integers keep their low 32 bits; text must be a whole 32-bit number.
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         int32_t out = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() ? out : 0;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(JsonInt64(obj, key))));
+}
+
+int64_t JsonInt64(const nlohmann::json& obj, std::string_view key) {
+    if (!JsonHas(obj, key)) return 0;
+    const auto& v = obj.at(std::string(key));
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (v.is_number_unsigned()) return static_cast<int64_t>(v.get<uint64_t>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return static_cast<int64_t>(d);
+        return 0;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        int64_t out = 0;
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
         if (ec == std::errc() && p == s.data() + s.size()) return out;
     }
@@ -48,32 +63,20 @@ std::string JsonText(const nlohmann::json& obj, std::string_view key) {
     return {};
 }
 
-namespace {
-std::vector<int64_t> Parts(const std::string& v) {
-    std::vector<int64_t> out;
-    std::size_t at = 0;
-    while (at <= v.size()) {
-        auto dot = v.find('.', at);
-        std::string_view part(v.data() + at, (dot == std::string::npos ? v.size() : dot) - at);
-        int64_t n = 0;
-        auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-        if (ec != std::errc() || p != part.data() + part.size() || n < 0) n = 0;
-        out.push_back(n);
-        if (dot == std::string::npos) break;
-        at = dot + 1;
+bool IsVersionText(std::string_view text) {
+    if (text.empty()) return false;
+    bool digit = false;  // the current part has a digit
+    for (char c : text) {
+        if (c == '.') {
+            if (!digit) return false;
+            digit = false;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            return false;
+        }
     }
-    return out;
-}
-}  // namespace
-
-int32_t SafeCompareVersion(const std::string& a, const std::string& b) {
-    auto pa = Parts(a), pb = Parts(b);
-    const std::size_t n = std::max(pa.size(), pb.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int64_t x = i < pa.size() ? pa[i] : 0, y = i < pb.size() ? pb[i] : 0;
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
+    return digit;
 }
 
 std::string RedactUrl(std::string_view url) {

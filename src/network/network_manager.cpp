@@ -5,6 +5,7 @@
 #include "src/common/seams/game_links.h"
 #include "src/common/time_manager.h"
 #include "src/config/custom_config.h"
+#include "src/data/data_player.h"
 #include "src/network/net_util.h"
 
 #include "engine/core/game_object.h"
@@ -24,43 +25,8 @@
 namespace swish {
 namespace {
 
-// One sequence of request ids for the whole process, game and scripts alike.
-std::atomic<uint64_t> gReqSequence{1};
-
 void PostBus(const char* name, const GenericDictionary* param = nullptr) {
     NotificationCenter::getInstance().Notify(name, param);
-}
-
-std::string ValueBytes(const engine::Value& v) {
-    if (const auto* b = v.get<engine::Bytes>()) return b->data;
-    return v.asString();
-}
-
-// The scripts' calls: a body is a byte string or an object with ToBytes (the script ByteBuffer).
-int64_t LuaRequest(NetworkManagerC* self, std::string route, engine::Value body, engine::Value handler,
-                   std::shared_ptr<engine::Callable> fn, engine::Value reqData) {
-    std::string bytes;
-    if (body.kind() == engine::Value::Kind::Object && body.asObject()) {
-        engine::Value out;
-        std::string error;
-        if (!engine::CallMethod(body.asObject(), "ToBytes", {}, &out, error))
-            throw std::runtime_error("NetworkManagerC.Request: body has no ToBytes: " + error);
-        bytes = ValueBytes(out);
-    } else if (!body.isNil()) {
-        bytes = ValueBytes(body);
-    }
-    return static_cast<int64_t>(self->Request(route, std::move(bytes), std::move(handler), std::move(fn),
-                                              std::move(reqData)));
-}
-
-void LuaRegisterPush(NetworkManagerC* self, std::string name, std::shared_ptr<engine::Callable> fn,
-                     engine::Value caller) {
-    self->RegisterPushHandlerLua(name, std::move(fn), std::move(caller));
-}
-
-// Script requests carry no requester: nil forgets them all.
-void LuaInvalidate(NetworkManagerC* self, engine::Value obj) {
-    self->InvalidateObj(obj.kind() == engine::Value::Kind::Object ? static_cast<const void*>(obj.asObject()) : nullptr);
 }
 
 }  // namespace
@@ -85,14 +51,6 @@ void HttpInFlight::Done() {
 NetworkManagerC::NetworkManagerC() = default;
 NetworkManagerC::~NetworkManagerC() { client_.reset(); }
 
-uint64_t NetworkManagerC::PeekNextRequestId() { return gReqSequence.load(); }
-
-void NetworkManagerC::SkipRequestIdsForTests(uint64_t next) {
-    uint64_t cur = gReqSequence.load();
-    while (cur < next && !gReqSequence.compare_exchange_weak(cur, next)) {
-    }
-}
-
 void NetworkManagerC::Awake() {
     if (instance && instance.get() != this) {
         engine::Runtime::Get().Destroy(gameObject(), 0);
@@ -101,13 +59,6 @@ void NetworkManagerC::Awake() {
     instance = this;
     engine::Runtime::Get().KeepAcrossLoads(gameObject());
     if (!client_) client_ = std::make_unique<NetworkTcpClient>(*this);
-    // The clock service asks for a clock round every 3 s while synced, through these slots.
-    auto& links = GameLinks::Get();
-    links.networkPresent = [] { return static_cast<bool>(instance); };
-    links.networkSynced = [] { return instance && instance->isSync; };
-    links.timeReq = [] {
-        if (instance) instance->TimeReq();
-    };
 }
 
 void NetworkManagerC::Start() {
@@ -118,268 +69,10 @@ void NetworkManagerC::Start() {
 void NetworkManagerC::OnDestroy() {
     if (client_) client_->Close();
     client_.reset();  // joins the socket thread before the queues go
-    if (instance.get() == this) {
-        instance = nullptr;
-        auto& links = GameLinks::Get();
-        links.networkPresent = nullptr;
-        links.networkSynced = nullptr;
-        links.timeReq = nullptr;
-    }
+    if (instance.get() == this) instance = nullptr;
 }
 
-std::string NetworkManagerC::AppVersion() const {
-    return appVersionSource ? appVersionSource() : engine::Device::AppVersion();
-}
-
-int64_t NetworkManagerC::CurrentUid() const { return uidSource ? uidSource() : GameLinks::PlayerUid(); }
-
-// ---------------------------------------------------------------- requests
-
-uint64_t NetworkManagerC::Enqueue(std::shared_ptr<NetworkRequester> req) {
-    std::lock_guard lr(lockResponse);
-    std::lock_guard lq(lockReq);
-    req->id = gReqSequence.fetch_add(1);
-    requesters[req->id] = req;
-    requestersQueue.push_back(req);
-    return req->id;
-}
-
-uint64_t NetworkManagerC::Request(const std::string& route, const void* requester,
-                                  const google::protobuf::Message& msg, RespHandlerReq handler, FailHandler onFail) {
-    auto req = std::make_shared<NetworkRequester>();
-    req->type = route;
-    req->requester = requester;
-    req->onRespReq = std::move(handler);
-    req->onFail = std::move(onFail);
-    req->bytes = msg.SerializeAsString();
-    return Enqueue(std::move(req));
-}
-
-uint64_t NetworkManagerC::Request(const std::string& route, const void* requester,
-                                  const google::protobuf::Message& msg, RespHandler handler, FailHandler onFail) {
-    auto req = std::make_shared<NetworkRequester>();
-    req->type = route;
-    req->requester = requester;
-    req->onResp = std::move(handler);
-    req->onFail = std::move(onFail);
-    req->bytes = msg.SerializeAsString();
-    return Enqueue(std::move(req));
-}
-
-uint64_t NetworkManagerC::Request(const std::string& route, std::string body, engine::Value luaHandler,
-                                  std::shared_ptr<engine::Callable> luaFunc, engine::Value luaReqData) {
-    auto req = std::make_shared<NetworkRequester>();
-    req->type = route;
-    req->bytes = std::move(body);
-    req->luaHandler = std::move(luaHandler);
-    req->luaHandlerFunc = std::move(luaFunc);
-    req->luaReqData = std::move(luaReqData);
-    return Enqueue(std::move(req));
-}
-
-void NetworkManagerC::RegisterPushHandler(const std::string& protoName, const PushDelegate& handler) {
-    engine::Log::Info("NetworkManagerC.RegisterPushHandler {0}", protoName);
-    pushHandlers[protoName].push_back(handler);
-}
-
-void NetworkManagerC::RemovePushHandler(const std::string& protoName, const PushDelegate& handler) {
-    auto it = pushHandlers.find(protoName);
-    if (it == pushHandlers.end()) return;
-    auto& list = it->second;
-    auto found = std::find(list.begin(), list.end(), handler);
-    if (found != list.end()) list.erase(found);
-}
-
-void NetworkManagerC::RegisterPushHandlerLua(const std::string& protoName, std::shared_ptr<engine::Callable> fn,
-                                             engine::Value caller) {
-    engine::Log::Info("NetworkManagerC.RegisterPushHandlerLua {0}", protoName);
-    pushHandlersLua[protoName].push_back({std::move(fn), std::move(caller)});
-}
-
-void NetworkManagerC::InvalidateObj(const void* requester) {
-    std::lock_guard lr(lockResponse);
-    for (auto it = requesters.begin(); it != requesters.end();) {
-        if (it->second->requester == requester) it = requesters.erase(it);
-        else ++it;
-    }
-}
-
-std::size_t NetworkManagerC::PendingRequestCount() {
-    std::lock_guard lr(lockResponse);
-    return requesters.size();
-}
-
-std::size_t NetworkManagerC::QueuedRequestCount() {
-    std::lock_guard lq(lockReq);
-    return requestersQueue.size();
-}
-
-void NetworkManagerC::Fail(const std::shared_ptr<NetworkRequester>& req, const std::string& reason) {
-    {
-        std::lock_guard lr(lockResponse);
-        requesters.erase(req->id);
-    }
-    try {
-        if (req->luaHandlerFunc) {
-            engine::Value args[] = {req->luaHandler, engine::Value(), req->luaReqData};
-            req->luaHandlerFunc->Call(args);
-        } else if (req->onFail) {
-            req->onFail(*req, reason);
-        } else {
-            engine::Log::Warn("NetworkManagerC request {0} {1} failed: {2}", req->id, req->type, reason);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::Error("NetworkManagerC.MyUpdate fail handler error {0}", e.what());
-    }
-    GenericDictionary d;
-    d.Add<int32_t>("reqId", static_cast<int32_t>(static_cast<uint32_t>(req->id)));
-    PostBus(NotificationCenter::NET_RESP, &d);
-}
-
-void NetworkManagerC::FailWrittenRequests(uint64_t upToGeneration) {
-    std::vector<std::shared_ptr<NetworkRequester>> lost;
-    {
-        std::lock_guard lr(lockResponse);
-        for (auto& [id, req] : requesters)
-            if (req->writtenOn != 0 && req->writtenOn <= upToGeneration) lost.push_back(req);
-    }
-    for (auto& req : lost) Fail(req, "link lost before the answer");
-}
-
-void NetworkManagerC::MyUpdate() {
-    // Read first: every response received before the loss is already queued.
-    const uint64_t failGen = failWrittenUpTo.exchange(0);
-
-    std::vector<NetworkResponse> resp;
-    {
-        std::lock_guard lr(lockResponse);
-        resp.swap(responses);
-    }
-    for (auto& r : resp) {
-        std::shared_ptr<NetworkRequester> req;
-        {
-            std::lock_guard lr(lockResponse);
-            auto it = requesters.find(r.reqId);
-            if (it == requesters.end()) {
-                engine::Log::Debug("NetworkManagerC.MyUpdate response {0} skipped: no request", r.reqId);
-                continue;
-            }
-            req = it->second;
-            requesters.erase(it);
-        }
-        try {
-            if (req->luaHandlerFunc) {
-                engine::Value args[] = {req->luaHandler, engine::Value(engine::Bytes{r.bytes}), req->luaReqData};
-                req->luaHandlerFunc->Call(args);
-            } else if (req->onResp) {
-                req->onResp(r.bytes);
-            } else if (req->onRespReq) {
-                req->onRespReq(r.bytes, *req);
-            } else {
-                throw std::runtime_error("request " + std::to_string(req->id) + " has no handler");
-            }
-        } catch (const std::exception& e) {
-            engine::Log::Error("NetworkManagerC.MyUpdate response handler error {0}", e.what());
-        }
-        GenericDictionary d;
-        d.Add<int32_t>("reqId", static_cast<int32_t>(static_cast<uint32_t>(r.reqId)));
-        PostBus(NotificationCenter::NET_RESP, &d);
-    }
-    if (failGen) FailWrittenRequests(failGen);
-
-    std::vector<NetworkPush> ps;
-    {
-        std::lock_guard lp(lockPush);
-        ps.swap(pushes);
-    }
-    if (!ps.empty()) engine::Log::Debug("NetworkManagerC.MyUpdate pushes");
-    for (auto& p : ps) {
-        engine::Log::Debug("NetworkManagerC.MyUpdate handle push message {0} {1}", p.pushId, p.protoName);
-        auto lua = pushHandlersLua.find(p.protoName);
-        auto game = pushHandlers.find(p.protoName);
-        if ((game == pushHandlers.end() || game->second.empty()) && lua == pushHandlersLua.end()) {
-            engine::Log::Error("NetworkManagerC.MyUpdate unhandled push message, protoName {0}", p.protoName);
-            continue;
-        }
-        // Copies: a handler may register or remove handlers.
-        std::vector<LuaPush> luaList = lua != pushHandlersLua.end() ? lua->second : std::vector<LuaPush>{};
-        std::vector<PushDelegate> gameList = game != pushHandlers.end() ? game->second : std::vector<PushDelegate>{};
-        try {
-            for (auto& h : luaList) {
-                engine::Value args[] = {h.caller, engine::Value(engine::Bytes{p.bytes})};
-                if (h.fn) h.fn->Call(args);
-            }
-            for (auto& h : gameList) h(p.bytes);
-        } catch (const std::exception& e) {
-            engine::Log::Error("NetworkManagerC.MyUpdate push handler error {0}", e.what());
-        }
-    }
-
-    outputStatusCd -= engine::Time::unscaledDeltaTime();
-    if (!client_ || !client_->IsConnected()) {
-        if (outputStatusCd < 0) {
-            engine::Log::Info("NetworkManagerC.Update client NOT Connected");
-            outputStatusCd = 1;
-        }
-        return;
-    }
-    std::deque<std::shared_ptr<NetworkRequester>> out;
-    {
-        std::lock_guard lq(lockReq);
-        out.swap(requestersQueue);
-    }
-    while (!out.empty()) {
-        auto req = out.front();
-        std::string why;
-        const uint64_t gen = client_->linkGeneration();
-        auto result = client_->SendMessage(*req, &why);
-        if (result == NetworkTcpClient::SendResult::NotConnected) {
-            // Never reached the socket: back to the head of the queue, order kept, for the next link.
-            std::lock_guard lq(lockReq);
-            requestersQueue.insert(requestersQueue.begin(), out.begin(), out.end());
-            break;
-        }
-        out.pop_front();
-        if (result == NetworkTcpClient::SendResult::TooLarge) Fail(req, why);
-        else req->writtenOn = gen;
-    }
-    engine::Log::Debug("NetworkManagerC.MyUpdate end");
-}
-
-engine::Routine NetworkManagerC::CoUpdate() {
-    co_await engine::WaitRealSeconds(0.02);
-    for (;;) {
-        try {
-            MyUpdate();
-        } catch (const std::exception& e) {
-            engine::Log::Error("NetworkManagerC.CoUpdate error {0}", e.what());
-        }
-        myTimer_ += 0.02;
-        co_await engine::WaitRealSeconds(0.02);
-    }
-}
-
-// ---------------------------------------------------------------- frames
-
-bool NetworkManagerC::OnReceive(const uint8_t* data, std::size_t size) {
-    return client_ ? client_->Feed(data, size) : false;
-}
-
-void NetworkManagerC::OnFrame(const MAIN::MsgHeader& header, std::string_view body) {
-    if (header.type() == kMsgTypeResponse) {
-        std::lock_guard lr(lockResponse);
-        if (requesters.find(header.session()) == requesters.end()) {
-            // Only this frame is skipped; the frames after it in the read still count.
-            engine::Log::Warn("NetworkManagerC.OnReceive req {0} requester not exist", header.session());
-            return;
-        }
-        responses.push_back(NetworkResponse{header.session(), std::string(body)});
-        return;
-    }
-    std::lock_guard lp(lockPush);
-    engine::Log::Debug("NetworkManagerC.OnReceive push {0}", header.name());
-    pushes.push_back(NetworkPush{header.session(), header.name(), std::string(body)});
-}
+int64_t NetworkManagerC::CurrentUid() const { return GameLinks::PlayerUid(); }
 
 // ---------------------------------------------------------------- bring-up
 
@@ -396,7 +89,7 @@ engine::Routine NetworkManagerC::requestHost(bool connect, double seconds, doubl
     if (seconds > 0) co_await engine::WaitRealSeconds(seconds);
     engine::Log::Info("NetworkManagerC.requestHost status={0}", NetworkStatusName(status_));
     if (status_ != NetworkStatus::Loggedin) status_ = NetworkStatus::Connecting;
-    const std::string url = CustomConfig::homeUrl + "/serverlist?ver=" + engine::PercentEncode(AppVersion());
+    const std::string url = CustomConfig::homeUrl + "/serverlist?ver=" + engine::PercentEncode(engine::Device::AppVersion());
     engine::Log::Info("NetworkManagerC.requestHost : {0}", url);
     engine::HttpOptions opt;
     opt.owner = engine::Ref<engine::Object>(this);
@@ -431,9 +124,14 @@ engine::Routine NetworkManagerC::requestHost(bool connect, double seconds, doubl
     port = JsonInt(json, "port");
     netSwitch = JsonInt(json, "switch") > 0;
     minVer = JsonText(json, "ver");
-    const std::string app = AppVersion();
-    const int cmp = compareVersion ? compareVersion(app, minVer) : SafeCompareVersion(app, minVer);
-    versionSatisfy = cmp >= 0;
+    // A minimum that is not a version text cannot be met: the gate stays shut.
+    if (!IsVersionText(minVer)) {
+        engine::Log::Error("NetworkManagerC.requestHost \"ver\" '{0}' is not a version; the version gate stays shut",
+                           minVer);
+        versionSatisfy = false;
+    } else {
+        versionSatisfy = DataPlayer::compareVersion(engine::Device::AppVersion(), minVer) >= 0;
+    }
     if (!netSwitch || !connect) co_return;
     while (CurrentUid() <= 0) {
         engine::Log::Info("NetworkManagerC.requestHost Wait for uid");
@@ -457,7 +155,8 @@ void NetworkManagerC::ProcessEvent(Protocal p) {
     engine::Log::Info("NetworkManagerC.ProcessEvent {0}", NetworkTcpClient::ProtocalName(p));
     switch (p) {
         case Protocal::Connect:
-            if (!isSync) downSinceMs = -1;
+            // A new link: the loss is over, whatever isSync said (a TCP loss leaves it true).
+            downSinceMs = -1;
             isSync = true;
             PostBus(NotificationCenter::NET_CONNECTED);
             break;
@@ -476,6 +175,9 @@ void NetworkManagerC::ProcessEvent(Protocal p) {
 
 void NetworkManagerC::Signin() {
     engine::Log::Info("NetworkManagerC.Signin");
+    // One sign-in per connection: one still queued from a link that dropped before it was
+    // written would go out on this link too.
+    DropQueued("Login.Signin");
     // Called on the socket thread by the connect callback: the uid the main thread read last.
     Login::SigninReq req;
     req.set_uid(static_cast<uint64_t>(engine::MainThread::IsCurrent() ? CurrentUid() : cachedUid_.load()));
@@ -594,7 +296,7 @@ void NetworkManagerC::OnTimeRet(const std::string& body, NetworkRequester& req) 
     const uint32_t seconds = static_cast<uint32_t>(resp.time() & 0xFFFFFFFFu);
     if (TimeManager::instance) TimeManager::instance->SetTimestamp(seconds);
     lastServerTimestamp = seconds;
-    if (!isSync) downSinceMs = -1;
+    downSinceMs = -1;  // every answer ends a loss, also one that left isSync true
     isSync = true;
 }
 
@@ -634,37 +336,6 @@ void NetworkManagerC::Update() {
     }
     for (auto e : events) ProcessEvent(e);
 
-}
-
-}  // namespace swish
-
-namespace swish {
-
-void NetworkManagerC::Reflect(engine::ClassBuilder<NetworkManagerC>& c) {
-    c.staticField("instance", &NetworkManagerC::instance)
-        .field("versionSatisfy", &NetworkManagerC::versionSatisfy)
-        .field("isSync", &NetworkManagerC::isSync)
-        .field("netSwitch", &NetworkManagerC::netSwitch)
-        .field("minVer", &NetworkManagerC::minVer)
-        .method("OnResInited", &NetworkManagerC::OnResInited)
-        .method("Reconnect", &NetworkManagerC::Reconnect)
-        .method("Signin", &NetworkManagerC::Signin)
-        .method("Ping", &NetworkManagerC::Ping)
-        .method("isClientConnected", &NetworkManagerC::isClientConnected)
-        .method("IsConnecting", &NetworkManagerC::IsConnecting)
-        .method("IsLoggedin", &NetworkManagerC::IsLoggedin)
-        .method("NetSwitch", &NetworkManagerC::NetSwitch)
-        .method("VsSwitch", &NetworkManagerC::VsSwitch)
-        .method("VsItemSwitch", &NetworkManagerC::VsItemSwitch)
-        .method("EmojiSwitch", &NetworkManagerC::EmojiSwitch)
-        .method("VersionSatisfy", &NetworkManagerC::VersionSatisfy)
-        .method("MinVer", +[](NetworkManagerC* n) { return n->MinVer(); })
-        .method("TimeReq", &NetworkManagerC::TimeReq)
-        .method("getDisconnectSeconds", &NetworkManagerC::getDisconnectSeconds)
-        .method("isSynced", &NetworkManagerC::isSynced)
-        .method("Request", &LuaRequest)
-        .method("RegisterPushHandlerLua", &LuaRegisterPush)
-        .method("InvalidateObj", &LuaInvalidate);
 }
 
 }  // namespace swish

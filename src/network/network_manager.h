@@ -54,14 +54,8 @@ class NetworkManagerC : public engine::Component {
 public:
     using Protocal = NetworkTcpClient::Protocal;
 
+    // The one session; the player's uid comes from the saved state (GameLinks::PlayerUid).
     static inline engine::Ref<NetworkManagerC> instance;
-
-    // Overrides of what the session reads of the rest of the game (main thread). Defaults: the
-    // saved uid through GameLinks, a version comparison that never throws, the engine's app
-    // version. The account bootstrap installs the saved state's own comparison.
-    static inline std::function<int64_t()> uidSource;
-    static inline std::function<int32_t(const std::string&, const std::string&)> compareVersion;
-    static inline std::function<std::string()> appVersionSource;
 
     NetworkManagerC();
     ~NetworkManagerC() override;
@@ -86,7 +80,11 @@ public:
                                 engine::Value caller = {});
     // Forgets every pending request of that object (null: every script request).
     void InvalidateObj(const void* requester);
-    // One dispatch pass: responses, then pushes, then the send queue.
+    // Lets go of every script function the session holds (push handlers of the scripts, the
+    // handlers of pending script requests, which are forgotten): the Lua host runs it before it
+    // replaces or closes its state.
+    void ReleaseScriptHandlers();
+    // One dispatch pass: responses, then pushes, then the send queue (network_dispatch.cpp).
     void MyUpdate();
 
     // ---- frames (socket thread, under client.lockObj) ----
@@ -158,7 +156,15 @@ public:
 
 private:
     uint64_t Enqueue(std::shared_ptr<NetworkRequester> req);
+    // Calls the request's handler with the answer's body, or its failure handler when `body` is
+    // null; then posts "NET_RESP". A handler's exception is logged and ends only that call.
+    void Answer(NetworkRequester& req, const std::string* body, const std::string& failure);
     void Fail(const std::shared_ptr<NetworkRequester>& req, const std::string& reason);
+    // Takes the queued, unwritten requests of a route out of the queue and the table.
+    void DropQueued(std::string_view route);
+    void DispatchResponses();
+    void DispatchPushes();
+    void SendQueued();
     void FailWrittenRequests(uint64_t upToGeneration);
     bool HasSwitch(SwitchType t) const;
     engine::Routine CoUpdate();
@@ -167,7 +173,6 @@ private:
     engine::Routine Retry(double seconds, std::function<void()> fn);
     // Closes the link and fails what was written on it; `announce` posts CONN_LOST next frame.
     void GiveUpLink(const char* why, bool announce);
-    std::string AppVersion() const;
     int64_t CurrentUid() const;
     void MarkLinkDown();
 

@@ -32,6 +32,18 @@ public:
     PushDelegate(const void* owner, std::string key, std::function<void(const std::string&)> fn)
         : owner_(owner), key_(std::move(key)), fn_(std::move(fn)) {}
 
+    // A handler made of a script function (the scripts' RegisterPushHandler): equal to another
+    // made of the same function, and let go when the Lua state is replaced.
+    static PushDelegate FromScript(std::shared_ptr<engine::Callable> fn) {
+        PushDelegate d;
+        d.script_ = fn;
+        d.fn_ = [fn](const std::string& body) {
+            engine::Value args[] = {engine::Value(engine::Bytes{body})};
+            if (fn) fn->Call(args);
+        };
+        return d;
+    }
+
     template <class T>
     static PushDelegate Bind(T* obj, void (T::*method)(const std::string&)) {
         std::string key(sizeof(method), '\0');
@@ -41,11 +53,16 @@ public:
 
     void operator()(const std::string& body) const { fn_(body); }
     explicit operator bool() const { return static_cast<bool>(fn_); }
-    bool operator==(const PushDelegate& o) const { return owner_ == o.owner_ && key_ == o.key_; }
+    bool operator==(const PushDelegate& o) const {
+        if (script_ || o.script_) return script_ && o.script_ && script_->Same(*o.script_);
+        return owner_ == o.owner_ && key_ == o.key_;
+    }
+    bool scripted() const { return static_cast<bool>(script_); }
 
 private:
     const void* owner_ = nullptr;
     std::string key_;
+    std::shared_ptr<engine::Callable> script_;
     std::function<void(const std::string&)> fn_;
 };
 

@@ -154,8 +154,8 @@ void NetworkTcpClient::OnDisconnected(const std::string& why) {
 bool NetworkTcpClient::WriteMessage(std::string frame) {
     std::lock_guard lock(lockObj);
     if (testWire_) {
+        if (!testWire_(frame)) return false;
         bytesSent_ += frame.size();
-        testWire_(frame);
         return true;
     }
     const std::size_t size = frame.size();
@@ -184,6 +184,17 @@ NetworkTcpClient::SendResult NetworkTcpClient::SendMessage(const NetworkRequeste
 }
 
 void NetworkTcpClient::SetTestWire(std::function<void(const std::string&)> wire) {
+    if (!wire) {
+        ClearTestWire();
+        return;
+    }
+    SetTestWireChecked([wire = std::move(wire)](const std::string& f) {
+        wire(f);
+        return true;
+    });
+}
+
+void NetworkTcpClient::SetTestWireChecked(std::function<bool(const std::string&)> wire) {
     std::lock_guard lock(lockObj);
     testWire_ = std::move(wire);
     isConnected_ = static_cast<bool>(testWire_);

@@ -58,8 +58,11 @@ public:
     uint64_t bytesReceived() const { return bytesReceived_; }
 
     // Tests: frames go to `wire` instead of a socket and the client counts as connected
-    // (null: back to the socket).
+    // (null: back to the socket). A wire that returns false refuses the write, as a socket that
+    // has just gone does.
     void SetTestWire(std::function<void(const std::string& frame)> wire);
+    void SetTestWireChecked(std::function<bool(const std::string& frame)> wire);
+    void ClearTestWire() { SetTestWireChecked({}); }
 
     std::recursive_mutex lockObj;
 
@@ -78,7 +81,7 @@ private:
     std::atomic<bool> connectingFlag_{false};
     std::atomic<uint64_t> linkGeneration_{0};
     std::atomic<uint64_t> bytesSent_{0}, bytesReceived_{0};
-    std::function<void(const std::string&)> testWire_;
+    std::function<bool(const std::string&)> testWire_;
 };
 
 }  // namespace swish

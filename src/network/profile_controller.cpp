@@ -58,15 +58,6 @@ std::shared_ptr<engine::HttpRequest> Get(engine::Object* owner, const std::strin
 
 }  // namespace
 
-void ProfileController::InstallSessionSources() {
-    GameLinks::Get().setLastPlayedLevel = [](int32_t level) {
-        if (instance) instance->lastPlayedLevel = level;
-    };
-    NetworkManagerC::compareVersion = [](const std::string& a, const std::string& b) {
-        return DataPlayer::compareVersion(a, b);
-    };
-}
-
 DateTime ProfileController::Now() { return deviceNow ? deviceNow() : DateTime::NowLocal(); }
 
 void ProfileController::Awake() {
@@ -77,7 +68,6 @@ void ProfileController::Awake() {
     instance = this;
     engine::Runtime::Get().KeepAcrossLoads(gameObject());
     snapshotTime = Now();
-    InstallSessionSources();
 }
 
 void ProfileController::OnDestroy() {
@@ -143,7 +133,7 @@ engine::Routine ProfileController::Login() {
         co_return;
     }
     const int32_t ret = JsonInt(json, "ret");
-    const int32_t uid = JsonInt(json, "uid");
+    const int64_t uid = JsonInt64(json, "uid");
     if (ret != 0 || uid <= 0) {
         // A refusal, or a reply without a usable uid, must not overwrite the saved uid.
         engine::Log::Error("ProfileController.Login ret {0} uid valid {1}; retrying", ret, uid > 0);
@@ -153,7 +143,7 @@ engine::Routine ProfileController::Login() {
     loginBackoff_ = 0;
     loggedIn = true;
     player.setUid(uid);
-    player.setDeviceId(JsonInt(json, "did"));
+    player.setDeviceId(JsonInt64(json, "did"));
     if (JsonHas(json, "lver")) player.lastestVersion = JsonText(json, "lver");
     if (JsonHas(json, "fu")) player.isForceUpdate = JsonInt(json, "fu") > 0;
     if (JsonHas(json, "showrank")) player.isShowRank = JsonInt(json, "showrank") > 0;

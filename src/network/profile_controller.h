@@ -53,10 +53,6 @@ public:
     bool isUserInited() const { return userInited; }
     bool isFbLoggedIn() const;
 
-    // Installs the saved state's version comparison for the session and the level slot of
-    // GameLinks; called by Awake.
-    static void InstallSessionSources();
-
     static void Reflect(engine::ClassBuilder<ProfileController>& c);
 
 private:

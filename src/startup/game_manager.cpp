@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -46,7 +48,7 @@ namespace {
 
 // The game-server client belongs to the network module; the start-up reads its version gate and
 // tells it that resources are ready through the registry (NetworkManagerC.instance,
-// .versionSatisfy, :OnResInited), so it does not depend on that module.
+// :VersionSatisfy(), :OnResInited()), so it does not depend on that module.
 engine::Object* NetworkClient() {
     const engine::ClassInfo* ci = engine::Registry::Get().FindClass("NetworkManagerC");
     const engine::StaticFieldInfo* sf = ci ? ci->FindStaticField("instance") : nullptr;
@@ -57,27 +59,51 @@ bool VersionSatisfied() {
     if (GameManager::versionGateForTests) return GameManager::versionGateForTests();
     if (GameManager::LocalVersionGate()) return true;
     engine::Object* net = NetworkClient();
-    const engine::ClassInfo* ci = net ? net->classInfo() : nullptr;
-    const engine::FieldInfo* f = ci ? ci->FindField("versionSatisfy") : nullptr;
-    return f && f->get(engine::Instance(net)).asBool();
+    engine::Value satisfied;
+    std::string error;
+    return net && engine::CallMethod(net, "VersionSatisfy", {}, &satisfied, error) && satisfied.asBool();
 }
 
-// A copy that replaces the target; false (with the reason) when the source cannot be read.
-bool CopyReplacing(const fs::path& from, const fs::path& to, std::string& error) {
+// Each file step names what failed and why ("cannot create the folder X: Permission denied").
+bool MakeFolder(const fs::path& folder, std::string& error) {
     std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    fs::remove(to, ec);
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
-        error = ec.message();
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        error = "cannot create the folder " + folder.string() + ": " + (ec ? ec.message() : "not a folder");
         return false;
     }
     return true;
 }
 
-bool WriteFile(const fs::path& file, const std::string& bytes) {
+// A copy that replaces the target; false (with the reason) when a step fails.
+bool CopyReplacing(const fs::path& from, const fs::path& to, std::string& error) {
+    if (!MakeFolder(to.parent_path(), error)) return false;
+    std::error_code ec;
+    fs::remove(to, ec);
+    if (ec) {
+        error = "cannot remove the old " + to.string() + ": " + ec.message();
+        return false;
+    }
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) {
+        error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(const fs::path& file, const std::string& bytes, std::string& error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+    out.close();
+    if (!out) error = "cannot write " + file.string() + ": " + std::strerror(errno);
     return static_cast<bool>(out);
+}
+
+// Digests compare without case: a list may write them in upper case.
+bool SameDigest(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::string Lower(std::string s) {
@@ -163,12 +189,17 @@ engine::Routine GameManager::OnExtractResource() {
     engine::Log::Info("GameManager.OnExtractResource");
     engine::Log::Info("GameManager.OnExtractResource resPath: {0}", packed.string());
     std::error_code ec;
-    fs::remove_all(data, ec);
-    fs::create_directories(data, ec);
-
     std::string error;
+    fs::remove_all(data, ec);
+    if (ec) error = "cannot clear the data folder " + data.string() + ": " + ec.message();
+    if (!ec && !MakeFolder(data, error)) ec = std::make_error_code(std::errc::io_error);
+    if (ec) {
+        engine::Log::Error("GameManager.OnExtractResource {0}", error);
+        Fail("");
+        co_return;
+    }
     if (!CopyReplacing(packed / "files.txt", data / "files.txt", error)) {
-        engine::Log::Error("GameManager.OnExtractResource cannot copy {0}: {1}", (packed / "files.txt").string(), error);
+        engine::Log::Error("GameManager.OnExtractResource {0}", error);
         Fail("files.txt");
         co_return;
     }
@@ -185,7 +216,7 @@ engine::Routine GameManager::OnExtractResource() {
         engine::Log::Info("正在解包文件:>{0}", (packed / line.path).string());
         if (!CopyReplacing(packed / line.path, data / line.path, error)) {
             // A packed file that cannot be read leaves the content incomplete: stop here.
-            engine::Log::Error("GameManager.OnExtractResource cannot copy {0}: {1}", (packed / line.path).string(), error);
+            engine::Log::Error("GameManager.OnExtractResource {0}", error);
             Fail(line.path);
             co_return;
         }
@@ -280,12 +311,16 @@ engine::Routine GameManager::UpdateContent(std::shared_ptr<bool> ok) {
     Post(NotificationCenter::UPDATE_LIST);
     co_await PauseAfterStep(testWaitTime);
 
-    std::error_code ec;
-    fs::create_directories(data, ec);
+    std::string error;
+    if (!MakeFolder(data, error)) {
+        engine::Log::Error("GameManager.OnUpdateResource failed {0}", error);
+        Fail("");
+        co_return;
+    }
     const std::string& text = result.body;
     std::string firstLine = text.substr(0, text.find('\n'));
     if (Lower(firstLine).starts_with("error")) {
-        engine::Log::Error("GameManager.OnUpdateResource failed {0}", firstLine);
+        engine::Log::Error("GameManager.OnUpdateResource failed {0}", EscapeForLog(firstLine));
         Fail("");
         co_return;
     }
@@ -296,58 +331,96 @@ engine::Routine GameManager::UpdateContent(std::shared_ptr<bool> ok) {
         Fail("files.txt");
         co_return;
     }
-    WriteFile(data / "files.txt", text);
-
-    for (const ManifestLine& line : manifest.lines) {
-        const fs::path local = data / line.path;
-        engine::Log::Info("GameManager.OnUpdateResource checking file: {0}", line.path);
-        PostBag(NotificationCenter::UPDATE_DOWNLOAD_CHECK, "file", line.path);
-        co_await PauseAfterStep(testWaitTime);
-        fs::create_directories(local.parent_path(), ec);
-        if (fs::exists(local, ec)) {
-            std::optional<std::string> have;
-            try {
-                have = Util::md5file(local);
-            } catch (const std::exception& e) {
-                engine::Log::Error("GameManager.OnUpdateResource {0}: {1}", line.path, e.what());
-                Fail(line.path);
-                co_return;
-            }
-            if (have && *have == line.md5) continue;
-            fs::remove(local, ec);
-        }
-        const std::string url = CustomConfig::resUrl + line.path + "?ver=" + version;
-        engine::Log::Info("GameManager.OnUpdateResource download {0}", url);
-        SendUpdateMessage("downloading>>" + url);
-        Post(NotificationCenter::UPDATE_DOWNLOAD_START);
-        BeginDownload(url, local.string());
-        while (!IsDownOK(local.string()) && !IsDownFailed(local.string())) co_await engine::WaitEndOfFrame();
-        if (IsDownFailed(local.string())) {
+    if (!WriteFile(data / "files.txt", text, error)) {
+        engine::Log::Error("GameManager.OnUpdateResource failed {0}", error);
+        Fail("files.txt");
+        co_return;
+    }
+    for (std::size_t i = 0; i < manifest.lines.size(); ++i) {
+        const ManifestLine& line = manifest.lines[i];
+        auto fileOk = std::make_shared<bool>(false);
+        co_await UpdateFile(line, static_cast<int32_t>(i + 1), static_cast<int32_t>(manifest.lines.size()), fileOk);
+        if (!*fileOk) {
             Fail(line.path);
             co_return;
         }
-        std::optional<std::string> got;
-        try {
-            got = Util::md5file(local);
-        } catch (const std::exception& e) {
-            engine::Log::Error("GameManager.OnUpdateResource {0}: {1}", line.path, e.what());
-        }
-        if (!got || *got != line.md5) {
-            engine::Log::Error("GameManager.OnUpdateResource {0}: downloaded md5 {1} differs from the list's {2}; deleted",
-                               line.path, got.value_or("none"), line.md5);
-            fs::remove(local, ec);
-            Fail(line.path);
-            co_return;
-        }
-        // The archive that arrived (also one listed in a sub-folder) is unpacked into
-        // "<data>/<its name lower-cased>/".
-        if (local.extension() == ".zip" && !UnZipFile(local, data / Lower(local.stem().string()))) {
-            Fail(line.path);
-            co_return;
-        }
-        co_await PauseAfterStep(testDownloadWaitTime);
     }
     *ok = true;
+}
+
+// One line of the list: a file whose digest differs (or that is missing) is downloaded beside
+// it and replaces it only once the arrived bytes match the list's digest, so a bad download
+// never costs the file that was there.
+engine::Routine GameManager::UpdateFile(ManifestLine line, int32_t index, int32_t count, std::shared_ptr<bool> ok) {
+    const fs::path data = Util::DataFolder();
+    const fs::path local = data / line.path;
+    engine::Log::Info("GameManager.OnUpdateResource checking file: {0}", EscapeForLog(line.path));
+    {
+        // "index" of "count" (from 1) beside the path: the loading screen's progress.
+        GenericDictionary bag;
+        bag.Add("file", line.path);
+        bag.Add("index", index);
+        bag.Add("count", count);
+        NotificationCenter::getInstance().Notify(NotificationCenter::UPDATE_DOWNLOAD_CHECK, bag);
+    }
+    co_await PauseAfterStep(testWaitTime);
+    std::string error;
+    if (!MakeFolder(local.parent_path(), error)) {
+        engine::Log::Error("GameManager.OnUpdateResource {0}", error);
+        co_return;
+    }
+    std::error_code ec;
+    if (fs::exists(local, ec)) {
+        std::optional<std::string> have;
+        try {
+            have = Util::md5file(local);
+        } catch (const std::exception& e) {
+            engine::Log::Error("GameManager.OnUpdateResource {0}: {1}", line.path, e.what());
+            co_return;
+        }
+        if (have && SameDigest(*have, line.md5)) {
+            *ok = true;
+            co_return;
+        }
+    }
+    const fs::path arriving = local.string() + ".download";
+    const std::string url = CustomConfig::resUrl + line.path + "?ver=" + engine::Device::AppVersion();
+    engine::Log::Info("GameManager.OnUpdateResource download {0}", EscapeForLog(url));
+    SendUpdateMessage("downloading>>" + url);
+    Post(NotificationCenter::UPDATE_DOWNLOAD_START);
+    BeginDownload(url, arriving.string());
+    while (!IsDownOK(arriving.string()) && !IsDownFailed(arriving.string())) co_await engine::WaitEndOfFrame();
+    if (IsDownFailed(arriving.string())) co_return;
+    if (!AcceptDownload(line, arriving, local)) co_return;
+    // The archive that arrived (also one listed in a sub-folder) is unpacked into
+    // "<data>/<its name lower-cased>/".
+    if (local.extension() == ".zip" && !UnZipFile(local, data / Lower(local.stem().string()))) co_return;
+    co_await PauseAfterStep(testDownloadWaitTime);
+    *ok = true;
+}
+
+bool GameManager::AcceptDownload(const ManifestLine& line, const fs::path& arriving, const fs::path& local) {
+    std::optional<std::string> got;
+    try {
+        got = Util::md5file(arriving);
+    } catch (const std::exception& e) {
+        engine::Log::Error("GameManager.OnUpdateResource {0}: {1}", line.path, e.what());
+    }
+    std::error_code ec;
+    if (!got || !SameDigest(*got, line.md5)) {
+        engine::Log::Error("GameManager.OnUpdateResource {0}: downloaded md5 {1} differs from the list's {2}; "
+                           "the download is deleted, the file kept",
+                           line.path, got.value_or("none"), line.md5);
+        fs::remove(arriving, ec);
+        return false;
+    }
+    fs::rename(arriving, local, ec);
+    if (ec) {
+        engine::Log::Error("GameManager.OnUpdateResource cannot replace {0}: {1}", local.string(), ec.message());
+        fs::remove(arriving, ec);
+        return false;
+    }
+    return true;
 }
 
 engine::Routine GameManager::OnResourceInited() {

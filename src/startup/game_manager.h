@@ -4,6 +4,7 @@
 // run "Logic/Load", wait for the server's version check, run "Logic/Load" again and bring the
 // downloadable content up to date, load the bundles, run the main scripts and call
 // Game.OnInitOK. Exactly one chain runs at a time: a restart stops the running one first.
+#include "src/startup/manifest.h"
 #include "src/startup/thread_manager.h"
 
 #include "engine/core/component.h"
@@ -75,6 +76,11 @@ private:
     engine::Routine OnExtractResource();
     engine::Routine OnUpdateResource();
     engine::Routine UpdateContent(std::shared_ptr<bool> ok);
+    engine::Routine UpdateFile(ManifestLine line, int32_t index, int32_t count, std::shared_ptr<bool> ok);
+    // Puts a download that arrived beside its file in its place when its digest matches the
+    // list's; otherwise deletes it and keeps the file. False (logged) when it was not taken.
+    bool AcceptDownload(const ManifestLine& line, const std::filesystem::path& arriving,
+                        const std::filesystem::path& local);
     engine::Routine OnResourceInited();
     engine::Routine PauseAfterStep(float seconds);
     void Post(const char* eventName);

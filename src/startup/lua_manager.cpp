@@ -3,6 +3,7 @@
 #include "src/startup/lua_components.h"
 #include "src/startup/util.h"
 #include "src/common/notification_center.h"
+#include "src/common/random_util.h"
 
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -44,6 +45,8 @@ bool LuaManager::InitLoad() {
     if (!lua_) lua_ = std::make_unique<engine::LuaState>();
     std::filesystem::path root = Util::DataFolder() / "lua";
     if (!lua_->Open(root)) return false;
+    // The scripts' math.random draws from the game's one generator too: a seeded run replays.
+    lua_->DoString("math.randomseed(" + std::to_string(RandomUtil::Generator()()) + ")", "LuaManager.seed");
     // A new pump for the new state.
     for (LuaLooper* old : gameObject()->GetComponents<LuaLooper>()) engine::DestroyImmediate(old);
     gameObject()->AddComponent<LuaLooper>();

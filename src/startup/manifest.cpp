@@ -34,6 +34,22 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
 
 }  // namespace
 
+std::string EscapeForLog(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
 bool IsSafeContentPath(std::string_view path, const std::filesystem::path& root, std::string* why) {
     auto refuse = [&](const char* reason) {
         if (why) *why = reason;
@@ -66,12 +82,12 @@ Manifest ParseManifest(std::string_view text, const std::filesystem::path& root,
         if (fields.size() > 1) entry.md5 = std::string(Trim(fields[1]));
         std::string why;
         if (!IsSafeContentPath(entry.path, root, &why)) {
-            m.error = fmt::format("line {0} '{1}': {2}", number, entry.path, why);
+            m.error = fmt::format("line {0} '{1}': {2}", number, EscapeForLog(entry.path), why);
             m.lines.clear();
             return m;
         }
         if (requireDigest && !IsHexDigest(entry.md5)) {
-            m.error = fmt::format("line {0} '{1}': no md5 digest", number, entry.path);
+            m.error = fmt::format("line {0} '{1}': no md5 digest", number, EscapeForLog(entry.path));
             m.lines.clear();
             return m;
         }

@@ -24,6 +24,10 @@ struct Manifest {
     bool ok() const { return error.empty(); }
 };
 
+// The text with every byte that is not printable ASCII (and the backslash) written as "\xNN",
+// so a bad line from a server reaches the log as readable text, never as raw bytes.
+std::string EscapeForLog(std::string_view text);
+
 // False (with the reason) for a relative path that must not name a file under `root`.
 bool IsSafeContentPath(std::string_view path, const std::filesystem::path& root, std::string* why = nullptr);
 

@@ -39,6 +39,7 @@ void ThreadManager::AddEvent(ThreadEvent job, Callback callback) {
     {
         std::lock_guard lock(mutex_);
         events_.push_back(Job{std::move(job), std::move(callback), epoch_});
+        ++pending_;
     }
     wake_.notify_one();
 }
@@ -48,6 +49,7 @@ void ThreadManager::CancelAll() {
     {
         std::lock_guard lock(mutex_);
         ++epoch_;
+        pending_ -= events_.size();
         events_.clear();
         requests.swap(requests_);
     }
@@ -76,6 +78,7 @@ void ThreadManager::Run() {
         } catch (const std::exception& e) {
             engine::Log::Error("ThreadManager job {0}: {1}", job.event.Key, e.what());
         }
+        --pending_;
     }
 }
 

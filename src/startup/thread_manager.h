@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/value.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -48,6 +49,9 @@ public:
     // Drops every queued job and aborts every transfer in flight (their reports never come).
     void CancelAll();
     std::size_t inFlight() const;
+    // Jobs queued or being started on the worker (a started download is the HTTP client's).
+    // Thread safe.
+    std::size_t pendingJobs() const { return pending_; }
     // Seconds a whole download may take before it fails.
     double downloadTimeoutSeconds = 120;
 
@@ -69,6 +73,7 @@ private:
     std::vector<std::shared_ptr<engine::HttpRequest>> requests_;
     uint64_t epoch_ = 0;  // CancelAll moves it on; jobs of an older epoch are dropped
     bool stop_ = false;
+    std::atomic<std::size_t> pending_{0};
     std::thread thread_;
     std::shared_ptr<bool> alive_;
 };

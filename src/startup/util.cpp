@@ -3,6 +3,7 @@
 #include "src/startup/app_const.h"
 #include "src/startup/app_facade.h"
 #include "src/startup/lua_manager.h"
+#include "src/common/random_util.h"
 
 #include "engine/core/runtime.h"
 #include "engine/log/log.h"
@@ -18,16 +19,18 @@
 #include <stdexcept>
 
 namespace swish {
-namespace {
-std::mt19937& Rng() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
-}  // namespace
-
 std::filesystem::path Util::DataFolder() { return engine::DataPaths::PersistentDataPath() / "game"; }
 std::string Util::DataPath() { return DataFolder().string() + "/"; }
-std::string Util::AppContentPath() { return (engine::DataPaths::ContentPath() / "packed").string() + "/"; }
+std::string Util::AppContentPath() {
+    namespace fs = std::filesystem;
+    const fs::path& content = engine::DataPaths::ContentPath();
+#if defined(SWISH_BUILD_PACKED_DIR) && defined(SWISH_REPO_CONTENT_DIR)
+    // The repository's content folder is packed by the build into a folder of its own.
+    std::error_code ec;
+    if (fs::equivalent(content, SWISH_REPO_CONTENT_DIR, ec)) return fs::path(SWISH_BUILD_PACKED_DIR).string() + "/";
+#endif
+    return (content / "packed").string() + "/";
+}
 std::string Util::GetRelativePath() { return "file://" + AppContentPath(); }
 
 std::string Util::md5(std::string_view text) { return engine::Md5Hex(text); }
@@ -59,12 +62,12 @@ float Util::Float(const engine::Value& o) {
 
 int32_t Util::Random(int32_t min, int32_t max) {
     if (max <= min) return min;
-    return std::uniform_int_distribution<int32_t>(min, max - 1)(Rng());
+    return std::uniform_int_distribution<int32_t>(min, max - 1)(RandomUtil::Generator());
 }
 
 float Util::Random(float min, float max) {
     if (max <= min) return min;
-    return std::uniform_real_distribution<float>(min, std::nextafter(max, max + 1.f))(Rng());
+    return std::uniform_real_distribution<float>(min, std::nextafter(max, max + 1.f))(RandomUtil::Generator());
 }
 
 std::string Util::Uid(std::string_view text) {

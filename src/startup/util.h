@@ -25,7 +25,9 @@ public:
     static std::string DataPath();
     static std::string DataPathRead() { return DataPath(); }
     static std::filesystem::path DataFolder();  // the same as a path
-    // The packed content that ships with the game: the content folder's "packed/".
+    // The packed content that ships with the game (scripts, bundles, "files.txt"): for the
+    // repository's content folder, the folder the build packs it into; for any other content
+    // folder (--content, test fixtures), its own "packed/".
     static std::string AppContentPath();
     static std::string GetRelativePath();
 

@@ -183,6 +183,20 @@ TEST_F(TimeManagerTest, OpeningTimeIsReadOnlyWhileTheDateIsKnown) {
     EXPECT_EQ(openRequests, 3);  // a failed request is repeated after 60 s
 }
 
+// A 200 whose body is not JSON did not succeed: it is logged as a failure and repeated.
+TEST_F(TimeManagerTest, AnOpeningTimeAnswerThatIsNotJsonIsRepeated) {
+    nextOpen = Body("<html>maintenance</html>");
+    TimeManager* tm = Make();
+    world().Seconds(1.2);
+    EXPECT_EQ(openRequests, 1);
+    EXPECT_TRUE(world().log().Contains("RequestServerOpenTime Web Error: the answer is not JSON"));
+    EXPECT_EQ(tm->serverOpenTime, DateTime::Epoch());
+    nextOpen = Body(R"({"time": "2024-05-01 09:30:00"})");
+    world().Seconds(60.2);
+    EXPECT_EQ(openRequests, 2);
+    EXPECT_EQ(tm->serverOpenTime, DateTime::FromYmdHms(2024, 5, 1, 9, 30));
+}
+
 TEST_F(TimeManagerTest, ASecondServiceDestroysItself) {
     TimeManager* first = Make("First");
     engine::GameObject* second = engine::GameObject::Create("Second");

@@ -250,7 +250,7 @@ TEST_F(AssetsTest, AudienceGroupMismatchLogsOnce) {
     EXPECT_TRUE(w.world.log().Contains("OrvoGameConfig process vsAudienceGroupPrefabs audience_big parse int big"));
 }
 
-TEST_F(AssetsTest, BadBallTemplatesStopThePass) {
+TEST(AssetsPassTest, BadBallTemplatesStopThePass) {
     struct Case {
         std::vector<std::string> names;
         const char* error;

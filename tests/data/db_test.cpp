@@ -114,10 +114,12 @@ TEST_F(DbTest, FreshStartWritesTheDefaultRows) {
     EXPECT_EQ(Count("t_bplayer_dress"), 58);    // 29 per player
     EXPECT_EQ(Count("t_pole_dress"), 10);       // 5 per pole
     EXPECT_EQ(Count("t_item"), 0);
-    // BUY_PLAYER came before the achievements loaded: dropped with a log line, start went on.
-    EXPECT_EQ(world.log().Count("DataAchieve.Post 301 dropped"), 1);
+    // BUY_PLAYER came before the achievements loaded (the start order loads the player figures
+    // first): kept and applied once they loaded, with no warning on a first start.
+    EXPECT_EQ(world.log().CountLevel(engine::LogLevel::Warn), 0) << world.log().Text();
     ASSERT_NE(DataAchieve::getInstance().getItem(AchieveType::BUY_PLAYER), nullptr);
-    EXPECT_EQ(DataAchieve::getInstance().getItem(AchieveType::BUY_PLAYER)->progress, 0);
+    EXPECT_EQ(DataAchieve::getInstance().getItem(AchieveType::BUY_PLAYER)->progress, 1);
+    EXPECT_EQ(ScalarText("SELECT progress AS v FROM t_achieve WHERE id = 301"), "1");
 }
 
 TEST_F(DbTest, SecondStartWritesAndPostsNothingAndRestoresTheCaches) {

@@ -1,5 +1,7 @@
 #include "live_fixture.h"
 
+#include "src/common/time_manager.h"
+
 #include "proto/login.pb.h"
 #include "proto/vsbattle.pb.h"
 
@@ -189,6 +191,49 @@ TEST_F(LiveFixture, RefusedSigninAndRefusedConnectAreRetried) {
     ASSERT_TRUE(Pump([&] { return Posted(NotificationCenter::NET_CONNECT_FAIL) >= 1; })) << world.log().Text();
     server.SetGameRefusing(false);
     ASSERT_TRUE(Pump([&] { return Posted(NotificationCenter::LOGIN_SUC) == 2; }, 20000)) << world.log().Text();
+}
+
+// The server list's "ver" comes from a server: only a version text the app reaches opens the gate.
+TEST_F(LiveFixture, AMinimumVersionThatIsNoVersionTextKeepsTheGateShut) {
+    struct Case {
+        const char* ver;
+        bool open;
+    };
+    for (const Case& c : {Case{"\"0.0.9\"", true}, Case{"\"99.0\"", false}, Case{"\"abc\"", false},
+                          Case{"\"\"", false}, Case{"\"1..0\"", false}, Case{"[1]", false}}) {
+        server.SetHttpKnob("serverlist", HKnob([&](devserver::HttpKnob& k) { k.setKeys = {{"ver", c.ver}}; }));
+        const int before = server.Count("serverlist");
+        if (!net) StartSession();
+        else net->Reconnect();
+        // Every list asked for has been answered and read.
+        ASSERT_TRUE(Pump([&] {
+            return server.Count("serverlist") > before && NetworkManagerC::httpInFlight == 0 &&
+                   engine::MainThread::Pending() == 0;
+        })) << c.ver;
+        EXPECT_EQ(net->VersionSatisfy(), c.open) << c.ver;
+    }
+}
+
+// After a lost link the session reports how long it has been down; once a new link is up and
+// answers, that is over: 0 while synced, however long the run goes on.
+TEST_F(LiveFixture, DisconnectSecondsEndWithTheNewLinkAndStayZeroWhileSynced) {
+    uid = 12;
+    StartSession();
+    ASSERT_TRUE(Pump([&] { return Posted(NotificationCenter::LOGIN_SUC) == 1; }));
+    ASSERT_TRUE(Pump([&] { return TimeManager::IsServerTimeKnown() && net->isSynced(); }));
+    EXPECT_EQ(net->getDisconnectSeconds(), 0.f);
+
+    server.DropConnections();  // a TCP loss: isSync stays true
+    ASSERT_TRUE(Pump([&] { return Posted(NotificationCenter::CONN_LOST) == 1; }));
+    PumpSeconds(2);
+    EXPECT_GT(net->getDisconnectSeconds(), 1.5f);
+
+    net->Reconnect();
+    ASSERT_TRUE(Pump([&] { return Posted(NotificationCenter::LOGIN_SUC) == 2; }));
+    EXPECT_EQ(net->getDisconnectSeconds(), 0.f);
+    PumpSeconds(10);  // clock rounds every 3 s, all answered
+    EXPECT_TRUE(net->isSynced());
+    EXPECT_EQ(net->getDisconnectSeconds(), 0.f);
 }
 
 TEST_F(LiveFixture, PushesOnDemandReachTheirHandlers) {

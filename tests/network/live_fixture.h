@@ -52,7 +52,8 @@ protected:
         ASSERT_TRUE(server.Start(ServerOptions(), &error)) << error;
         CustomConfig::homeUrl = server.webHost() + "/" + CustomConfig::appName;
         engine::HttpClient::Default().SetTransport(nullptr);  // the real transport
-        NetworkManagerC::uidSource = [this] { return uid.load(); };
+        InstallNetworkModule();
+        GameLinks::Get().playerUid = [this] { return uid.load(); };
         for (const char* e : kEvents) {
             std::string name = e;
             NotificationCenter::getInstance().Register(
@@ -63,7 +64,7 @@ protected:
     void TearDown() override {
         for (const char* e : kEvents)
             NotificationCenter::getInstance().UnRegister(e, DelegateNoti(this, std::string(e), [](const GenericDictionary&) {}));
-        NetworkManagerC::uidSource = nullptr;
+        GameLinks::Get().playerUid = nullptr;
     }
 
     // Makes the session (and the clock service that drives Login.Time) and starts the bring-up.

@@ -5,19 +5,11 @@
 namespace swish {
 namespace {
 
-// Version texts come from the servers: no text may make the comparison throw.
-TEST(NetUtil, VersionComparisonNeverThrows) {
-    struct Case {
-        const char* a;
-        const char* b;
-        int want;
-    };
-    const Case cases[] = {
-        {"1.2.10", "1.2.9", 1}, {"0.1.0", "0.1", 0},   {"0.1.0", "0.2.0", -1},
-        {"", "0.0.0", 0},       {"abc", "0", 0},       {"1..2", "1.0.2", 0},
-        {"1.x.3", "1.0.3", 0},  {"99999999999999999999", "1", -1}, {"-1", "0", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(SafeCompareVersion(c.a, c.b), c.want) << c.a << " vs " << c.b;
+// The server list's minimum version comes from a server: only a plain version text counts.
+TEST(NetUtil, VersionTextIsDecimalPartsBetweenSingleDots) {
+    for (const char* yes : {"0", "0.1.0", "10.20.30.40", "007"}) EXPECT_TRUE(IsVersionText(yes)) << yes;
+    for (const char* no : {"", ".", "1.", ".1", "1..2", "1.x.3", "-1", "v1.0", " 1.0", "1.0 ", "1,0"})
+        EXPECT_FALSE(IsVersionText(no)) << no;
 }
 
 TEST(NetUtil, LenientJsonReads) {
@@ -29,6 +21,12 @@ TEST(NetUtil, LenientJsonReads) {
     EXPECT_FALSE(JsonHas(j, "n"));
     EXPECT_EQ(JsonText(j, "ver"), "1.5");
     EXPECT_EQ(JsonInt(j, "f"), 1);
+    // The uid and device id are kept in 64 bits: the whole value, text or number.
+    auto wide = nlohmann::json::parse(R"({"uid":4294967297,"did":"9007199254740993","neg":-5,"x":"12a"})");
+    EXPECT_EQ(JsonInt64(wide, "uid"), 4294967297);
+    EXPECT_EQ(JsonInt64(wide, "did"), 9007199254740993);
+    EXPECT_EQ(JsonInt64(wide, "neg"), -5);
+    EXPECT_EQ(JsonInt64(wide, "x"), 0);
 }
 
 TEST(NetUtil, LoggedUrlsHideTheAccount) {

@@ -12,6 +12,12 @@
 #include "engine/testing/world.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace swish::testing {
 namespace {
@@ -102,6 +108,63 @@ TEST_F(ProfileFixture, LoginFlagsAreReadWhenPresent) {
     EXPECT_TRUE(player.isPushLuckyShot);
     EXPECT_TRUE(player.isOpenDunk);
     EXPECT_FALSE(player.isPromRate);
+}
+
+// The start sequence: every table is made, then the caching stores load in their fixed order
+// (the player first, the items last), then the login goes out.
+TEST_F(ProfileFixture, TheStoresLoadInTheirFixedOrderBetweenTheTablesAndTheLogin) {
+    struct Seen {
+        std::vector<std::string> order;  // the first read of each store's table, then "login"
+        int createsAfterFirstRead = 0;
+    } seen;
+    static const std::set<std::string> stores = {"t_player", "t_best_score", "t_bplayer", "t_bplayer_dress",
+                                                  "t_bplayer_dress_use", "t_dress", "t_dress_level",
+                                                  "t_pole_dress", "t_pole_dress_use", "t_env", "t_dress_use",
+                                                  "t_achieve", "t_daily_challenge", "t_level", "t_item"};
+    auto trace = [](unsigned, void* ctx, void*, void* x) -> int {
+        auto& s = *static_cast<Seen*>(ctx);
+        const std::string sql = static_cast<const char*>(x);
+        if (sql.starts_with("CREATE")) {
+            if (!s.order.empty()) ++s.createsAfterFirstRead;
+            return 0;
+        }
+        const auto from = sql.find(" FROM ");
+        if (!sql.starts_with("SELECT") || from == std::string::npos) return 0;
+        std::string table = sql.substr(from + 6);
+        table = table.substr(0, table.find_first_of(" ;"));
+        if (stores.count(table) && std::find(s.order.begin(), s.order.end(), table) == s.order.end())
+            s.order.push_back(table);
+        return 0;
+    };
+    sqlite3_trace_v2(DBController::getCon()->handle(), SQLITE_TRACE_STMT, trace, &seen);
+    fake->On(Url("/login"), [&](const engine::FakeHttpTransport::Request&) {
+        seen.order.push_back("login");
+        return Ok(R"({"ret":0,"uid":123,"did":45})");
+    });
+    configReady = true;
+    Make();
+    world.Frames(3);
+    sqlite3_trace_v2(DBController::getCon()->handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(seen.order, (std::vector<std::string>{"t_player", "t_best_score", "t_bplayer", "t_bplayer_dress",
+                                                    "t_bplayer_dress_use", "t_dress", "t_dress_level", "t_pole_dress",
+                                                    "t_pole_dress_use", "t_env", "t_dress_use", "t_achieve",
+                                                    "t_daily_challenge", "t_level", "t_item", "login"}));
+    EXPECT_EQ(seen.createsAfterFirstRead, 0) << "every table is made before the first store reads";
+}
+
+// The store keeps the uid and device id in 64 bits: the login takes the whole values, and the
+// next requests carry them.
+TEST_F(ProfileFixture, TheLoginKeepsUidAndDeviceIdInSixtyFourBits) {
+    fake->On(Url("/login"), Ok(R"({"ret":0,"uid":4294967301,"did":8589934597})"));
+    configReady = true;
+    Make();
+    world.Frames(5);
+    auto& player = DataPlayer::getInstance();
+    EXPECT_EQ(player.Uid(), 4294967301);
+    EXPECT_EQ(player.DeviceId(), 8589934597);
+    ASSERT_GE(Count("/queryuser"), 1);
+    for (auto& r : fake->requests())
+        if (r.path == Url("/queryuser")) EXPECT_EQ(r.query, "uid=4294967301");
 }
 
 TEST_F(ProfileFixture, WebErrorsRetryLoginAfterTenSecondsAndSnapshotAfterSixty) {

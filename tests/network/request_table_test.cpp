@@ -218,7 +218,7 @@ TEST_F(SessionFixture, WriteFailureRequeuesAndALostLinkFailsWrittenRequests) {
     EXPECT_EQ(written[0].id, sent);
 
     const uint64_t gen = net->client().linkGeneration();
-    net->client().SetTestWire(nullptr);  // the link goes
+    net->client().ClearTestWire();  // the link goes
     net->OnDisconnect(gen);
     // Written while down: stays queued.
     VsBattle::SyncReq s;
@@ -232,6 +232,37 @@ TEST_F(SessionFixture, WriteFailureRequeuesAndALostLinkFailsWrittenRequests) {
     Pass();
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[1].id, queued);
+}
+
+// The link goes between the connected test and the write: the refused request and those behind
+// it go back to the head of the queue, in order, unfailed, and go out on the next link.
+TEST_F(SessionFixture, ARefusedWriteRequeuesTheRestInOrder) {
+    net->OnResInited();
+    int writes = 0;
+    net->client().SetTestWireChecked([&](const std::string& f) {
+        if (++writes == 2) return false;  // the second write finds the socket gone
+        Capture(f);
+        return true;
+    });
+    std::vector<uint64_t> ids;
+    bool failed = false;
+    for (int i = 0; i < 3; ++i) {
+        Login::PingReq p;
+        ids.push_back(net->Request("Login.Ping", this, p, RespHandler([](const std::string&) {}),
+                                   [&](NetworkRequester&, const std::string&) { failed = true; }));
+    }
+    Pass();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].id, ids[0]);
+    EXPECT_EQ(net->QueuedRequestCount(), 2u);
+    EXPECT_EQ(net->PendingRequestCount(), 3u);
+
+    net->client().SetTestWire([this](const std::string& f) { Capture(f); });
+    Pass();
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1].id, ids[1]);
+    EXPECT_EQ(written[2].id, ids[2]);
+    EXPECT_FALSE(failed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // fed through OnReceive, and the web server is a fake transport. The manual clock drives the
 // 0.02 s dispatch pass.
 #include "src/common/notification_center.h"
+#include "src/common/seams/game_links.h"
 #include "src/config/custom_config.h"
 #include "src/network/frame_codec.h"
 #include "src/network/network_manager.h"
@@ -46,13 +47,14 @@ protected:
         fake = std::make_shared<engine::FakeHttpTransport>();
         fake->On(CustomConfig::homeUrl + "/serverlist", engine::FakeHttpTransport::Response{200, R"({"ret":0,"host":"127.0.0.1","port":1,"switch":0,"ver":"0.0.1"})", engine::HttpError::None, {}});
         engine::HttpClient::Default().SetTransport(fake);
-        NetworkManagerC::uidSource = [this] { return uid; };
+        InstallNetworkModule();
+        GameLinks::Get().playerUid = [this] { return uid; };
         auto* go = engine::GameObject::Create("NetworkManagerC");
         net = go->AddComponent<NetworkManagerC>();
         world.Frame();
     }
     void TearDown() override {
-        NetworkManagerC::uidSource = nullptr;
+        GameLinks::Get().playerUid = nullptr;
         engine::HttpClient::Default().SetTransport(nullptr);
     }
 

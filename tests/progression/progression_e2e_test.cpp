@@ -5,11 +5,15 @@
 #include "tests/network/live_fixture.h"
 
 #include "app/engine_setup.h"
+#include "src/config/orvo_game_config.h"
 #include "src/data/data_all_star.h"
+#include "src/data/data_levels.h"
 #include "src/data/data_booking.h"
 #include "src/data/data_levels_try.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
+#include "src/data/register.h"
+#include "src/startup/util.h"
 #include "src/data/sqlite_db.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_rank_info_node.h"
@@ -17,6 +21,7 @@
 #include "src/progression/all_star_rank_panel.h"
 #include "src/progression/booking_controller.h"
 #include "src/progression/button_all_star.h"
+#include "src/progression/login_reward_panel.h"
 #include "src/progression/rank_controller.h"
 #include "src/progression/rank_items.h"
 #include "src/progression/rank_practice_panel.h"
@@ -34,7 +39,7 @@ protected:
     devserver::Options ServerOptions() override {
         devserver::Options o;
         o.clock = [this] { return serverNow.load(); };
-        o.resDir = std::string(SWISH_CONTENT_DIR) + "/packed";
+        o.resDir = Util::AppContentPath();  // the packed content the build makes
         return o;
     }
     void SetUp() override {
@@ -42,7 +47,8 @@ protected:
         swish_app::InstallAllModules();
         LiveFixture::SetUp();
         CustomConfig::resUrl = server.webHost() + "/" + CustomConfig::resAppName + "/streamingassets/";
-        NetworkManagerC::uidSource = nullptr;  // the saved uid, as in the game
+        GameLinks::Get().playerUid = nullptr;
+        InstallDataModule();  // the saved uid, as in the game
     }
     void Boot() {
         ASSERT_TRUE(world.LoadScene("boot")) << world.log().Text();
@@ -52,6 +58,14 @@ protected:
                    AllStarController::instance->isInited && engine::FindObjectOfType<ButtonAllStar>() &&
                    TimeManager::IsServerTimeKnown();
         })) << world.log().Text();
+        // The league opens at its stage limit (the configuration lives on in the home scene):
+        // the campaign gets there first.
+        const int32_t limit = OrvoGameConfig::instance->getStageLimit(static_cast<int32_t>(AllStarMode::PTR3));
+        for (int32_t level = 1; level <= limit; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
+        ASSERT_TRUE(Pump([] { return !engine::FindObjectOfType<ButtonAllStar>()->isLocked; }, 120));
+        // The day's login reward covers the home screen once signed in; out of the way.
+        ASSERT_TRUE(Pump([] { return LoginRewardPanel::instance.get() != nullptr; })) << world.log().Text();
+        engine::DestroyImmediate(LoginRewardPanel::instance->gameObject());
     }
     std::vector<devserver::RecordedRequest> Named(const std::string& name) {
         std::vector<devserver::RecordedRequest> out;

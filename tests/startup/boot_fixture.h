@@ -119,6 +119,15 @@ struct BootWorld {
     bool BootUntilInitialized(int maxFrames = 5000) {
         return world.RunUntil([] { return GameManager::IsInitialized(); }, maxFrames);
     }
+    // Restarts the update against a manifest; true when the chain initialized again (false when
+    // it stopped).
+    bool RestartUpdate(const std::string& manifest, int maxFrames = 5000) {
+        ServeManifest(manifest);
+        game()->StartUpdateResource();
+        return world.RunUntil([&] { return GameManager::IsInitialized() || game()->stage() == GameManager::Stage::Stopped; },
+                              maxFrames) &&
+               GameManager::IsInitialized();
+    }
 };
 
 }  // namespace swish::testing

@@ -68,9 +68,13 @@ TEST_F(BootTest, FirstRunExtractsThenRunsTheScriptsInOrder) {
                               "GameManager.OnInitialize", "Main.Main", "Logic/Game", "Logic/Network",
                               "NetworkManagerC.OnResInited", "Game.OnInitOK",
                               "TestObjectClass--->>>name=abcd value1=100 = value2=200"}));
-    // "Logic/Load" runs twice, with the script observers of the bus cleared between the runs.
+    // "Logic/Load" runs twice, with the script observers of the bus cleared between the runs:
+    // its second run registers its observers anew, once each.
     auto loads = LinesEqual(log, "Logic/Load");
     ASSERT_EQ(loads.size(), 2u);
+    for (const char* e : {"UPDATE_DOWNLOAD_CHECK", "LOAD_AB_START", "LOAD_AB_PROGRESS"})
+        EXPECT_EQ(NotificationCenter::getInstance().LuaObserverCount(e), 1) << e;
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "NotificationCenter.RegisterLua duplicate"));
     EXPECT_EQ(FakeNetworkManagerC::instance->resInited, 1);
     EXPECT_TRUE(GameManager::IsUnpacked());
     EXPECT_EQ(boot.game()->LoadSeq(), 1);

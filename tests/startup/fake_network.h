@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for the game-server client in these tests: the start-up reaches it only by its
-// registered names (NetworkManagerC.instance, versionSatisfy, OnResInited).
+// registered names (NetworkManagerC.instance, VersionSatisfy, OnResInited).
 #include "engine/core/component.h"
 #include "engine/log/log.h"
 
@@ -11,6 +11,7 @@ public:
     static inline engine::Ref<FakeNetworkManagerC> instance;
     bool versionSatisfy = false;
     int resInited = 0;
+    bool VersionSatisfy() const { return versionSatisfy; }
     void Awake() override { instance = this; }
     void OnResInited() {
         engine::Log::Info("NetworkManagerC.OnResInited");
@@ -18,7 +19,7 @@ public:
     }
     static void Reflect(engine::ClassBuilder<FakeNetworkManagerC>& c) {
         c.base<engine::Component>()
-            .field("versionSatisfy", &FakeNetworkManagerC::versionSatisfy)
+            .method("VersionSatisfy", &FakeNetworkManagerC::VersionSatisfy)
             .method("OnResInited", &FakeNetworkManagerC::OnResInited)
             .staticField("instance", &FakeNetworkManagerC::instance);
     }

@@ -1,8 +1,10 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/game_login_reward.h"
 #include "tools/devserver/long_uri_server.h"
 #include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
+#include "tools/devserver/fault_spec.h"
 
 #include "proto/login.pb.h"
 #include "proto/vsbattle.pb.h"
@@ -89,6 +91,12 @@ void BreakRowTime(Json& j) {
 std::string LastSegment(const std::string& path) {
     auto at = path.find_last_of('/');
     return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// A knob that answers with a "ret" other than 0.
+bool SetsFailingRet(const HttpKnob& k) {
+    auto it = k.setKeys.find("ret");
+    return it != k.setKeys.end() && it->second != "0";
 }
 
 }  // namespace
@@ -254,6 +262,14 @@ struct DevServer::Game {
     std::string Body(const std::shared_ptr<Conn>& c, const std::string& route, const std::string& req,
                      std::optional<int32_t> ret) {
         const int32_t r = ret.value_or(0);
+        GameRoute added;
+        {
+            std::lock_guard lock(owner.mutex_);
+            auto it = owner.gameRoutes_.find(route);
+            if (it != owner.gameRoutes_.end()) added = it->second;
+        }
+        if (added)
+            return added(GameCall{req, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), ret});
         if (route == "Login.Signin") {
         Login::SigninReq in;
             in.ParseFromString(req);
@@ -284,13 +300,6 @@ struct DevServer::Game {
         if (route == "Login.Time") {
             Login::TimeResp out;
             out.set_time(static_cast<uint64_t>(owner.options_.clock ? owner.options_.clock() : NowSeconds()));
-            return out.SerializeAsString();
-        }
-        if (route == "Login.LoginRewardQuery" || route == "Login.LoginReward") {
-            Login::LoginRewardResp out;
-            out.set_ret(r);
-            out.set_reward(10);
-            out.set_streak(1);
             return out.SerializeAsString();
         }
         if (route == "VsBattle.Result") {
@@ -418,6 +427,7 @@ bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
     AddProgressionRoutes(*this);
+    AddLoginRewardRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -445,9 +455,20 @@ bool DevServer::Start(Options options, std::string* error) {
             httplib::detail::parse_query_text(req.body, form);
             for (auto& [k, v] : form) params[k] = v;
         }
+        if (req.path.starts_with(kControlPath)) {
+            int status = 200;
+            res.set_content(Control(req.path.substr(std::string(kControlPath).size()), params, status),
+                            "application/json");
+            res.status = status;
+            --webBusy_;
+            return;
+        }
         auto knob = TakeHttpKnob(name);
+        // A reply the knob turns into an error must not cost a uid (a login it refuses).
+        const bool answered =
+            !knob || (knob->status < 400 && !knob->rawBody && !knob->closeWithoutAnswer && !SetsFailingRet(*knob));
         int64_t uid = 0;
-        std::string body = WebReply(name, params, uid);
+        std::string body = WebReply(name, params, uid, answered);
         RecordedRequest rec;
         rec.channel = "http";
         rec.name = name;
@@ -546,6 +567,11 @@ void DevServer::ReleaseHeld() {
 void DevServer::AddWebRoute(const std::string& name, WebRoute route) {
     std::lock_guard lock(mutex_);
     webRoutes_[name] = std::move(route);
+}
+
+void DevServer::AddGameRoute(const std::string& route, GameRoute fn) {
+    std::lock_guard lock(mutex_);
+    gameRoutes_[route] = std::move(fn);
 }
 
 void DevServer::SetGameRefusing(bool on) {
@@ -681,8 +707,52 @@ std::optional<GameKnob> DevServer::TakeGameKnob(const std::string& route) {
     return k;
 }
 
+std::string DevServer::Control(const std::string& what, const std::map<std::string, std::string>& params,
+                               int& status) {
+    auto param = [&](const char* k) -> const std::string* {
+        auto it = params.find(k);
+        return it == params.end() ? nullptr : &it->second;
+    };
+    auto answer = [&](const std::string& error) {
+        Json j;
+        j["ret"] = error.empty() ? 0 : 1;
+        if (!error.empty()) j["error"] = error;
+        status = error.empty() ? 200 : 400;
+        return j.dump();
+    };
+    std::string route, error;
+    if (what == "fault") {
+        if (const std::string* spec = param("http")) {
+            HttpKnob k;
+            if (!ParseHttpKnob(*spec, route, k, &error)) return answer(error);
+            SetHttpKnob(route, k);
+        } else if (const std::string* game = param("game")) {
+            GameKnob k;
+            if (!ParseGameKnob(*game, route, k, &error)) return answer(error);
+            SetGameKnob(route, k);
+        } else {
+            return answer("fault needs http=SPEC or game=SPEC");
+        }
+        return answer("");
+    }
+    if (what == "clear") {
+        ClearKnobs();
+        return answer("");
+    }
+    if (what == "refuse") {
+        const std::string* on = param("on");
+        SetGameRefusing(!on || *on != "0");
+        return answer("");
+    }
+    if (what == "drop") {
+        DropConnections();
+        return answer("");
+    }
+    return answer("unknown control '" + what + "' (fault, clear, refuse, drop)");
+}
+
 std::string DevServer::WebReply(const std::string& name, const std::map<std::string, std::string>& params,
-                                int64_t& uid) {
+                                int64_t& uid, bool answered) {
     auto param = [&](const char* k) {
         auto it = params.find(k);
         return it == params.end() ? std::string() : it->second;
@@ -705,6 +775,13 @@ std::string DevServer::WebReply(const std::string& name, const std::map<std::str
         j["ver"] = options_.minVersion;
     } else if (name == "login") {
         std::lock_guard lock(mutex_);
+        if (!answered) {
+            // The reply goes out as an error: no player is made for it.
+            j["ret"] = 0;
+            j["uid"] = uid;
+            j["did"] = 0;
+            return j.dump();
+        }
         if (uid <= 0 || !users_.count(uid)) {
             if (uid <= 0) uid = nextUid_++;
             auto& u = users_[uid];

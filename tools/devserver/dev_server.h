@@ -6,6 +6,10 @@
 //
 // For one machine only: it binds to 127.0.0.1 by default, trusts the uid it is given (there is
 // no real sign-in) and keeps nothing when it stops.
+//
+// The knobs can also be turned from outside (so a fault can be played against ./run): the
+// program's options and the web server's control route under kControlPath take them written
+// as text (tools/devserver/fault_spec.h).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -81,6 +85,18 @@ struct WebCall {
 };
 using WebRoute = std::function<std::string(const WebCall&)>;
 
+// A game-server route added from a file of its own (game_*.cpp): the protobuf body of the reply
+// to one request. `uid` is the link's signed-in player (0 before the sign-in), `now` the server
+// clock, `ret` the "ret" a knob forces (the route then answers with it and changes nothing).
+// Called on the server's io thread.
+struct GameCall {
+    const std::string& body;
+    int64_t uid;
+    int64_t now;
+    std::optional<int32_t> ret;
+};
+using GameRoute = std::function<std::string(const GameCall&)>;
+
 struct Options {
     std::string host = "127.0.0.1";
     int webPort = 0;   // 0: any free port
@@ -100,6 +116,11 @@ struct Options {
 
 class DevServer {
 public:
+    // GET kControlPath + "fault?http=SPEC" (or "?game=SPEC"), "clear", "refuse?on=1|0", "drop":
+    // the knobs, the game port's refusal and a drop of every game connection. Answered with
+    // {"ret":0}, or status 400 and {"ret":1,"error":...}. Not recorded.
+    static constexpr const char* kControlPath = "/__devserver/";
+
     DevServer();
     ~DevServer();  // Stop()
     DevServer(const DevServer&) = delete;
@@ -139,6 +160,8 @@ public:
     // ---- routes ----
     // Routes of later files, matched by the last path segment before the built-in ones.
     void AddWebRoute(const std::string& name, WebRoute route);
+    // Game-server routes of later files, matched before the built-in ones.
+    void AddGameRoute(const std::string& route, GameRoute fn);
 
     // ---- records ----
     std::vector<RecordedRequest> Requests() const;
@@ -163,7 +186,12 @@ private:
     void Record(RecordedRequest r);
     std::optional<HttpKnob> TakeHttpKnob(const std::string& name);
     std::optional<GameKnob> TakeGameKnob(const std::string& route);
-    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid);
+    // The reply of a route; `answered` false: the reply goes out as an error (a knob), so it
+    // changes no player (a refused login makes none).
+    std::string WebReply(const std::string& name, const std::map<std::string, std::string>& params, int64_t& uid,
+                         bool answered = true);
+    // The control route (kControlPath).
+    std::string Control(const std::string& what, const std::map<std::string, std::string>& params, int& status);
     friend struct Web;
     friend struct Game;
 
@@ -183,6 +211,7 @@ private:
     std::atomic<uint64_t> gameIn_{0}, gameOut_{0};
     std::atomic<int> webBusy_{0}, delayed_{0};
     std::map<std::string, WebRoute> webRoutes_;
+    std::map<std::string, GameRoute> gameRoutes_;
     std::condition_variable released_;
     uint64_t releaseGen_ = 0;
     std::atomic<int> held_{0};

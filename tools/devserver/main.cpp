@@ -2,6 +2,14 @@
 //
 //   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
 //                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR] [--clock-offset S]
+//                   [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game]
+//
+// --http-fault and --game-fault turn a fault knob on from the start (SPEC: fault_spec.h, e.g.
+// "login:status=500,times=2" or "Login.Signin:ret=4"); --refuse-game starts with the game port
+// refusing connections. While running, the same goes through the control route
+// "http://HOST:WEB/__devserver/fault?http=SPEC" (also "game=SPEC", "clear", "refuse?on=1",
+// "drop"). Restarting on the ports of the last run (--web-port, --game-port) lets a running
+// game find the servers again.
 //
 // --clock-offset moves the server clock ("/time", "Login.Time", the league's days) S seconds
 // from the machine's (negative: back), to play across a midnight or a season's end.
@@ -11,6 +19,7 @@
 // --ports-file, written to FILE (through a temporary file, so a reader never sees half of it).
 // Runs until SIGINT or SIGTERM.
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/fault_spec.h"
 
 #include <csignal>
 #include <cstdio>
@@ -20,6 +29,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -27,7 +37,8 @@ void OnSignal(int) { gStop = 1; }
 
 int Usage() {
     std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
-                 " [--min-version V] [--switch 0|1] [--res-dir DIR] [--clock-offset S]\n";
+                 " [--min-version V] [--switch 0|1] [--res-dir DIR] [--clock-offset S]"
+                 " [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game]\n";
     return 2;
 }
 }  // namespace
@@ -35,11 +46,17 @@ int Usage() {
 int main(int argc, char** argv) {
     swish::devserver::Options opt;
     std::string portsFile;
+    std::vector<std::string> httpFaults, gameFaults;
+    bool refuseGame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (a == "--help" || a == "-h") return Usage(), 0;
+        if (a == "--refuse-game") {
+            refuseGame = true;
+            continue;
+        }
         if (!(v = next())) return Usage();
         if (a == "--host") opt.host = v;
         else if (a == "--web-port") opt.webPort = std::atoi(v);
@@ -48,6 +65,8 @@ int main(int argc, char** argv) {
         else if (a == "--min-version") opt.minVersion = v;
         else if (a == "--switch") opt.gameSwitch = std::string(v) != "0";
         else if (a == "--res-dir") opt.resDir = v;
+        else if (a == "--http-fault") httpFaults.push_back(v);
+        else if (a == "--game-fault") gameFaults.push_back(v);
         else if (a == "--clock-offset") {
             const int64_t offset = std::atoll(v);
             opt.clock = [offset] {
@@ -67,6 +86,24 @@ int main(int argc, char** argv) {
         std::cerr << "swish_devserver: " << error << "\n";
         return 1;
     }
+    // Each spec parsed and set, or the first bad one named.
+    auto setAll = [&](const std::vector<std::string>& specs, const char* option, auto knob, auto parse, auto set) {
+        for (const auto& spec : specs) {
+            std::string route;
+            if (!parse(spec, route, knob, &error)) {
+                std::cerr << "swish_devserver: " << option << " " << spec << ": " << error << "\n";
+                return false;
+            }
+            (server.*set)(route, knob);
+        }
+        return true;
+    };
+    if (!setAll(httpFaults, "--http-fault", swish::devserver::HttpKnob{}, swish::devserver::ParseHttpKnob,
+                &swish::devserver::DevServer::SetHttpKnob) ||
+        !setAll(gameFaults, "--game-fault", swish::devserver::GameKnob{}, swish::devserver::ParseGameKnob,
+                &swish::devserver::DevServer::SetGameKnob))
+        return 2;
+    if (refuseGame) server.SetGameRefusing(true);
     const std::string ports = server.PortsJson();
     if (!portsFile.empty()) {
         const std::filesystem::path tmp = portsFile + ".tmp";

@@ -1,9 +1,11 @@
-// swish_pack: builds the packed content the boot path extracts. Each folder of the bundle
-// sources becomes "<packed>/<name>.bundle" (a zip of its files, in the resource layout), and
-// "<packed>/files.txt" lists every packed file as "path|md5". Output is deterministic (sorted
-// entries, fixed times) and a file is rewritten only when its bytes change.
+// swish_pack: builds the packed content the boot path extracts, in a folder of the build (the
+// source tree is never written). The output holds a copy of every file of the packed sources
+// (the scripts), "<name>.bundle" for each folder of the bundle sources (a zip of its files, in
+// the resource layout) and "files.txt", which lists every output file as "path|md5". A file that
+// left the sources leaves the output too. Output is deterministic (sorted entries, fixed times)
+// and a file is rewritten only when its bytes change.
 //
-//   swish_pack <bundle sources folder> <packed folder>
+//   swish_pack <bundle sources folder> <packed sources folder> <output folder>
 #include "engine/platform/digest.h"
 
 #include <zip.h>
@@ -82,34 +84,70 @@ std::string ZipFolder(const fs::path& folder) {
     return bytes;
 }
 
+// What the packed sources hold for the output: every file but those an older build of the
+// packed content wrote into the source tree (files.txt, bundles).
+bool IsPackedSource(const fs::path& rel) {
+    const std::string name = rel.filename().string();
+    return rel != "files.txt" && rel.extension() != ".bundle" && !name.ends_with(".tmp");
+}
+
+// Removes every file under `out` that is not in `keep` (relative paths), and the folders that
+// are left empty.
+void RemoveStale(const fs::path& out, const std::vector<std::string>& keep) {
+    for (const fs::path& file : FilesUnder(out)) {
+        const std::string rel = file.lexically_relative(out).generic_string();
+        if (std::find(keep.begin(), keep.end(), rel) != keep.end()) continue;
+        fs::remove(file);
+        std::cout << "swish_pack: removed " << file.string() << "\n";
+    }
+    std::vector<fs::path> dirs;
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_directory()) dirs.push_back(e.path());
+    std::sort(dirs.rbegin(), dirs.rend());  // deepest first
+    for (const fs::path& d : dirs)
+        if (fs::is_empty(d)) fs::remove(d);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: swish_pack <bundle sources folder> <packed folder>\n";
+    if (argc != 4) {
+        std::cerr << "usage: swish_pack <bundle sources folder> <packed sources folder> <output folder>\n";
         return 2;
     }
-    const fs::path sources = argv[1];
-    const fs::path packed = argv[2];
+    const fs::path bundleSources = argv[1];
+    const fs::path packedSources = argv[2];
+    const fs::path out = argv[3];
     try {
-        fs::create_directories(packed);
+        fs::create_directories(out);
+        std::vector<std::string> made;  // relative paths written this run
+        for (const fs::path& file : FilesUnder(packedSources)) {
+            const fs::path rel = file.lexically_relative(packedSources);
+            if (!IsPackedSource(rel)) continue;
+            fs::create_directories((out / rel).parent_path());
+            if (WriteIfChanged(out / rel, ReadAll(file))) std::cout << "swish_pack: wrote " << (out / rel).string() << "\n";
+            made.push_back(rel.generic_string());
+        }
         std::vector<fs::path> bundleDirs;
-        for (const auto& e : fs::directory_iterator(sources))
+        for (const auto& e : fs::directory_iterator(bundleSources))
             if (e.is_directory()) bundleDirs.push_back(e.path());
         std::sort(bundleDirs.begin(), bundleDirs.end());
         for (const fs::path& dir : bundleDirs) {
-            fs::path target = packed / (dir.filename().string() + ".bundle");
-            if (WriteIfChanged(target, ZipFolder(dir))) std::cout << "swish_pack: wrote " << target.string() << "\n";
+            const std::string rel = dir.filename().string() + ".bundle";
+            if (WriteIfChanged(out / rel, ZipFolder(dir))) std::cout << "swish_pack: wrote " << (out / rel).string() << "\n";
+            made.push_back(rel);
         }
+        made.push_back("files.txt");
+        RemoveStale(out, made);
         std::string list;
-        for (const fs::path& file : FilesUnder(packed)) {
-            std::string rel = file.lexically_relative(packed).generic_string();
-            if (rel == "files.txt" || rel.ends_with(".tmp")) continue;
+        for (const fs::path& file : FilesUnder(out)) {
+            std::string rel = file.lexically_relative(out).generic_string();
+            if (rel == "files.txt") continue;
             auto md5 = engine::Md5FileHex(file);
             if (!md5) throw std::runtime_error("cannot read " + file.string());
             list += rel + "|" + *md5 + "\n";
         }
-        if (WriteIfChanged(packed / "files.txt", list)) std::cout << "swish_pack: wrote " << (packed / "files.txt").string() << "\n";
+        if (WriteIfChanged(out / "files.txt", list)) std::cout << "swish_pack: wrote " << (out / "files.txt").string() << "\n";
     } catch (const std::exception& e) {
         std::cerr << "swish_pack: " << e.what() << "\n";
         return 1;

@@ -2,6 +2,9 @@
 
 #include "engine/log/log.h"
 
+#include <iterator>
+#include <utility>
+
 namespace swish {
 
 GameLinks& GameLinks::Get() {
@@ -10,6 +13,30 @@ GameLinks& GameLinks::Get() {
 }
 
 void GameLinks::Reset() { Get() = GameLinks{}; }
+
+std::vector<std::string> GameLinks::EmptySlots() {
+    const GameLinks& l = Get();
+    // Every slot, once: a slot added to the struct without a line here fails the size check.
+    const std::pair<const char*, bool> slots[] = {
+        {"callLua", static_cast<bool>(l.callLua)},
+        {"luaReady", static_cast<bool>(l.luaReady)},
+        {"playerUid", static_cast<bool>(l.playerUid)},
+        {"promptRate", static_cast<bool>(l.promptRate)},
+        {"maxOpenDayLevel", static_cast<bool>(l.maxOpenDayLevel)},
+        {"latestVersion", static_cast<bool>(l.latestVersion)},
+        {"setLastPlayedLevel", static_cast<bool>(l.setLastPlayedLevel)},
+        {"networkPresent", static_cast<bool>(l.networkPresent)},
+        {"networkSynced", static_cast<bool>(l.networkSynced)},
+        {"timeReq", static_cast<bool>(l.timeReq)},
+        {"openUrl", static_cast<bool>(l.openUrl)},
+    };
+    static_assert(sizeof(GameLinks) == sizeof(slots) / sizeof(slots[0]) * sizeof(std::function<void()>),
+                  "a GameLinks slot is missing from EmptySlots");
+    std::vector<std::string> empty;
+    for (const auto& [name, filled] : slots)
+        if (!filled) empty.push_back(name);
+    return empty;
+}
 
 GameLinks::LuaResults GameLinks::CallLua(std::string_view module, std::string_view func,
                                          std::span<const engine::Value> args) {

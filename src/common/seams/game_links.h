@@ -1,10 +1,15 @@
 #pragma once
 // GameLinks: what the foundation services read of the layers built on top of them — the script
 // host (calls into Lua), the saved state (player uid, rate flag, highest open level, latest
-// version), and the game-server client (clock sync). Those layers link against this library,
-// so they plug their answers in at start-up instead of being called directly; until a slot is
-// filled, the service sees the "not there" answer (no Lua, uid 0, no network client).
-// Main thread only.
+// version), the account and game-server client (level to play, clock sync) and the device
+// (opening an address). Those layers link against this library, so they plug their answers in
+// at start-up instead of being called directly; until a slot is filled, the service sees the
+// "not there" answer (no Lua, uid 0, no network client).
+//
+// Each layer fills its slots in one install function, which the app's start-up calls
+// (swish_app::InstallAllModules): the script host in InstallStartupModule, the saved state in
+// InstallDataModule, the account and game-server client in InstallNetworkModule, the device in
+// the app's own InstallDeviceLinks. Main thread only.
 #include "engine/core/value.h"
 
 #include <cstdint>
@@ -46,6 +51,8 @@ struct GameLinks {
     static GameLinks& Get();
     // Empties every slot (tests).
     static void Reset();
+    // The names of the slots nothing has filled ("callLua", ...): empty after a real start-up.
+    static std::vector<std::string> EmptySlots();
 
     // The slots read with their "not there" answers.
     static LuaResults CallLua(std::string_view module, std::string_view func,

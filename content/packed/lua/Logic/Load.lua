@@ -11,11 +11,4 @@ require "Modules.ViewManager"
 Util.Log("Logic/Load")
 
 -- The loading screen follows the start-up through the bus.
-local bus = NotificationCenter.getInstance()
-local progressEvents = {
-    "UPDATE_UNPATCHED", "UPDATE_LIST", "UPDATE_FAIL", "UPDATE_DOWNLOAD_CHECK", "UPDATE_DOWNLOAD_START",
-    "LOAD_AB_START", "LOAD_AB_PROGRESS",
-}
-for _, name in ipairs(progressEvents) do
-    bus:RegisterLua(name, LoadingCtrl.OnProgress, nil)
-end
+LoadingCtrl.Register(NotificationCenter.getInstance())
