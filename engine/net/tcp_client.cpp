@@ -146,6 +146,10 @@ void TcpClient::StartConnect(std::shared_ptr<Conn> c, std::string host, uint16_t
         }
     });
     c->resolver.async_resolve(host, std::to_string(port), [this, c](std::error_code ec, tcp::resolver::results_type results) {
+        // A resolve that finished just before the attempt was replaced, closed or timed out
+        // still succeeds; connecting then would open the closed socket again (and a silent peer
+        // would hold it with no completion for minutes).
+        if (!ec && (c->timedOut || !IsCurrent(c))) ec = asio::error::operation_aborted;
         if (ec) {
             OnConnected(c, ec);
             return;
