@@ -2,7 +2,6 @@
 #include "tests/startup/boot_fixture.h"
 
 #include "src/common/notification_center.h"
-#include "tests/net/pump.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -40,15 +39,7 @@ protected:
     }
 
     // Restarts the update against a manifest; true when the chain initialized again.
-    bool Update(const std::string& manifest) {
-        boot.ServeManifest(manifest);
-        boot.game()->StartUpdateResource();
-        // Downloads run on the worker thread: wait for their end, not for a number of frames.
-        return nettest::FramesUntil(boot.world, [&] {
-                   return GameManager::IsInitialized() || boot.game()->stage() == GameManager::Stage::Stopped;
-               }) &&
-               GameManager::IsInitialized();
-    }
+    bool Update(const std::string& manifest) { return boot.RestartUpdate(manifest); }
     int Fails() { return Posts(boot.world.log(), "UPDATE_FAIL"); }
 
     BootWorld boot;
