@@ -152,6 +152,7 @@ void RegisterConfigTypes() {
     // Read from player and pole templates by the loading pass; the shop module registers them
     // again when it exists (registration is idempotent).
     engine::RegisterComponent<BplayerConfig>("BplayerConfig");
+    engine::RegisterClass<PoleConfig::PoleDecalPosConfig>("PoleConfig.PoleDecalPosConfig");
     engine::RegisterComponent<PoleConfig>("PoleConfig");
 }
 

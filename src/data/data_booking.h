@@ -4,6 +4,8 @@
 #include "src/common/time_manager.h"
 #include "src/config/enums.h"
 
+#include "engine/core/meta.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +92,9 @@ public:
     static std::string ChecksumText(int32_t reason, MoneyType moneyType, int64_t delta, int64_t result);
     static BookingEventType ToEventType(BplayerDressType type);
     static BookingEventType vsMode(VsMode mode);
+
+    // The scripts reach vsMode (the ledger reason of a versus mode's rewards).
+    static void Reflect(engine::ClassBuilder<DataBooking>& c);
 
 private:
     DataBooking();

@@ -66,6 +66,7 @@ void RegisterDataTypes() {
     engine::RegisterClass<DataLevel>("DataLevel");
     engine::RegisterClass<DataItem>("DataItem");
     engine::RegisterClass<DataPlayer>("DataPlayer");
+    engine::RegisterClass<DataBooking>("DataBooking");
     engine::RegisterClass<DataLevels>("DataLevels");
     engine::RegisterClass<DataItems>("DataItems");
     engine::RegisterComponent<DBController>("DBController");

@@ -16,7 +16,6 @@
 #include "src/main/ui_fader.h"
 #include "src/main/ui_util.h"
 #include "src/main/widgets_demo.h"
-#include "src/shop/ad_controller.h"
 
 #include "engine/core/meta.h"
 
@@ -38,7 +37,6 @@ void RegisterMainTypes() {
     engine::RegisterClass<TimeSpan>("TimeSpan");
     engine::RegisterClass<UIUtil>("UIUtil");
     engine::RegisterClass<UIFaderObject>("UIFaderObject");
-    engine::RegisterComponent<AdController>("AdController");
     engine::RegisterComponent<CountingNumber>("CountingNumber");
     engine::RegisterComponent<CountAnimation>("CountAnimation");
     engine::RegisterComponent<GemNode>("GemNode");

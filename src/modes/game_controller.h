@@ -7,10 +7,15 @@
 #include "src/game/shooter.h"
 
 #include "engine/core/component.h"
+#include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
 
 #include <cstdint>
+
+namespace engine {
+class Transform;
+}
 
 namespace engine {
 class GameObject;
@@ -41,6 +46,18 @@ public:
     // The ring of the scene's thrower (null when none): the normal thrower's; the dunker's and
     // then the reverse thrower's take its place when there is no normal thrower, once they exist.
     engine::GameObject* getRing() const { return shooter ? shooter->Ring() : nullptr; }
+
+    // ---- class-wide helpers (game_controller_racks.cpp) ----
+    // A ball rack from the configuration's first rack template under parent, standing beside
+    // pos (half a metre to the side of the line from the ring, 0.1 m further out) and turned
+    // towards the ring; logs "GameController.CreateRack {0} pos {1} ".
+    static engine::GameObject* CreateRack(int32_t rackId, const engine::Vector3& pos, const engine::Vector3& ringPos,
+                                          engine::Transform* parent);
+    // A ball picture ("Sprites/ui/ballUI") under uiParent at the source screen point: it pulses
+    // (1.2, 1, 1.1, 1 in 0.2 s each, then 0.5 in 1 s), after 0.8 s flies to the destination in
+    // 1 s and is removed.
+    static void addBallAnimate(const engine::Vector3& srcScreenPos, const engine::Vector3& dstScreenPos,
+                               engine::Transform* uiParent);
 
     // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
     void StopShowGuide() {}

@@ -1,3 +1,4 @@
 list(APPEND SWISH_PLAY_SOURCES
   modes/controller_dunk.cpp
+  modes/game_controller_racks.cpp
 )

@@ -16,10 +16,17 @@ struct MeshOut {
     std::vector<Vec3> vertices, normals;
     std::vector<std::pair<double, double>> uv;
     std::vector<int> triangles;
+    // When set, written in place of `triangles`: one triangle list per material slot.
+    std::vector<std::vector<int>> submeshes;
+    // A rigid skin: the bone of every vertex, and each bone's position in mesh space at bind
+    // time (its bind pose moves mesh space by minus that; bones are unrotated when bound).
+    std::vector<int> boneIndices;
+    std::vector<Vec3> bindOffsets;
 
     // A flat quad on the floor (y = 0) through four corners in order, facing up.
     void FloorQuad(const Vec3 c[4]);
-    // Writes {"vertices", "triangles", "normals", "uv"}; false when the file cannot be written.
+    // Writes {"vertices", "normals", "uv", "triangles" or "submeshes", and "boneIndices" with
+    // "bindposes" for a skin}; false when the file cannot be written.
     bool Write(const std::filesystem::path& file) const;
 };
 
@@ -28,6 +35,11 @@ MeshOut RimMesh(double ringRadius, double tubeRadius);
 // The court's painted lines in court coordinates: the ring's centre at the origin, the
 // baseline behind it along -x, lines `width` wide, on the floor plane y = 0.
 MeshOut CourtLines(double width);
+// The player figure's body, rigidly skinned to seven bones (figure.cpp lists them), with the
+// material slots skin 0, clothes 1, shoes 2 and eyes 3.
+MeshOut FigureBody();
+// Hair style 1, 2 or 3 on the head bone (one bone, bound where the head is).
+MeshOut Hair(int style);
 
 // RGBA, rows top first.
 struct Image {
@@ -45,5 +57,8 @@ Image BallTexture(int width, int height);
 Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
+// Decal shapes, white on clear (the material's colour tints them): "star", "bolt", "badge",
+// "chevron" and "ball".
+Image DecalTexture(const std::string& shape, int size);
 
 }  // namespace artgen

@@ -92,4 +92,67 @@ Image ShadowTexture(int size) {
     return img;
 }
 
+namespace {
+
+// Point in polygon (even-odd), points in the unit square with y up.
+bool InPolygon(double x, double y, const std::vector<std::pair<double, double>>& poly) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        auto [xi, yi] = poly[i];
+        auto [xj, yj] = poly[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+std::vector<std::pair<double, double>> Star(int points, double outer, double inner) {
+    std::vector<std::pair<double, double>> p;
+    for (int i = 0; i < points * 2; ++i) {
+        double a = kPi / 2 + kPi * i / points, r = i % 2 ? inner : outer;
+        p.emplace_back(0.5 + r * std::cos(a), 0.5 + r * std::sin(a));
+    }
+    return p;
+}
+
+// Whether a point of the unit square (y up) lies in the shape.
+bool InShape(const std::string& shape, double x, double y) {
+    const double dx = x - 0.5, dy = y - 0.5, r = std::sqrt(dx * dx + dy * dy);
+    if (shape == "star") return InPolygon(x, y, Star(5, 0.48, 0.2));
+    if (shape == "bolt")
+        return InPolygon(x, y, {{0.62, 0.97}, {0.22, 0.45}, {0.47, 0.45}, {0.36, 0.03}, {0.8, 0.58}, {0.54, 0.58}});
+    if (shape == "badge") return r < 0.47 && (r > 0.4 || r < 0.33);
+    if (shape == "chevron") {
+        // Two stripes bent into a V, one above the other.
+        auto vee = [](double top) {
+            return std::vector<std::pair<double, double>>{{0.06, top}, {0.5, top - 0.3}, {0.94, top},
+                                                         {0.94, top - 0.15}, {0.5, top - 0.45}, {0.06, top - 0.15}};
+        };
+        return InPolygon(x, y, vee(0.93)) || InPolygon(x, y, vee(0.55));
+    }
+    if (shape == "ball") {
+        if (r >= 0.47) return false;
+        const double seam = 0.025;
+        const double curve = std::abs(std::sqrt(std::pow(dx - 0.55, 2) + dy * dy) - 0.42);
+        const double curve2 = std::abs(std::sqrt(std::pow(dx + 0.55, 2) + dy * dy) - 0.42);
+        return std::abs(dx) > seam && std::abs(dy) > seam && curve > seam && curve2 > seam;
+    }
+    return false;
+}
+
+}  // namespace
+
+Image DecalTexture(const std::string& shape, int size) {
+    Image img(size, size);
+    constexpr int kSub = 4;  // 4 x 4 samples a pixel: smooth edges
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx)
+                    hits += InShape(shape, (x + (sx + 0.5) / kSub) / size, 1 - (y + (sy + 0.5) / kSub) / size);
+            img.Set(x, y, 1, 1, 1, static_cast<double>(hits) / (kSub * kSub));
+        }
+    return img;
+}
+
 }  // namespace artgen

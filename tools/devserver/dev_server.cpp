@@ -1,6 +1,7 @@
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/game_login_reward.h"
 #include "tools/devserver/long_uri_server.h"
+#include "tools/devserver/game_vs.h"
 #include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
@@ -336,6 +337,13 @@ struct DevServer::Game {
         auto knob = owner.TakeGameKnob(h.name());
         GameKnob k = knob.value_or(GameKnob{});
         std::string reply = Body(c, h.name(), body, k.ret);
+        std::vector<std::function<void(const GameCall&)>> after;
+        {
+            std::lock_guard lock(owner.mutex_);
+            if (auto it = owner.gameRouteObservers_.find(h.name()); it != owner.gameRouteObservers_.end()) after = it->second;
+        }
+        for (auto& fn : after)
+            fn(GameCall{body, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), k.ret});
         owner.Record(std::move(rec));
         if (k.withhold) return;
 
@@ -427,6 +435,7 @@ bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
     AddProgressionRoutes(*this);
+    AddVsRoutes(*this);
     AddLoginRewardRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
@@ -562,6 +571,36 @@ void DevServer::ReleaseHeld() {
         ++releaseGen_;
     }
     released_.notify_all();
+}
+
+void DevServer::AfterGameRoute(const std::string& route, std::function<void(const GameCall&)> fn) {
+    std::lock_guard lock(mutex_);
+    gameRouteObservers_[route].push_back(std::move(fn));
+}
+
+void DevServer::RunAfter(double seconds, std::function<void()> fn) {
+    if (!game_) return;
+    ++delayed_;
+    auto timer = std::make_shared<asio::steady_timer>(game_->io, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
+    timer->async_wait([this, timer, fn = std::move(fn)](std::error_code) {
+        fn();
+        --delayed_;
+    });
+}
+
+void DevServer::PushAfter(double seconds, const std::string& name, const std::string& body, int64_t uid) {
+    RunAfter(seconds, [this, name, body, uid] {
+        if (!game_) return;
+        const std::string frame = game_->Frame(0, 3, name, body);
+        auto conns = game_->conns;
+        for (auto& c : conns)
+            if (c->uid != 0 && (uid == 0 || c->uid == uid)) game_->Write(c, frame);
+    });
+}
+
+std::shared_ptr<void>& DevServer::Extension(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return extensions_[key];
 }
 
 void DevServer::AddWebRoute(const std::string& name, WebRoute route) {

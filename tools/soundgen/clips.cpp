@@ -57,6 +57,9 @@ const std::vector<ClipRecipe>& Recipes() {
         {"ohno", Shape::Sweep, 0.5f, 450, 200},
         {"fail", Shape::Sweep, 0.5f, 350, 150},
         {"vs/round_start", Shape::Chord, 0.6f, 494},
+        {"vs/victory", Shape::Chord, 1.2f, 659},
+        {"vs/tick", Shape::Tone, 0.06f, 1800, 0, 0.5f},
+        {"cheerup", Shape::Noise, 1.2f, 1200, 0, 0.6f},
         {"allstar_league_up", Shape::Sweep, 0.8f, 440, 1320},
         {"allstar_league_down", Shape::Sweep, 0.8f, 660, 220},
     };
