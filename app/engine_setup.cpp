@@ -21,6 +21,7 @@
 #include "src/data/register.h"
 #include "src/game/register.h"
 #include "src/gamevs/register.h"
+#include "src/levels/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
@@ -50,6 +51,7 @@ void RegisterAllTypes() {
     swish::RegisterMainTypes();
     swish::RegisterShopTypes();
     swish::RegisterGameVsTypes();
+    swish::RegisterLevelsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();

@@ -57,8 +57,40 @@ Image BallTexture(int width, int height);
 Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
+// Avatar `index` of `count`: a round badge in a hue of its own with a player's head and
+// shoulders in a jersey of the opposite hue; clear outside the badge.
+Image AvatarTexture(int size, int index, int count);
+// A white ring (to tint) that frames a round picture: the in-use mark of an avatar cell.
+Image RingTexture(int size);
+// A white speaker icon (to tint): with sound waves when on, crossed out when off.
+Image SpeakerTexture(int size, bool on);
 // Decal shapes, white on clear (the material's colour tints them): "star", "bolt", "badge",
 // "chevron" and "ball".
 Image DecalTexture(const std::string& shape, int size);
+
+// ---- the level select's globe (globe.cpp) ----
+// A unit-radius-times-`radius` sphere with the primitive sphere's uv, finer.
+MeshOut SphereMesh(int stacks, int segments, double radius);
+// The earth's surface for the sphere's uv: seas, continents, deserts, forests and ice.
+Image EarthTexture(int width, int height);
+// White clouds whose alpha is their thickness, for a layer just above the surface.
+Image CloudTexture(int width, int height);
+
+// ---- the level select's icons (icons.cpp): white on clear, square ----
+Image LockIcon(int size);
+Image SunIcon(int size);
+Image MoonIcon(int size);
+Image ArrowIcon(int size);  // a chevron pointing right
+Image GridIcon(int size);
+Image PlayIcon(int size);
+Image CloseIcon(int size);
+Image DunkIcon(int size);
+Image PinIcon(int size);    // points down
+// A white rounded square for sliced frames; the corner radius as a fraction of the size.
+Image RoundPanel(int size, double radiusFraction);
+
+// ---- the city pictures of the level select's card (cities.cpp) ----
+// One picture per court prefab name ("env_harbor", ...); a plain sky for an unknown name.
+Image CityPicture(const std::string& prefab, int width, int height);
 
 }  // namespace artgen
