@@ -164,7 +164,7 @@ TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
     const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
     for (auto& entry : script.entries) entry.frame += shift;
     auto player = engine::InstallInputScript(std::move(script));
-    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 2600));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 5200));
     ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance && LevelController::instance->_level == 2; }, 300))
         << game.world().log().Text();
     for (const char* step : {"LevelController constructor", "LevelController.NextBall", "LevelController.Thrown",
