@@ -1,5 +1,8 @@
 #include "src/modes/register.h"
 
+#include "src/modes/all_star_controller_3ptr.h"
+#include "src/modes/controller_3ptr.h"
+#include "src/modes/controller_3ptr_endless.h"
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_time_attack.h"
@@ -43,6 +46,9 @@ void RegisterModesTypes() {
     engine::RegisterComponent<ControllerArcade>("ControllerArcade");
     engine::RegisterComponent<ControllerTimeAttack>("ControllerTimeAttack");
     engine::RegisterComponent<ControllerFree>("ControllerFree");
+    engine::RegisterComponent<Controller3Ptr>("Controller3Ptr");
+    engine::RegisterComponent<AllStarController3Ptr>("AllStarController3Ptr");
+    engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");

@@ -1,4 +1,7 @@
 list(APPEND SWISH_PLAY_SOURCES
+  modes/all_star_controller_3ptr.cpp
+  modes/controller_3ptr.cpp
+  modes/controller_3ptr_endless.cpp
   modes/controller_arcade.cpp
   modes/controller_dunk.cpp
   modes/controller_free.cpp

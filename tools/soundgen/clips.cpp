@@ -59,6 +59,7 @@ const std::vector<ClipRecipe>& Recipes() {
         {"vs/round_start", Shape::Chord, 0.6f, 494},
         {"allstar_league_up", Shape::Sweep, 0.8f, 440, 1320},
         {"allstar_league_down", Shape::Sweep, 0.8f, 660, 220},
+        {"audience/audience_wow", Shape::Noise, 1.2f, 900, 0, 0.6f},
     };
     return all;
 }
