@@ -137,15 +137,17 @@ void Controller3PtrEndless::NextRound() {
     SetActive(doubleScoreNode, false);  // a round opens with a plain ball
     NextSite();
     if (Shooter* s = shooter.get()) s->BallPrefab = Shooter::BallTemplateInUse();
-    StartRoutine(NewRound());
+    // A round played out before its banner's routine ended must not serve or step for the next.
+    if (roundRoutine_) StopRoutine(roundRoutine_);
+    roundRoutine_ = StartRoutine(NewRound(_round));
 }
 
-engine::Routine Controller3PtrEndless::NewRound() {
+engine::Routine Controller3PtrEndless::NewRound(int32_t round) {
     if (GameObject* banner = roundPanel.get()) {
         banner->SetActive(true);
         if (auto* anim = banner->GetComponent<engine::Animator>()) anim->SetBool("show", true);
     }
-    const std::string number = std::to_string(_round + 1);
+    const std::string number = std::to_string(round + 1);
     if (engine::Text* t = roundPanelTxt.get()) t->text = "Round " + number;
     if (engine::Text* t = roundTxt.get()) t->text = number;
     co_await engine::WaitSeconds(SPAWN_AFTER_BANNER_SECONDS);
@@ -153,8 +155,8 @@ engine::Routine Controller3PtrEndless::NewRound() {
     co_await engine::WaitSeconds(BANNER_SECONDS);
     if (GameObject* banner = roundPanel.get())
         if (auto* anim = banner->GetComponent<engine::Animator>()) anim->SetBool("show", false);
-    if (_round < numRoundsBuiltIn) co_return;
-    numSubBallCount = _round - numRoundsBuiltIn + 2;
+    if (round < numRoundsBuiltIn) co_return;
+    numSubBallCount = round - numRoundsBuiltIn + 2;
     if (DifficultyIncrease* hint = difficultyIncHint.get()) {
         if (auto* anim = hint->GetComponent<engine::Animator>()) anim->SetTrigger("show");
         hint->SetSubNum(numSubBallCount);

@@ -132,7 +132,7 @@ public:
     static void Reflect(engine::ClassBuilder<Controller3PtrEndless>& c);
 
 private:
-    engine::Routine NewRound();
+    engine::Routine NewRound(int32_t round);
     void Subscribe(bool on);
     void StepAimBonus();
     void CountBonusRingThrow();
@@ -140,6 +140,7 @@ private:
     bool Ended() const;
     SiteInfo* Site() const;
     engine::Ref<GameController> gc_;
+    engine::RoutineHandle roundRoutine_{};
 };
 
 }  // namespace swish
