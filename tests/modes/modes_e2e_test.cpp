@@ -14,11 +14,13 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/shooter.h"
+#include "src/modes/controller_3ptr.h"
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/rack_stat_node.h"
+#include "src/modes/site_info.h"
 #include "src/shop/ad_controller.h"
 
 #include "engine/core/game_object.h"
@@ -175,6 +177,36 @@ TEST_F(ModeRun, AFreeThrowGameRevivedByAnEarnedAdvertisement) {
     EXPECT_TRUE(Throw(0));
     ASSERT_TRUE(MissUntilOffer(revive, 4));
     ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/GiveUp"));
+    ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, AThreePointContestFromItsRacksToTheResultPanel) {
+    Enter("game3Ptr");
+    auto* mode = gc->GetComponent<Controller3Ptr>();
+    auto* site = mode->siteInfoNode->GetComponent<SiteInfo>();
+    int goals = 0, thrown = 0;
+    // Each served ball is picked from its rack by the figure and thrown by touch, until the
+    // last ball or the clock ends the contest.
+    while (gc->gameState != State::Complete && thrown < 25) {
+        const int32_t siteBefore = mode->_siteIdx;
+        if (!BallInHand()) break;
+        Ball* ball = shooter()->currentBall->GetComponent<Ball>();
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->siteIdx, mode->_siteIdx) << "the ball came from the site's rack";
+        goals += Throw(thrown % 3 == 2 ? 0.95f : 0) ? 1 : 0;
+        ++thrown;
+        if (mode->_siteIdx != siteBefore)
+            EXPECT_EQ(site->siteProgress->text, std::to_string(mode->_siteIdx + 1) + "/5");
+        game.PumpUntil([&] { return gc->gameState == State::Complete || mode->_ballIdx >= thrown; }, 200);
+    }
+    ASSERT_TRUE(game.PumpUntil([&] { return gc->gameState == State::Complete; }, 80 * 60)) << "the clock ends it at the latest";
+    EXPECT_GT(goals, 0);
+    EXPECT_EQ(gc->Score(), mode->score);
+    EXPECT_EQ(DataBestScore::getInstance().getBestScore(9907), mode->score);
+    auto* racks = gc->completePanel->transform()->Find("Frame/Racks/Content");
+    ASSERT_TRUE(game.PumpUntil([&] { return racks->childCount() > 0; }, 60));
+    EXPECT_EQ(static_cast<std::size_t>(racks->childCount()), gc->rackStatDatas.size()) << "one row per rack";
+    EXPECT_EQ(gc->rackStatDatas.front().ballDatas.size(), 5u) << "the first rack's five balls";
     ExpectResultAndGoHome();
 }
 
