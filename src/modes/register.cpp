@@ -4,6 +4,7 @@
 #include "src/modes/controller_3ptr.h"
 #include "src/modes/controller_3ptr_endless.h"
 #include "src/modes/controller_arcade.h"
+#include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
@@ -49,6 +50,7 @@ void RegisterModesTypes() {
     engine::RegisterComponent<Controller3Ptr>("Controller3Ptr");
     engine::RegisterComponent<AllStarController3Ptr>("AllStarController3Ptr");
     engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
+    engine::RegisterComponent<ControllerDistance>("ControllerDistance");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");

@@ -3,6 +3,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/controller_3ptr.cpp
   modes/controller_3ptr_endless.cpp
   modes/controller_arcade.cpp
+  modes/controller_distance.cpp
   modes/controller_dunk.cpp
   modes/controller_free.cpp
   modes/controller_time_attack.cpp

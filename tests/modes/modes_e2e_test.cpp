@@ -16,6 +16,7 @@
 #include "src/game/shooter.h"
 #include "src/modes/controller_3ptr.h"
 #include "src/modes/controller_arcade.h"
+#include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/game_controller.h"
@@ -207,6 +208,23 @@ TEST_F(ModeRun, AThreePointContestFromItsRacksToTheResultPanel) {
     ASSERT_TRUE(game.PumpUntil([&] { return racks->childCount() > 0; }, 60));
     EXPECT_EQ(static_cast<std::size_t>(racks->childCount()), gc->rackStatDatas.size()) << "one row per rack";
     EXPECT_EQ(gc->rackStatDatas.front().ballDatas.size(), 5u) << "the first rack's five balls";
+    ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, ADistanceGameMovesOutWithItsGoalsUntilTheStockIsEmptyAndAGiveUp) {
+    Enter("gameDistance");
+    auto* mode = gc->GetComponent<ControllerDistance>();
+    int goals = 0;
+    for (int i = 0; i < 3; ++i) goals += Throw(0) ? 1 : 0;
+    EXPECT_GT(goals, 0);
+    EXPECT_GT(mode->_distance, 1) << "goals move the spot out";
+    EXPECT_EQ(game.ui().TextOf("/Canvas/HUD/Score"), std::to_string(mode->_distance) + "ft");
+    GameObject* revive = gc->completePanel->transform()->parent()->Find("RevivePanel")->gameObject();
+    ASSERT_TRUE(MissUntilOffer(revive, 40));
+    EXPECT_EQ(mode->currentBallsCount, 0);
+    ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/GiveUp"));
+    EXPECT_EQ(gc->Score(), mode->_lastDistance);
+    EXPECT_EQ(gc->expAdd, 10 * mode->_lastDistance);
     ExpectResultAndGoHome();
 }
 
