@@ -6,10 +6,12 @@
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_perimeter.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/game_task.h"
+#include "src/modes/mini_court.h"
 #include "src/modes/obstacle_item.h"
 #include "src/modes/panel_complete.h"
 #include "src/modes/panel_start.h"
@@ -29,6 +31,8 @@ void RegisterEnums() {
     using S = GameController::State;
     RegisterEnum<S>("GameController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
                                              {"Complete", S::Complete}, {"Revive", S::Revive}, {"StartUp", S::StartUp}});
+    using M = MiniCourtBallStatus;
+    RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using O = ObstacleItem::ObstacleItemState;
     RegisterEnum<O>("ObstacleItem.ObstacleItemState", {{"NORMAL", O::NORMAL}, {"HIT", O::HIT}});
     using R = ResultStatItem::ResultStatType;
@@ -51,6 +55,9 @@ void RegisterModesTypes() {
     engine::RegisterComponent<AllStarController3Ptr>("AllStarController3Ptr");
     engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
     engine::RegisterComponent<ControllerDistance>("ControllerDistance");
+    engine::RegisterComponent<ControllerPerimeter>("ControllerPerimeter");
+    engine::RegisterComponent<MiniCourt>("MiniCourt");
+    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");

@@ -6,6 +6,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/controller_distance.cpp
   modes/controller_dunk.cpp
   modes/controller_free.cpp
+  modes/controller_perimeter.cpp
   modes/controller_time_attack.cpp
   modes/difficulty_increase.cpp
   modes/game_controller.cpp
@@ -16,6 +17,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/game_controller_throws.cpp
   modes/game_controller_widgets.cpp
   modes/game_task.cpp
+  modes/mini_court.cpp
   modes/mode_parts.cpp
   modes/obstacle_item.cpp
   modes/panel_complete.cpp

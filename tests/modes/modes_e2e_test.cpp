@@ -18,6 +18,8 @@
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_perimeter.h"
+#include "src/modes/mini_court.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/rack_stat_node.h"
@@ -226,6 +228,27 @@ TEST_F(ModeRun, ADistanceGameMovesOutWithItsGoalsUntilTheStockIsEmptyAndAGiveUp)
     EXPECT_EQ(gc->Score(), mode->_lastDistance);
     EXPECT_EQ(gc->expAdd, 10 * mode->_lastDistance);
     ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, APerimeterRoundMarksItsSpotsOneByOneAndTheNextRoundOpensFurtherOut) {
+    Enter("gamePerimeter");
+    auto* mode = gc->GetComponent<ControllerPerimeter>();
+    MiniCourt* court = mode->miniCourt.get();
+    ASSERT_TRUE(game.PumpUntil([&] { return court->ballCount() == 11; }, 60));
+    for (int throws = 0; throws < 40 && mode->_round == 0 && gc->isPlaying; ++throws) {
+        const int32_t spot = mode->_ballIdx;
+        const bool goal = Throw(0);
+        if (mode->_round != 0) break;
+        EXPECT_EQ(mode->_ballIdx, goal ? spot + 1 : spot);
+        for (int32_t i = 0; i < mode->_ballIdx; ++i)
+            EXPECT_EQ(court->ball(i)->_status, MiniCourtBallStatus::GOAL) << "spot " << i + 1 << " is done";
+        EXPECT_EQ(court->ball(mode->_ballIdx)->_status, MiniCourtBallStatus::SHOOTING);
+    }
+    ASSERT_EQ(mode->_round, 1) << "eleven goals clear the first round";
+    EXPECT_EQ(game.ui().TextOf("/Canvas/OpNode/Round/Value"), "2");
+    ASSERT_TRUE(BallInHand());
+    EXPECT_NEAR(shooter()->newBallPosition.z, 3.5f, 1e-4) << "round 2's first spot lies further out";
+    EXPECT_GT(DataBestScore::getInstance().getBestScore(9904), 0);
 }
 
 }  // namespace
