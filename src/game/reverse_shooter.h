@@ -1,11 +1,17 @@
 #pragma once
 // ReverseShooter: the reverse-mode thrower (the component of the scene object "ReverseShooter").
-// Partly built: only the ring, net and ball in play that the single-player scene controller
-// binds and reads; the reverse-mode issue builds the thrower itself.
+// Partly built: the ring, net and ball in play that the single-player scene controller binds and
+// reads, and what the reverse mode drives: where the next ball goes, how many dots it draws and
+// the request for a ball. The reverse-thrower issue builds the thrower itself (placing, aiming
+// and launching the ball while the player moves the basket); until then a request is only kept.
 #include "engine/core/component.h"
+#include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/log/log.h"
 #include "engine/physics/cloth.h"
+
+#include <cstdint>
 
 namespace engine {
 class GameObject;
@@ -18,13 +24,30 @@ public:
     engine::Ref<engine::GameObject> ring;         // the ring of the current pole
     engine::Ref<engine::Cloth> net;               // its net cloth
     engine::Ref<engine::GameObject> currentBall;  // the ball waiting or last launched
+    engine::Vector3 newBallPosition;              // where the next ball is placed (world, m)
+    bool isBallThrown = false;                    // the current ball has been launched
+    int32_t aimDotsNum = 30;                      // dots of the predicted path
+
+    // The next ball is placed at newBallPosition on the next update (by the thrower to come).
+    void spawnBall() {
+        engine::Log::Info("ReverseShooter.spawnBall at {0}", newBallPosition);
+        ++spawnRequests_;
+    }
+    int32_t spawnRequests() const { return spawnRequests_; }
 
     static void Reflect(engine::ClassBuilder<ReverseShooter>& c) {
         c.base<engine::Component>()
             .field("ring", &ReverseShooter::ring)
             .field("net", &ReverseShooter::net)
-            .field("currentBall", &ReverseShooter::currentBall);
+            .field("currentBall", &ReverseShooter::currentBall)
+            .field("newBallPosition", &ReverseShooter::newBallPosition)
+            .field("isBallThrown", &ReverseShooter::isBallThrown)
+            .field("aimDotsNum", &ReverseShooter::aimDotsNum)
+            .method("spawnBall", &ReverseShooter::spawnBall);
     }
+
+private:
+    int32_t spawnRequests_ = 0;
 };
 
 }  // namespace swish

@@ -7,6 +7,7 @@
 #include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_perimeter.h"
+#include "src/modes/controller_reverse.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
@@ -56,6 +57,7 @@ void RegisterModesTypes() {
     engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
     engine::RegisterComponent<ControllerDistance>("ControllerDistance");
     engine::RegisterComponent<ControllerPerimeter>("ControllerPerimeter");
+    engine::RegisterComponent<ControllerReverse>("ControllerReverse");
     engine::RegisterComponent<MiniCourt>("MiniCourt");
     engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
     engine::RegisterComponent<PanelStart>("PanelStart");

@@ -7,6 +7,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/controller_dunk.cpp
   modes/controller_free.cpp
   modes/controller_perimeter.cpp
+  modes/controller_reverse.cpp
   modes/controller_time_attack.cpp
   modes/difficulty_increase.cpp
   modes/game_controller.cpp
