@@ -9,6 +9,7 @@
 #include "src/main/transformer.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/streak_parts.h"
 #include "src/modes/site_info.h"
 
 #include "engine/anim/animator.h"
@@ -228,13 +229,7 @@ void Controller3PtrEndless::Goal(BallResultData rData) {
         if (snd) snd->playGoal();
         bonusRing.combo = 0;
     }
-    comboScore += static_cast<int32_t>(rData.distance);
-    std::string popup = "+" + std::to_string(comboScore);
-    if (rData.special) {
-        const int32_t height = static_cast<int32_t>(rData.maxHeight);
-        comboScore += height;
-        popup += "\n+" + std::to_string(height);
-    }
+    std::string popup = StreakGoal::Add(comboScore, rData);
     if (engine::Text* t = plusScoreTxt.get()) t->text = popup;
     Show(plusScoreTxt);
     Pulse(scoreTxt.get(), 1);
@@ -281,11 +276,7 @@ void Controller3PtrEndless::Fail(BallResultData rData) {
     const int32_t lost = std::clamp(numSubBallCount, 0, currentBallsCount);
     currentBallsCount -= lost;
     engine::Log::Info("Controller3PtrEndless.Fail lost {0}", lost);
-    if (SubBallsCount* sub = subBallCount.get()) {
-        sub->gameObject()->SetActive(true);
-        if (auto* anim = sub->GetComponent<engine::Animator>()) anim->Play("SubBallCount", 0, 0);
-        sub->setNum(lost);
-    }
+    ShowLostBalls(subBallCount.get(), lost);
     if (bonusAim.active) bonusAim.CountThrow(bonusAimThrowsLimit);
     if (bonusRing.active) CountBonusRingThrow();
     BallCompleted(rData, false);

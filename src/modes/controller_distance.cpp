@@ -9,8 +9,8 @@
 #include "src/game/shooter.h"
 #include "src/main/status_widgets.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/streak_parts.h"
 
-#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/ui/graphic.h"
@@ -138,10 +138,7 @@ void ControllerDistance::Fail(BallResultData) {
     currentBallsCount -= 1;
     engine::Log::Info("ControllerDistance.Fail balls {0}", currentBallsCount);
     UpdateBallsCount();
-    if (SubBallsCount* sub = subBallCount.get()) {
-        sub->gameObject()->SetActive(true);
-        if (auto* anim = sub->GetComponent<engine::Animator>()) anim->Play("SubBallCount", 0, 0);
-    }
+    ShowLostBalls(subBallCount.get(), 1, /*withNumber=*/false);
 }
 
 // The next ball is asked for before the stock is tested: it waits behind the revive panel.

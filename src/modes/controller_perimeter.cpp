@@ -10,6 +10,7 @@
 #include "src/main/transformer.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/streak_parts.h"
 #include "src/modes/mini_court.h"
 
 #include "engine/anim/animator.h"
@@ -216,13 +217,7 @@ void ControllerPerimeter::Goal(BallResultData rData) {
         if (SoundController* snd = SoundController::instance.get()) snd->playGoal();
         bonusRing.combo = 0;
     }
-    comboScore += static_cast<int32_t>(rData.distance);
-    std::string popup = "+" + std::to_string(comboScore);
-    if (rData.special) {
-        const int32_t height = static_cast<int32_t>(rData.maxHeight);
-        comboScore += height;
-        popup += "\n+" + std::to_string(height);
-    }
+    std::string popup = StreakGoal::Add(comboScore, rData);
     if (engine::Text* t = plusScoreTxt.get()) t->text = popup;
     Show(plusScoreTxt);
     if (engine::Text* t = scoreTxt.get())
@@ -270,11 +265,7 @@ void ControllerPerimeter::Fail(BallResultData) {
     const int32_t lost = std::clamp(numSubBallCount, 0, currentBallsCount);
     currentBallsCount -= lost;
     engine::Log::Info("ControllerPerimeter.Fail lost {0}", lost);
-    if (SubBallsCount* sub = subBallCount.get()) {
-        sub->gameObject()->SetActive(true);
-        if (auto* anim = sub->GetComponent<engine::Animator>()) anim->Play("SubBallCount", 0, 0);
-        sub->setNum(lost);
-    }
+    ShowLostBalls(subBallCount.get(), lost);
     if (bonusAim.active) bonusAim.CountThrow(bonusAimThrowsLimit);
     if (bonusRing.active) CountBonusRingThrow();
     if (bonusSuperBallActive) {

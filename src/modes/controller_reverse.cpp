@@ -9,8 +9,8 @@
 #include "src/main/status_widgets.h"
 #include "src/main/transformer.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/streak_parts.h"
 
-#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
@@ -187,13 +187,7 @@ void ControllerReverse::Goal(BallResultData rData) {
     }
     if (rData.special) superBallProgress += GAUGE_STEP;
     if (rData.floored) superBallProgress += GAUGE_STEP;
-    comboScore += static_cast<int32_t>(rData.distance);
-    std::string popup = "+" + std::to_string(comboScore);
-    if (rData.special) {
-        const int32_t height = static_cast<int32_t>(rData.maxHeight);
-        comboScore += height;
-        popup += "\n+" + std::to_string(height);
-    }
+    std::string popup = StreakGoal::Add(comboScore, rData);
     StepSuperBall(rData, popup);
     if (engine::Text* t = plusScoreTxt.get()) t->text = popup;
     Show(plusScoreTxt);
@@ -244,10 +238,7 @@ void ControllerReverse::Fail(BallResultData) {
     bonusAim.combo = comboScore = comboGoals = bonusRing.combo = 0;
     currentBallsCount = std::max(currentBallsCount - 1, 0);
     engine::Log::Info("ControllerReverse.Fail {0}", currentBallsCount);
-    if (SubBallsCount* sub = subBallCount.get()) {
-        sub->gameObject()->SetActive(true);
-        if (auto* anim = sub->GetComponent<engine::Animator>()) anim->Play("SubBallCount", 0, 0);
-    }
+    ShowLostBalls(subBallCount.get(), 1, /*withNumber=*/false);
     if (bonusAim.active) bonusAim.CountThrow(bonusAimThrowsLimit);
     if (bonusRing.active) CountBonusRingThrow();
     if (bonusSuperBallActive) LoseSuperBall();

@@ -27,4 +27,5 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/register.cpp
   modes/revive_panel_single.cpp
   modes/site_info.cpp
+  modes/streak_parts.cpp
 )
