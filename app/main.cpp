@@ -3,8 +3,11 @@
 #include "app/engine_setup.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/notifications.h"
 #include "engine/render/register.h"
 #include "engine/log/log.h"
+#include "src/gamevs/vs_controller.h"
+
 #include "engine/scene/data_paths.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/player_prefs.h"
@@ -48,6 +51,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::string webHost;
     std::optional<uint32_t> seed;
+    std::optional<std::string> launchedFromNotification;
 };
 
 // The start scene named in content/settings/build.json ("startScene").
@@ -103,8 +107,11 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off");
     cli.add_option("--input", o.input, "Play an input script (docs/input-script.md)");
     cli.add_option("--web-host", o.webHost, "Web server base address (default $SWISH_WEB_HOST, else the build setting)");
+    cli.add_option("--vs", swish::VsController::autoMatchMode, "Once signed in, ask the server for a match of this versus mode (9701)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
     cli.add_option("--seed", o.seed, "Seed of every random draw (default: from the clock); with --fast and --input a run replays");
+    cli.add_option("--launched-from-notification", o.launchedFromNotification,
+                   "Start as if the player opened the game from the local notification of this title");
     CLI11_PARSE(cli, argc, argv);
 
     engine::LogLevel level;
@@ -137,6 +144,9 @@ int main(int argc, char** argv) {
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
     swish_app::InstallAllModules();
+    swish_app::ConfigureAdsStandIn(std::getenv("SWISH_ADS"));
+    // After the install, which starts the stand-ins fresh.
+    engine::LocalNotifications::SetLaunchTitle(o.launchedFromNotification);
 
     if (o.screenshot && !o.frames) o.frames = 1;
     if (!o.headless || o.screenshot) {

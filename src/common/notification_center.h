@@ -67,6 +67,7 @@ public:
     static constexpr const char* CLAIM_ACHIEVE = "claim_achieve";
     static constexpr const char* CHALLENGE_REFRESH = "challenge_refresh";
     static constexpr const char* CLAIM_CHALLENGE = "claim_challenge";
+    static constexpr const char* LOGIN_REWARD_CLAIM = "login_reward_claim";  // the scripts send the claim
     static constexpr const char* SHOP_BUY = "shop_buy";
     static constexpr const char* SHOP_SELECT = "shop_select";
     static constexpr const char* SHOP_USE = "shop_use";

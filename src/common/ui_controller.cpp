@@ -99,7 +99,12 @@ void UIController::Reflect(engine::ClassBuilder<UIController>& c) {
         .field("comboRootTemplate", &U::comboRootTemplate)
         .field("aimDrawPanelTemplate", &U::aimDrawPanelTemplate)
         .field("aimMeterSwipeTemplate", &U::aimMeterSwipeTemplate)
-        .field("aimMeterHoldTemplate", &U::aimMeterHoldTemplate);
+        .field("aimMeterHoldTemplate", &U::aimMeterHoldTemplate)
+        // The scripts' message dialogs ("Network error" of the login reward).
+        .staticField("instance", &U::instance)
+        .method("ShowMsgDialog", +[](U* u, std::string msg, int32_t countDown) {
+            return engine::Ref<MessageDialog>(u->ShowMsgDialog(msg, countDown));
+        });
 }
 
 }  // namespace swish

@@ -160,4 +160,8 @@ BookingEventType DataBooking::vsMode(VsMode mode) {
     }
 }
 
+void DataBooking::Reflect(engine::ClassBuilder<DataBooking>& c) {
+    c.staticMethod("vsMode", +[](int32_t mode) { return static_cast<int32_t>(vsMode(static_cast<VsMode>(mode))); });
+}
+
 }  // namespace swish

@@ -4,6 +4,8 @@
 #include "src/common/time_manager.h"
 #include "src/config/enums.h"
 
+#include "engine/core/meta.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +30,7 @@ enum class BookingEventType : int32_t {
     VS_CHALLENGE_CLAIM = 81, VS_REWARDED_AD = 91,
     BPLAYER_UNLOCK = 111, BPLAYER_UPGRADE = 112, CLOTHES_UNLOCK = 113, SHOES_UNLOCK = 114, DECAL_UNLOCK = 115,
     ALLSTAR_RANK_REWARD = 151,
+    LOGIN_REWARD = 160,  // the daily login reward, credited by the scripts
 };
 
 enum class BplayerDressType : int32_t;
@@ -89,6 +92,9 @@ public:
     static std::string ChecksumText(int32_t reason, MoneyType moneyType, int64_t delta, int64_t result);
     static BookingEventType ToEventType(BplayerDressType type);
     static BookingEventType vsMode(VsMode mode);
+
+    // The scripts reach vsMode (the ledger reason of a versus mode's rewards).
+    static void Reflect(engine::ClassBuilder<DataBooking>& c);
 
 private:
     DataBooking();

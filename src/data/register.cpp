@@ -34,7 +34,8 @@ void RegisterDataTypes() {
          {"VS_CHALLENGE_CLAIM", B::VS_CHALLENGE_CLAIM}, {"VS_REWARDED_AD", B::VS_REWARDED_AD},
          {"BPLAYER_UNLOCK", B::BPLAYER_UNLOCK}, {"BPLAYER_UPGRADE", B::BPLAYER_UPGRADE},
          {"CLOTHES_UNLOCK", B::CLOTHES_UNLOCK}, {"SHOES_UNLOCK", B::SHOES_UNLOCK}, {"DECAL_UNLOCK", B::DECAL_UNLOCK},
-         {"ALLSTAR_RANK_REWARD", B::ALLSTAR_RANK_REWARD}});
+         {"ALLSTAR_RANK_REWARD", B::ALLSTAR_RANK_REWARD},
+         {"LOGIN_REWARD", B::LOGIN_REWARD}});
     RegisterEnum<ChallengeType>("ChallengeType", {{"SINGLE", ChallengeType::SINGLE}, {"MINI", ChallengeType::MINI},
                                                   {"LEVEL", ChallengeType::LEVEL}, {"VS", ChallengeType::VS},
                                                   {"COMBO", ChallengeType::COMBO}});
@@ -65,6 +66,7 @@ void RegisterDataTypes() {
     engine::RegisterClass<DataLevel>("DataLevel");
     engine::RegisterClass<DataItem>("DataItem");
     engine::RegisterClass<DataPlayer>("DataPlayer");
+    engine::RegisterClass<DataBooking>("DataBooking");
     engine::RegisterClass<DataLevels>("DataLevels");
     engine::RegisterClass<DataItems>("DataItems");
     engine::RegisterComponent<DBController>("DBController");

@@ -12,7 +12,6 @@
 #include "src/game/goal_effect.h"
 #include "src/game/particle_group.h"
 #include "src/game/reverse_shooter.h"
-#include "src/game/seams/pole_colors_config.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
@@ -63,7 +62,6 @@ void RegisterGameTypes() {
     engine::RegisterClass<BallResultData>("BallResultData");
     engine::RegisterClass<ShootData>("ShootData");
     engine::RegisterClass<ShootHint>("ShootHint");
-    engine::RegisterClass<PoleColorEntry>("PoleColorEntry");
     engine::RegisterComponent<Ball>("Ball");
     engine::RegisterComponent<AimMeter>("AimMeter");
     engine::RegisterComponent<AimMeterHold>("AimMeterHold");
@@ -72,7 +70,6 @@ void RegisterGameTypes() {
     engine::RegisterComponent<PlayerAnimation>("PlayerAnimation");
     engine::RegisterComponent<Shooter>("Shooter");
     engine::RegisterComponent<BallHolder>("BallHolder");
-    engine::RegisterComponent<PoleColorsConfig>("PoleColorsConfig");
     engine::RegisterComponent<BasketballPole>("BasketballPole");
     engine::RegisterComponent<ScoreBoard>("ScoreBoard");
     engine::RegisterComponent<UnameBoard>("UnameBoard");

@@ -25,6 +25,17 @@ public:
     // (the local one only with a local record) and the server date is known; otherwise 0.
     static int64_t getCdTime(int32_t modeCode, DateTime playTimeServer, bool haveLocalRecord, DateTime playTimeLocal);
 
+    // The mini-game form: the dunk mini-game while the server has not opened dunks is NET at
+    // once; otherwise the general form over the plays a day (the open dunks for 9805, else 1),
+    // the server record of today (DataPlayer) and the newest local journal row.
+    static MiniGameCouldStatus checkCouldStatus(int32_t mode, int32_t& remainNum);
+    static MiniGameCouldStatus checkCouldStatus(int32_t mode) {
+        int32_t remain = 0;
+        return checkCouldStatus(mode, remain);
+    }
+    // The mini-game form of the cooldown: 0 until the account has been queried.
+    static int64_t getCdTime(int32_t mode);
+
     static constexpr int32_t FAR_FUTURE_DAYS = 100;
 };
 

@@ -153,7 +153,7 @@ void WidgetsDemo::ToggleGradient() {
 void WidgetsDemo::ToggleAdFill() {
     adsFill_ = !adsFill_;
     engine::AdsSdk::SetFillMode(adsFill_ ? engine::AdFillMode::Always : engine::AdFillMode::Never);
-    if (AdController* ads = AdController::instance.get()) ads->RenewRewardedAd();
+    if (AdController* ads = AdController::instance.get()) ads->RequestRewardedAd();
     engine::Log::Info("WidgetsDemo.ToggleAdFill {0}", adsFill_ ? "fill" : "no fill");
     if (adLabel) adLabel->text = adsFill_ ? "ads: fill" : "ads: no fill";
 }

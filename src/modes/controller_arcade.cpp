@@ -63,26 +63,13 @@ void ControllerArcade::OnEnable() { Subscribe(true); }
 void ControllerArcade::OnDisable() { Subscribe(false); }
 
 void ControllerArcade::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &ControllerArcade::Goal);
-        Ball::OnFail.Add(this, &ControllerArcade::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &ControllerArcade::Goal);
-        Ball::OnFail.Remove(this, &ControllerArcade::Fail);
-    }
+    Hook(Ball::OnGoal, this, &ControllerArcade::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerArcade::Fail, on);
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &ControllerArcade::OnBallAdd);
-            s->_OnThrowBall.Add(this, &ControllerArcade::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &ControllerArcade::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &ControllerArcade::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &ControllerArcade::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &ControllerArcade::OnThrowBall, on);
     }
-    if (GameController* gc = gc_.get()) {
-        if (on) gc->OnPoleReplace.Add(this, &ControllerArcade::OnPoleReplace);
-        else gc->OnPoleReplace.Remove(this, &ControllerArcade::OnPoleReplace);
-    }
+    if (GameController* gc = gc_.get()) Hook(gc->OnPoleReplace, this, &ControllerArcade::OnPoleReplace, on);
 }
 
 void ControllerArcade::OnDestroy() { revive.ad.Detach(this); }

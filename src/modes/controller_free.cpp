@@ -48,26 +48,9 @@ void ControllerFree::OnEnable() { Subscribe(true); }
 void ControllerFree::OnDisable() { Subscribe(false); }
 
 void ControllerFree::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &ControllerFree::Goal);
-        Ball::OnFail.Add(this, &ControllerFree::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &ControllerFree::Goal);
-        Ball::OnFail.Remove(this, &ControllerFree::Fail);
-    }
-    if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &ControllerFree::OnBallAdd);
-            s->_OnThrowBall.Add(this, &ControllerFree::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &ControllerFree::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &ControllerFree::OnThrowBall);
-        }
-    }
-    if (GameController* gc = gc_.get()) {
-        if (on) gc->OnPoleReplace.Add(this, &ControllerFree::OnPoleReplace);
-        else gc->OnPoleReplace.Remove(this, &ControllerFree::OnPoleReplace);
-    }
+    Hook(Ball::OnGoal, this, &ControllerFree::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerFree::Fail, on);
+    if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &ControllerFree::OnBallAdd, on);
 }
 
 void ControllerFree::OnDestroy() { revive.ad.Detach(this); }

@@ -84,7 +84,6 @@ public:
     void Restart();
 
     void OnBallAdd(int64_t uid, engine::GameObject* ball);
-    void OnThrowBall(int64_t) {}
     void Goal(BallResultData rData);
     void Fail(BallResultData rData);
     void AddScore(int32_t dScore);
@@ -93,7 +92,6 @@ public:
     void GameOver();
     void DoRevive();
     void GameEnd(int32_t star);
-    void OnPoleReplace() {}
 
     void Awake() override;
     void OnEnable() override;

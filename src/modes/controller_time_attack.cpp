@@ -59,19 +59,10 @@ void ControllerTimeAttack::OnDisable() {
 }
 
 void ControllerTimeAttack::Subscribe(bool on) {
-    if (on) {
-        Ball::OnThrow.Add(this, &ControllerTimeAttack::Thrown);
-        Ball::OnGoal.Add(this, &ControllerTimeAttack::Goal);
-        Ball::OnFail.Add(this, &ControllerTimeAttack::Fail);
-    } else {
-        Ball::OnThrow.Remove(this, &ControllerTimeAttack::Thrown);
-        Ball::OnGoal.Remove(this, &ControllerTimeAttack::Goal);
-        Ball::OnFail.Remove(this, &ControllerTimeAttack::Fail);
-    }
-    if (Shooter* s = shooter.get()) {
-        if (on) s->_OnAddBall.Add(this, &ControllerTimeAttack::OnBallAdd);
-        else s->_OnAddBall.Remove(this, &ControllerTimeAttack::OnBallAdd);
-    }
+    Hook(Ball::OnThrow, this, &ControllerTimeAttack::Thrown, on);
+    Hook(Ball::OnGoal, this, &ControllerTimeAttack::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerTimeAttack::Fail, on);
+    if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &ControllerTimeAttack::OnBallAdd, on);
 }
 
 void ControllerTimeAttack::OnDestroy() { revive.ad.Detach(this); }

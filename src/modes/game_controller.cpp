@@ -8,6 +8,7 @@
 #include "src/common/event_controller.h"
 #include "src/config/const.h"
 #include "src/config/orvo_game_config.h"
+#include "src/data/data_bplayer.h"
 #include "src/data/data_dress_use.h"
 #include "src/data/data_levels.h"
 #include "src/data/data_levels_try.h"
@@ -21,6 +22,7 @@
 #include "src/game/shooter.h"
 #include "src/main/menu_controller.h"
 #include "src/main/setting_controller.h"
+#include "src/modes/mode_parts.h"
 #include "src/progression/rank_practice_panel.h"
 #include "src/shop/ad_controller.h"
 #include "src/shop/store_layer_manager.h"
@@ -63,7 +65,8 @@ void GameController::Awake() {
     if (GameObject* c = GameObject::Find("CanvasNonBlock")) canvasNonBlock = c;
     SpawnedCollects = GameObject::Create("SpawnedCollects");
     if (!MenuController::instance) {
-        ReplacePlayer(SettingController::getSelectedPlayer());
+        const SettingController* settings = SettingController::instance.get();
+        ReplacePlayer(settings ? settings->getSelectedPlayer() : DataBplayer::DEFAULT_BPLAYER_ID);
         AdoptAuthoredPlayer();
     }
     if (GameObject* root = sceneObj.get()) pole = CommonUtil::getChildByTag(root, "pole", true);
@@ -124,18 +127,10 @@ void GameController::OnDisable() {
 // The reverse thrower is not heard: its counters stay 0.
 void GameController::SubscribeThrowers(bool on) {
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &GameController::OnBallAdd);
-            s->_OnThrowBall.Add(this, &GameController::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &GameController::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &GameController::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &GameController::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &GameController::OnThrowBall, on);
     }
-    if (Dunker* d = dunker.get()) {
-        if (on) d->_OnAddBall.Add(this, &GameController::OnBallAdd);
-        else d->_OnAddBall.Remove(this, &GameController::OnBallAdd);
-    }
+    if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &GameController::OnBallAdd, on);
 }
 
 // ---- the scene's start -------------------------------------------------------------------------

@@ -38,6 +38,10 @@
 #include <vector>
 
 namespace engine {
+class Transform;
+}
+
+namespace engine {
 class GameObject;
 class ParticleSystem;
 class Text;

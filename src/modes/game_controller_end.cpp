@@ -30,7 +30,6 @@ using engine::GameObject;
 namespace {
 
 // Outcomes of the gate that the scene controller decides itself.
-constexpr int32_t INTER_ADS_REMOVED = 99;
 constexpr int32_t INTER_NO_SERVICE = 8;
 constexpr int32_t INTER_TOO_SHORT = 4;
 
@@ -102,11 +101,13 @@ void GameController::Complete(int32_t star) {
     DataAchieve& achieve = DataAchieve::getInstance();
     achieve.Post(AchieveType::GOAL_NUM, numGoal);
     achieve.Post(AchieveType::REVIVE_NUM, reviveNum);
-    if (levelCode > 9900) {
-        ChallengeController::Post(ChallengeType::SINGLE, levelCode, _score);
-        ChallengeController::Post(ChallengeType::COMBO, levelCode, maxCombo);
-    } else if (levelCode > 9800) {
-        ChallengeController::Post(ChallengeType::MINI, levelCode, 1);
+    if (ChallengeController* challenges = ChallengeController::instance.get()) {
+        if (levelCode > 9900) {
+            challenges->Post(ChallengeType::SINGLE, levelCode, _score);
+            challenges->Post(ChallengeType::COMBO, levelCode, maxCombo);
+        } else if (levelCode > 9800) {
+            challenges->Post(ChallengeType::MINI, levelCode, 1);
+        }
     }
     SetActive(nodeBottomRight, false);
     if (AdController* ads = AdController::instance.get()) ads->ShowBanner();
@@ -140,7 +141,7 @@ std::map<std::string, std::string> GameController::GenStatistic() const {
 // ---- the interstitial gate ---------------------------------------------------------------------
 
 int32_t GameController::_TryShowInterstitial(bool onlyCheck, int32_t minSessionLen) {
-    if (DataPlayer::getInstance().IsRmAd()) return INTER_ADS_REMOVED;
+    if (DataPlayer::getInstance().IsRmAd()) return AdController::INTER_REMOVED;
     AdController* ads = AdController::instance.get();
     if (!ads) return INTER_NO_SERVICE;
     sessionLength = TimeSpan{DateTime::NowLocal().ms - beginTime.ms};

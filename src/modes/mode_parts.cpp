@@ -113,7 +113,7 @@ bool RewardedAdWatch::Press(engine::Component* owner, const std::string& classNa
     EventController* ev = EventController::instance.get();
     if (ev) ev->rewardAdTouch(tag);
     AdController* ads = AdController::instance.get();
-    if (!ads || !AdController::isRewardedAdLoaded()) {
+    if (!ads || !ads->isRewardedAdLoaded()) {
         if (ev) ev->rewardAdCantWatch(tag);
         return false;
     }
@@ -135,16 +135,15 @@ bool RewardedAdWatch::Press(engine::Component* owner, const std::string& classNa
             if (closedLater) closedLater(earned);
         }));
     });
-    lastRewardedAd = ads->rewardedAd.get();
-    // An advertisement that fails to show never closes: the button works again.
-    lastRewardedAd->failedToShow.Add(owner, "HandleRewardedAdFailedToShow", [this](const std::string&) { showing = false; });
+    lastRewardedAd = ads->getRewardedAd();
+    // A showing that fails to show closes without reward: the closed handler frees the button.
     showing = ads->ShowRewardedAd();
     return showing;
 }
 
 void RewardedAdWatch::Detach(engine::Component* owner) {
     AdController* ads = AdController::instance.get();
-    if (!ads || !lastRewardedAd || ads->rewardedAd.get() != lastRewardedAd) return;
+    if (!ads || !lastRewardedAd || ads->getRewardedAd() != lastRewardedAd) return;
     ads->removeRewardedAdOnUserEarnedReward(owner, EARNED_KEY);
     ads->removeRewardedAdOnAdClosed(owner, CLOSED_KEY);
 }

@@ -39,6 +39,14 @@ namespace swish {
 
 class GameController;
 
+// Adds (on) or removes the owner's handler of an event: a controller's OnEnable and OnDisable
+// share one list of what it hears.
+template <class Event, class Owner, class Handler>
+void Hook(Event& event, Owner* owner, Handler handler, bool on) {
+    if (on) event.Add(owner, handler);
+    else event.Remove(owner, handler);
+}
+
 struct HelpKey {
     // The tag of the modes that share this key pattern: "free" (9905), "mobile" (9911), else "arcade".
     static std::string TagOf(int32_t levelCode);

@@ -114,6 +114,12 @@ void NetworkManagerC::RegisterPushHandlerLua(const std::string& protoName, std::
     list.push_back({std::move(fn), std::move(caller)});
 }
 
+void NetworkManagerC::RemovePushHandlerLua(const std::string& protoName, const std::shared_ptr<engine::Callable>& fn) {
+    auto it = pushHandlersLua.find(protoName);
+    if (it == pushHandlersLua.end() || !fn) return;
+    std::erase_if(it->second, [&](const LuaPush& h) { return h.fn && h.fn->Same(*fn); });
+}
+
 void NetworkManagerC::DropQueued(std::string_view route) {
     std::lock_guard lr(lockResponse);
     std::lock_guard lq(lockReq);

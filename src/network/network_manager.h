@@ -76,8 +76,11 @@ public:
                      std::shared_ptr<engine::Callable> luaFunc, engine::Value luaReqData);
     void RegisterPushHandler(const std::string& protoName, const PushDelegate& handler);
     void RemovePushHandler(const std::string& protoName, const PushDelegate& handler);
+    // One handler per (name, function, caller); the removal takes the function off the name
+    // whatever its caller.
     void RegisterPushHandlerLua(const std::string& protoName, std::shared_ptr<engine::Callable> fn,
                                 engine::Value caller = {});
+    void RemovePushHandlerLua(const std::string& protoName, const std::shared_ptr<engine::Callable>& fn);
     // Forgets every pending request of that object (null: every script request).
     void InvalidateObj(const void* requester);
     // Lets go of every script function the session holds (push handlers of the scripts, the

@@ -42,6 +42,10 @@ void LuaRegisterPushLua(NetworkManagerC* self, std::string name, std::shared_ptr
     self->RegisterPushHandlerLua(name, std::move(fn), std::move(caller));
 }
 
+void LuaRemovePushLua(NetworkManagerC* self, std::string name, std::shared_ptr<engine::Callable> fn) {
+    self->RemovePushHandlerLua(name, fn);
+}
+
 // The game form of a push handler, made of a script function (called with the body).
 void LuaRegisterPush(NetworkManagerC* self, std::string name, std::shared_ptr<engine::Callable> fn) {
     self->RegisterPushHandler(name, PushDelegate::FromScript(std::move(fn)));
@@ -115,6 +119,7 @@ void NetworkManagerC::Reflect(engine::ClassBuilder<NetworkManagerC>& c) {
         .method("RegisterPushHandler", &LuaRegisterPush)
         .method("RemovePushHandler", &LuaRemovePush)
         .method("RegisterPushHandlerLua", &LuaRegisterPushLua)
+        .method("RemovePushHandlerLua", &LuaRemovePushLua)
         .method("InvalidateObj", &LuaInvalidate)
         // clock sync and loss
         .method("TimeReq", &N::TimeReq)

@@ -1,4 +1,6 @@
 list(APPEND SWISH_PLAY_SOURCES
+  progression/achieve_item.cpp
+  progression/achieve_layer_manager.cpp
   progression/all_star_controller.cpp
   progression/all_star_league_title.cpp
   progression/all_star_rank_info_node.cpp
@@ -7,6 +9,14 @@ list(APPEND SWISH_PLAY_SOURCES
   progression/all_star_rules.cpp
   progression/booking_controller.cpp
   progression/button_all_star.cpp
+  progression/challenge_controller.cpp
+  progression/challenge_generator.cpp
+  progression/challenge_item.cpp
+  progression/challenge_panel.cpp
+  progression/claim_feedback.cpp
+  progression/claim_list.cpp
+  progression/login_reward_panel.cpp
+  progression/mode_goto.cpp
   progression/rank_board.cpp
   progression/rank_campaign_panels.cpp
   progression/rank_controller.cpp

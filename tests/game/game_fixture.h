@@ -5,6 +5,7 @@
 #include "src/common/random_util.h"
 #include "src/common/register.h"
 #include "src/config/register.h"
+#include "src/data/register.h"
 #include "src/game/aim_meter.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
@@ -34,6 +35,7 @@
 #include "engine/input/register.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/register.h"
+#include "engine/platform/register.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/player_prefs.h"
 #include "engine/scene/resources.h"
@@ -73,12 +75,14 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterAudioTypes();
         RegisterCommonTypes();
+        engine::RegisterPlatformTypes();
         RegisterConfigTypes();
+        RegisterDataTypes();
         RegisterGameTypes();
         RegisterModesTypes();
-        RegisterLevelsTypes();
         RegisterMainTypes();
-        RegisterShopTypes();
+        RegisterShopTypes();  // the figure's and the pole's looks and paint, the store
+        RegisterLevelsTypes();
         RegisterProgressionTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();

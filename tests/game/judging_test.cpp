@@ -281,8 +281,8 @@ TEST_F(GameTest, LeavingASecondZoneThatIsNotUnderARingOnlyLogs) {
 TEST_F(GameTest, ASpecialBallNeverOpensTheNearBasketView) {
     LoadCourt();
     GameController* gc = GameController::instance.get();
-    auto* cam = GameObject::Find("CameraBasket")->GetComponent<CameraBasket>();
-    gc->cameraBasket = cam;
+    CameraBasket* cam = gc->cameraBasket.get();  // found and hidden by the scene controller
+    ASSERT_NE(cam, nullptr);
     Vector3 b(5, 2.5f, 0);
     Ball* special = Launch(b, SolvedVelocity(b, ringPos()));
     special->SetSpecial(true);

@@ -172,7 +172,7 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     mode->currentBallsCount = 1;
     Throw({.goal = false});
     world->Frames(2);  // the requested advertisement loads
-    ASSERT_TRUE(AdController::isRewardedAdLoaded());
+    ASSERT_TRUE(AdController::instance->isRewardedAdLoaded());
     engine::RewardedAd* ad = AdController::instance->rewardedAd.get();
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Close);
     mode->PressReviveButton();
@@ -189,6 +189,7 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(next->IsLoaded());
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
+    engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);  // the object after this one finds no fill
     mode->PressReviveButton();
     mode->PressReviveButton();
     EXPECT_EQ(next->earnedReward.HandlerCount(), 1u);
@@ -201,8 +202,6 @@ TEST_F(Arcade, TheAdReviveAttachesItsHandlersOncePerAdvertisementAndAnUnearnedCl
     // No advertisement loaded: counted, reported and the tip shows.
     mode->currentBallsCount = 1;
     Throw({.goal = false});
-    engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);
-    AdController::instance->RenewRewardedAd();
     world->Frames(2);
     mode->PressReviveButton();
     EXPECT_EQ(gc->reviveCant, 1);

@@ -67,7 +67,7 @@ TEST_F(GameEnd, TheInterstitialWaitsItsDelayOnGameTimeAndTheRankRequestRealTime)
     PlaySeconds(30);
     AdController::instance->interstitialInterval = 0;
     world->Frames(2);  // the interstitial loads
-    ASSERT_TRUE(AdController::instance->interstitialAd->IsLoaded());
+    ASSERT_TRUE(AdController::instance->isInterstitialLoaded());
     gc->Complete(1);
     EXPECT_EQ(engine::Analytics::Count("ad_inter_level_end"), 0);
     engine::Time::SetTimeScale(0);

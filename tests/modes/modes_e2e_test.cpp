@@ -14,24 +14,29 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/shooter.h"
+#include "src/common/random_util.h"
 #include "src/modes/controller_3ptr.h"
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_perimeter.h"
-#include "src/modes/mini_court.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/mini_court.h"
 #include "src/modes/rack_stat_node.h"
 #include "src/modes/site_info.h"
 #include "src/shop/ad_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_script.h"
 #include "engine/platform/ads.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/input_injector.h"
+#include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_pointer_source.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +70,10 @@ protected:
                    shooter()->currentBall == f->ballInHand && !shooter()->isBallThrown;
         }, 400);
     }
-    // A throw by touch, released when the meter's error reaches `releaseAt` (0: a perfect aim; the
-    // edges miss; the figure releases the ball at its own moment when the touch is held on), then
-    // frames until the ball has its result. True when it scored.
+    // A throw by touch, released in the frame whose meter error lies nearest `releaseAt` (0: a
+    // perfect aim; the edges miss; the figure releases the ball at its own moment when the touch
+    // is held on), then frames until the ball has its result. True when it scored. The error
+    // moves by a whole step each frame, so the first frame past the value can be a "Good".
     bool Throw(float releaseAt) {
         if (!BallInHand()) {
             ADD_FAILURE() << "no ball in hand";
@@ -79,7 +85,12 @@ protected:
         Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
         const engine::Vector2 sky(540, 1700);  // above the hoop, away from every button
         input.TouchDown(0, sky);
-        game.PumpUntil([&] { return shooter()->aimMeter->Error() >= releaseAt || shooter()->isBallThrown; }, 120);
+        float last = shooter()->aimMeter->Error();
+        game.PumpUntil([&] {
+            const float err = shooter()->aimMeter->Error(), step = err - last;
+            last = err;
+            return (step > 0 && err >= releaseAt - step / 2) || shooter()->isBallThrown;
+        }, 120);
         input.TouchUp(0, sky);
         game.PumpUntil([&] { return results > 0; }, 900);
         Ball::OnGoal.Remove(this, "e2e");
@@ -123,6 +134,26 @@ protected:
         EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 60));
     }
 
+    // Plays tests/modes/<scene>_run.input as `swish --fast --seed 7 --enter <scene>` does: the
+    // app's frame counts (it enters the scene at about frame 34), 1 / the target frame rate per
+    // frame, real touches through the pointer source; then waits for the result panel.
+    void PlayCheckedInScript(const std::string& scene, int maxFrames) {
+        constexpr int64_t kAppEntryFrame = 34;
+        RandomUtil::Seed(7);
+        game.world().SetFrameDelta(0);
+        ASSERT_TRUE(game.EnterScene(scene));
+        gc = GameController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+        engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/" + scene + "_run.input");
+        const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+        for (auto& entry : script.entries) entry.frame += shift;
+        auto player = engine::InstallInputScript(std::move(script));
+        ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, maxFrames));
+        ASSERT_TRUE(game.PumpUntil([&] { return gc->completePanel->activeSelf(); }, 120))
+            << "state " << static_cast<int>(gc->gameState);
+    }
+
     LiveBoot game;
     engine::testing::InputInjector input;
     GameController* gc = nullptr;
@@ -151,6 +182,21 @@ TEST_F(ModeRun, AnArcadeGameFromTheStartThroughAGemReviveToTheResultAndHome) {
     ExpectResultAndGoHome();
 }
 
+// The checked-in script of a player's arcade game, its frames counted as in the app, which enters
+// the mode at about frame 34 and then runs at the game's own frame rate. Its pointer is the
+// mouse and the touches that Input reports.
+TEST_F(ModeRun, TheArcadeInputScriptReachesTheResultPanel) {
+    PlayCheckedInScript("gameArcade", 4400);
+    EXPECT_GT(gc->numShoot, 10);
+    EXPECT_GE(gc->numGoal, 1);
+    EXPECT_EQ(gc->reviveNum, 0);
+    EXPECT_EQ(gc->rackStatDatas.size(), static_cast<std::size_t>((gc->numShoot + 2) / 3)) << "a rack of three balls each";
+    EXPECT_EQ(game.ui().TextOf("/Canvas/CompletePanel/Frame/Score/Value"), std::to_string(gc->Score()));
+    for (const char* step : {"GameController.StartPlay", "ControllerArcade.Goal", "ControllerArcade.Fail",
+                             "ControllerArcade.GameOver", "ControllerArcade.GameEnd", "PanelComplete.Show"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
+}
+
 TEST_F(ModeRun, ATimeAttackGameToAnEmptyBarAndItsEnd) {
     Enter("gameTimeAttack");
     auto* mode = gc->GetComponent<ControllerTimeAttack>();
@@ -170,7 +216,7 @@ TEST_F(ModeRun, AFreeThrowGameRevivedByAnEarnedAdvertisement) {
     GameObject* revive = gc->completePanel->transform()->parent()->Find("RevivePanel")->gameObject();
     ASSERT_TRUE(MissUntilOffer(revive, 4));
     EXPECT_FALSE(game.ui().Find("/Canvas/RevivePanel/Frame/Chances")->activeSelf()) << "no limit, no count";
-    ASSERT_TRUE(game.PumpUntil([] { return AdController::isRewardedAdLoaded(); }, 60));
+    ASSERT_TRUE(game.PumpUntil([] { return AdController::instance->isRewardedAdLoaded(); }, 60));
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
     ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/ReviveAd"));
     ASSERT_TRUE(game.PumpUntil([&] { return gc->isPlaying; }, 60));
@@ -211,6 +257,21 @@ TEST_F(ModeRun, AThreePointContestFromItsRacksToTheResultPanel) {
     EXPECT_EQ(static_cast<std::size_t>(racks->childCount()), gc->rackStatDatas.size()) << "one row per rack";
     EXPECT_EQ(gc->rackStatDatas.front().ballDatas.size(), 5u) << "the first rack's five balls";
     ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, TheThreePointInputScriptPlaysEveryRackToTheResultPanel) {
+    PlayCheckedInScript("game3Ptr", 2600);
+    auto* mode = gc->GetComponent<Controller3Ptr>();
+    EXPECT_EQ(mode->_siteIdx, 4) << "the last rack was reached";
+    EXPECT_GT(mode->currentTimeCd, 0) << "the last ball ended the contest, not the clock";
+    EXPECT_EQ(gc->numShoot, 25);
+    EXPECT_GE(gc->numGoal, 1);
+    EXPECT_EQ(gc->rackStatDatas.size(), 5u);
+    EXPECT_EQ(game.ui().TextOf("/Canvas/CompletePanel/Frame/Score/Value"), std::to_string(gc->Score()));
+    for (const char* step : {"GameController.StartPlay", "Controller3Ptr.ChooseStart", "Controller3Ptr.OnPickBallGrab",
+                             "Controller3Ptr.NextBall site 4", "Controller3Ptr.AddScore", "Controller3Ptr.GameEnd 1",
+                             "PanelComplete.Show"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
 }
 
 TEST_F(ModeRun, ADistanceGameMovesOutWithItsGoalsUntilTheStockIsEmptyAndAGiveUp) {

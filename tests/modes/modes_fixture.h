@@ -22,6 +22,7 @@
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/mode_parts.h"
+#include "src/progression/challenge_controller.h"
 #include "src/shop/ad_controller.h"
 
 #include "engine/platform/ads.h"
@@ -97,6 +98,8 @@ protected:
         ev->AddComponent<EventController>();
         GameObject* ads = GameObject::Create("AdController");
         ads->AddComponent<AdController>();
+        GameObject* challenges = GameObject::Create("ChallengeController");
+        challenges->AddComponent<ChallengeController>();  // without a profile it draws no set
         engine::Instantiate("Services/UIController");
         world->Frame();  // the configuration reads its tables
         ASSERT_TRUE(config->finishedLoad) << world->log().Text();

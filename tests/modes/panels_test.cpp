@@ -279,7 +279,7 @@ TEST_F(ResultPanel, TheDoublingAdvertisementPaysTheGameGemsAtLeastOneOncePerEarn
         gc->expAdd = k.coinAdd * 100;
         gc->Complete(1);
         world->Frames(3);
-        ASSERT_TRUE(AdController::isRewardedAdLoaded());
+        ASSERT_TRUE(AdController::instance->isRewardedAdLoaded());
         const int64_t gems = DataPlayer::getInstance().NumGem();
         engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
         panel->TouchClaimAd();

@@ -59,7 +59,8 @@ TEST_F(SessionFixture, TheScriptSurfaceIsExactlyTheSessionsOperations) {
         "OnResInited", "Reconnect", "Signin", "OnSigninRet", "OnLoginRet", "Ping", "OnPingRet",
         "AddEventFromNonMainThread", "isClientConnected", "IsConnecting", "IsLoggedin", "NetSwitch",
         "VsSwitch", "VsItemSwitch", "EmojiSwitch", "VersionSatisfy", "MinVer", "Request",
-        "RegisterPushHandler", "RemovePushHandler", "RegisterPushHandlerLua", "InvalidateObj", "TimeReq",
+        "RegisterPushHandler", "RemovePushHandler", "RegisterPushHandlerLua", "RemovePushHandlerLua",
+        "InvalidateObj", "TimeReq",
         "OnTimeRet", "getDisconnectSeconds", "isSynced", "OnDisconnect", "OnReceive"};
     EXPECT_EQ(methods, want);
     EXPECT_TRUE(ci->fields.empty());
@@ -101,6 +102,28 @@ TEST_F(SessionFixture, ScriptsAddAndRemoveGameFormPushHandlers) {
     EXPECT_EQ(got.values[0].asInt(), 1);
     EXPECT_EQ(got.values[1].asString(), "a");
     EXPECT_TRUE(world.log().Contains("unhandled push message, protoName Bag.BagPush"));
+}
+
+// A script push handler registered twice runs once; removed, it runs no more.
+TEST_F(SessionFixture, AScriptPushHandlerRegisteredTwiceRunsOnceAndCanBeRemoved) {
+    Connect();
+    engine::LuaState lua;
+    ASSERT_TRUE(lua.Open(std::filesystem::absolute(world.dataDir())));
+    auto r = lua.DoString(R"(
+        heard = 0
+        function OnMatched(caller, body) heard = heard + 1 end
+        NetworkManagerC.instance:RegisterPushHandlerLua("VsMatch.MatchedPush", OnMatched, nil)
+        NetworkManagerC.instance:RegisterPushHandlerLua("VsMatch.MatchedPush", OnMatched, nil)
+    )");
+    ASSERT_TRUE(r.ok) << r.error;
+    Receive(ResponseFrame(0, "a", 3, "VsMatch.MatchedPush"));
+    Pass();
+    ASSERT_TRUE(lua.DoString("NetworkManagerC.instance:RemovePushHandlerLua('VsMatch.MatchedPush', OnMatched)").ok);
+    Receive(ResponseFrame(0, "b", 3, "VsMatch.MatchedPush"));
+    Pass();
+    auto got = lua.DoString("return heard");
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(got.values[0].asInt(), 1);
 }
 
 // The connect callback queues the sign-in; when that link drops before it was written, the

@@ -21,6 +21,7 @@
 #include "src/progression/all_star_rank_panel.h"
 #include "src/progression/booking_controller.h"
 #include "src/progression/button_all_star.h"
+#include "src/progression/login_reward_panel.h"
 #include "src/progression/rank_controller.h"
 #include "src/progression/rank_items.h"
 #include "src/progression/rank_practice_panel.h"
@@ -62,6 +63,9 @@ protected:
         const int32_t limit = OrvoGameConfig::instance->getStageLimit(static_cast<int32_t>(AllStarMode::PTR3));
         for (int32_t level = 1; level <= limit; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
         ASSERT_TRUE(Pump([] { return !engine::FindObjectOfType<ButtonAllStar>()->isLocked; }, 120));
+        // The day's login reward covers the home screen once signed in; out of the way.
+        ASSERT_TRUE(Pump([] { return LoginRewardPanel::instance.get() != nullptr; })) << world.log().Text();
+        engine::DestroyImmediate(LoginRewardPanel::instance->gameObject());
     }
     std::vector<devserver::RecordedRequest> Named(const std::string& name) {
         std::vector<devserver::RecordedRequest> out;

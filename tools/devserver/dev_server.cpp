@@ -1,5 +1,7 @@
 #include "tools/devserver/dev_server.h"
+#include "tools/devserver/game_login_reward.h"
 #include "tools/devserver/long_uri_server.h"
+#include "tools/devserver/game_vs.h"
 #include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
@@ -259,6 +261,14 @@ struct DevServer::Game {
     std::string Body(const std::shared_ptr<Conn>& c, const std::string& route, const std::string& req,
                      std::optional<int32_t> ret) {
         const int32_t r = ret.value_or(0);
+        GameRoute added;
+        {
+            std::lock_guard lock(owner.mutex_);
+            auto it = owner.gameRoutes_.find(route);
+            if (it != owner.gameRoutes_.end()) added = it->second;
+        }
+        if (added)
+            return added(GameCall{req, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), ret});
         if (route == "Login.Signin") {
         Login::SigninReq in;
             in.ParseFromString(req);
@@ -289,13 +299,6 @@ struct DevServer::Game {
         if (route == "Login.Time") {
             Login::TimeResp out;
             out.set_time(static_cast<uint64_t>(owner.options_.clock ? owner.options_.clock() : NowSeconds()));
-            return out.SerializeAsString();
-        }
-        if (route == "Login.LoginRewardQuery" || route == "Login.LoginReward") {
-            Login::LoginRewardResp out;
-            out.set_ret(r);
-            out.set_reward(10);
-            out.set_streak(1);
             return out.SerializeAsString();
         }
         if (route == "VsBattle.Result") {
@@ -332,6 +335,13 @@ struct DevServer::Game {
         auto knob = owner.TakeGameKnob(h.name());
         GameKnob k = knob.value_or(GameKnob{});
         std::string reply = Body(c, h.name(), body, k.ret);
+        std::vector<std::function<void(const GameCall&)>> after;
+        {
+            std::lock_guard lock(owner.mutex_);
+            if (auto it = owner.gameRouteObservers_.find(h.name()); it != owner.gameRouteObservers_.end()) after = it->second;
+        }
+        for (auto& fn : after)
+            fn(GameCall{body, c->uid, owner.options_.clock ? owner.options_.clock() : NowSeconds(), k.ret});
         owner.Record(std::move(rec));
         if (k.withhold) return;
 
@@ -423,6 +433,8 @@ bool DevServer::Start(Options options, std::string* error) {
     Stop();
     options_ = std::move(options);
     AddProgressionRoutes(*this);
+    AddVsRoutes(*this);
+    AddLoginRewardRoutes(*this);
 
     game_ = std::make_unique<Game>(*this);
     try {
@@ -445,10 +457,12 @@ bool DevServer::Start(Options options, std::string* error) {
         const std::string name = LastSegment(req.path);
         const auto query = OrderedQuery(web_->server.TakeLongTarget(req).value_or(req.target));
         std::map<std::string, std::string> params(query.begin(), query.end());
-        if (req.method == "POST" && params.empty() && !req.body.empty()) {
+        // A post's form fields join its query ("/snapshot?uid=" sends the profile as a form); a
+        // key in both keeps the query's value.
+        if (req.method == "POST" && !req.body.empty()) {
             httplib::Params form;
             httplib::detail::parse_query_text(req.body, form);
-            for (auto& [k, v] : form) params[k] = v;
+            for (auto& [k, v] : form) params.emplace(k, v);
         }
         if (req.path.starts_with(kControlPath)) {
             int status = 200;
@@ -559,9 +573,44 @@ void DevServer::ReleaseHeld() {
     released_.notify_all();
 }
 
+void DevServer::AfterGameRoute(const std::string& route, std::function<void(const GameCall&)> fn) {
+    std::lock_guard lock(mutex_);
+    gameRouteObservers_[route].push_back(std::move(fn));
+}
+
+void DevServer::RunAfter(double seconds, std::function<void()> fn) {
+    if (!game_) return;
+    ++delayed_;
+    auto timer = std::make_shared<asio::steady_timer>(game_->io, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
+    timer->async_wait([this, timer, fn = std::move(fn)](std::error_code) {
+        fn();
+        --delayed_;
+    });
+}
+
+void DevServer::PushAfter(double seconds, const std::string& name, const std::string& body, int64_t uid) {
+    RunAfter(seconds, [this, name, body, uid] {
+        if (!game_) return;
+        const std::string frame = game_->Frame(0, 3, name, body);
+        auto conns = game_->conns;
+        for (auto& c : conns)
+            if (c->uid != 0 && (uid == 0 || c->uid == uid)) game_->Write(c, frame);
+    });
+}
+
+std::shared_ptr<void>& DevServer::Extension(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return extensions_[key];
+}
+
 void DevServer::AddWebRoute(const std::string& name, WebRoute route) {
     std::lock_guard lock(mutex_);
     webRoutes_[name] = std::move(route);
+}
+
+void DevServer::AddGameRoute(const std::string& route, GameRoute fn) {
+    std::lock_guard lock(mutex_);
+    gameRoutes_[route] = std::move(fn);
 }
 
 void DevServer::SetGameRefusing(bool on) {

@@ -85,6 +85,18 @@ struct WebCall {
 };
 using WebRoute = std::function<std::string(const WebCall&)>;
 
+// A game-server route added from a file of its own (game_*.cpp): the protobuf body of the reply
+// to one request. `uid` is the link's signed-in player (0 before the sign-in), `now` the server
+// clock, `ret` the "ret" a knob forces (the route then answers with it and changes nothing).
+// Called on the server's io thread.
+struct GameCall {
+    const std::string& body;
+    int64_t uid;
+    int64_t now;
+    std::optional<int32_t> ret;
+};
+using GameRoute = std::function<std::string(const GameCall&)>;
+
 struct Options {
     std::string host = "127.0.0.1";
     int webPort = 0;   // 0: any free port
@@ -142,12 +154,26 @@ public:
     // Sends a push frame to every signed-in connection (uid 0) or to that player's. Returns how
     // many connections it went to.
     int Push(const std::string& name, const std::string& body, uint64_t pushId = 0, int64_t uid = 0);
+    // From any thread, the game server's own included: sends a push to that player (0: every
+    // signed-in link) `seconds` later, without waiting. A push sent from a route goes out after
+    // the route's reply.
+    void PushAfter(double seconds, const std::string& name, const std::string& body, int64_t uid);
     // Writes raw bytes to every open connection (tests of the frame reader).
     int SendRaw(const std::string& bytes);
 
     // ---- routes ----
     // Routes of later files, matched by the last path segment before the built-in ones.
     void AddWebRoute(const std::string& name, WebRoute route);
+    // Game-server routes of later files, matched before the built-in ones.
+    void AddGameRoute(const std::string& route, GameRoute fn);
+    // Runs fn after every answer of that route (the built-in one or an added one), on the io
+    // thread; pushes it sends through PushAfter go out after the answer.
+    void AfterGameRoute(const std::string& route, std::function<void(const GameCall&)> fn);
+    // Runs fn on the game server's io thread `seconds` later (from any thread, without waiting).
+    void RunAfter(double seconds, std::function<void()> fn);
+    // State that a route file keeps with this server, made empty on first use and kept until
+    // the server is destroyed.
+    std::shared_ptr<void>& Extension(const std::string& key);
 
     // ---- records ----
     std::vector<RecordedRequest> Requests() const;
@@ -197,6 +223,9 @@ private:
     std::atomic<uint64_t> gameIn_{0}, gameOut_{0};
     std::atomic<int> webBusy_{0}, delayed_{0};
     std::map<std::string, WebRoute> webRoutes_;
+    std::map<std::string, GameRoute> gameRoutes_;
+    std::map<std::string, std::shared_ptr<void>> extensions_;
+    std::map<std::string, std::vector<std::function<void(const GameCall&)>>> gameRouteObservers_;
     std::condition_variable released_;
     uint64_t releaseGen_ = 0;
     std::atomic<int> held_{0};

@@ -6,4 +6,6 @@ function Game.OnInitOK()
     LoadingCtrl.Hide()
 end
 
+require "Logic.LoginReward"
+
 Util.Log("Logic/Game")

@@ -12,3 +12,7 @@ Util.Log("Logic/Load")
 
 -- The loading screen follows the start-up through the bus.
 LoadingCtrl.Register(NotificationCenter.getInstance())
+
+-- Versus match-making and results.
+require "Logic.VsCtrl"
+VsCtrl.Init()

@@ -1,0 +1,246 @@
+#include "src/gamevs/register.h"
+
+#include "src/gamevs/ai_agent_arcade.h"
+#include "src/gamevs/controller_vs_arcade.h"
+#include "src/gamevs/controller_vs_arcade_player.h"
+#include "src/gamevs/controller_vs_player.h"
+#include "src/gamevs/game_vs_controller.h"
+#include "src/gamevs/panel_vs_complete.h"
+#include "src/gamevs/vs_agent_shooter.h"
+#include "src/gamevs/vs_controller.h"
+#include "src/gamevs/vs_emoji.h"
+#include "src/gamevs/vs_hud.h"
+#include "src/gamevs/vs_items.h"
+#include "src/gamevs/vs_panels.h"
+#include "src/gamevs/vs_player_data.h"
+#include "src/game/ball.h"
+#include "src/game/shooter.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/meta.h"
+#include "engine/ui/graphic.h"
+
+#include "proto/profile.pb.h"
+#include "proto/vsmatch.pb.h"
+
+namespace swish {
+
+void VsPlayerData::Reflect(engine::ClassBuilder<VsPlayerData>& c) {
+    using D = VsPlayerData;
+    c.field("Uid", &D::Uid)
+        .field("nickname", &D::nickname)
+        .field("avatarId", &D::avatarId)
+        .field("playerId", &D::playerId)
+        .field("poleId", &D::poleId)
+        .field("ballIds", &D::ballIds)
+        .field("poleColor", &D::poleColor)
+        .property("Exp", &D::Exp, &D::SetExp)
+        .field("level", &D::level)
+        .field("trophy", &D::trophy)
+        .field("winingPower", &D::winingPower)
+        .field("emojiPower", &D::emojiPower)
+        .field("itemPower", &D::itemPower)
+        .property("playerDresses", &D::PlayerDresses, &D::SetPlayerDresses)
+        .property("BallIds", +[](D& d) { return d.BallIds(); })
+        .method("SetPlayerDress", &D::SetPlayerDress)
+        .constant("MAX_WIN_POWER", engine::Value(D::MAX_WIN_POWER));
+}
+
+void VsPlayerResult::Reflect(engine::ClassBuilder<VsPlayerResult>& c) {
+    c.field("uid", &VsPlayerResult::uid)
+        .field("score", &VsPlayerResult::score)
+        .field("shoot", &VsPlayerResult::shoot)
+        .field("goal", &VsPlayerResult::goal)
+        .field("remain", &VsPlayerResult::remain);
+}
+
+void VsRecordPlayer::Reflect(engine::ClassBuilder<VsRecordPlayer>& c) {
+    c.field("uid", &VsRecordPlayer::uid)
+        .field("uname", &VsRecordPlayer::uname)
+        .field("avatarId", &VsRecordPlayer::avatarId)
+        .field("exp", &VsRecordPlayer::exp)
+        .field("score", &VsRecordPlayer::score)
+        .field("money", &VsRecordPlayer::money);
+}
+
+void VsRecordData::Reflect(engine::ClassBuilder<VsRecordData>& c) {
+    c.field("level", &VsRecordData::level).field("time", &VsRecordData::time).field("players", &VsRecordData::players);
+}
+
+void GameVsController::Reflect(engine::ClassBuilder<GameVsController>& c) {
+    using G = GameVsController;
+    c.base<engine::Component>()
+        .staticField("instance", &G::instance)
+        .field("gameState", &G::gameState)
+        .field("isPlaying", &G::isPlaying)
+        .field("levelCode", &G::levelCode)
+        .field("isSync", &G::isSync)
+        .field("unSyncIdx", &G::unSyncIdx)
+        .field("SyncIdxReq", &G::SyncIdxReq)
+        .field("playerMe", &G::playerMe)
+        .field("shooter", &G::localShooter)
+        .field("comboGoals", &G::comboGoals)
+        .field("clearBallNum", &G::clearBallNum)
+        .field("Score", &G::Score)
+        .field("isNormalPlay", &G::isNormalPlay)
+        .field("showAdDelayMs", &G::showAdDelayMs)
+        .field("matchExp", &G::matchExp)
+        .field("Gem", &G::Gem)
+        .field("Coin", &G::Coin)
+        .field("Replay", &G::Replay)
+        .field("sceneObj", &G::sceneObj)
+        .field("opNode", &G::opNode)
+        .field("pausePanel", &G::pausePanel)
+        .field("shopPanel", &G::shopPanel)
+        .field("completePanel", &G::completePanel)
+        .field("connPanel", &G::connPanel)
+        .field("tipQuitedGame", &G::tipQuitedGame)
+        .field("emojiDialog", &G::emojiDialog)
+        .field("itemsNode", &G::itemsNode)
+        .field("goalEffect", &G::goalEffect)
+        .field("maxHeightTxt", &G::maxHeightTxt)
+        .field("winParticle", &G::winParticle)
+        .field("canvasNoBlock", &G::canvasNoBlock)
+        .field("guideHand", &G::guideHand)
+        .field("otherPlayersInfo", &G::otherPlayersInfo)
+        .property("VsLevel", &G::VsLevel)
+        .property("StakePrice", +[](G& g) { return g.vsLevelCfg.price; })
+        .property("GameTime", &G::GameTime)
+        .property("IsConnected", &G::IsConnected)
+        .property("Shooters", +[](G& g) { return g.shooters(); })
+        .method("canShoot", &G::canShoot)
+        .method("getPole", &G::getPole)
+        .method("getVsPlayer", &G::getVsPlayerCtrl)
+        .method("getOtherPlayerData", +[](G* g, int64_t uid) {
+            const VsPlayerData* d = g->getOtherPlayerData(uid);
+            return d ? engine::ToValue(*d) : engine::Value();
+        })
+        .method("getOtherPlayers", +[](G* g) { return g->getOtherPlayers(); })
+        .method("getRing", &G::getRing)
+        .method("getCurrentBall", &G::getCurrentBall)
+        .method("GetUsedItem", &G::GetUsedItem)
+        .method("isStateInGame", &G::isStateInGame)
+        .method("isPaused", &G::isPaused)
+        .method("isGameOver", &G::isGameOver)
+        .method("getComboGoals", &G::getComboGoals)
+        .method("AddShooter", &G::AddShooter)
+        .method("addVsPlayer", &G::addVsPlayer)
+        .method("UseItem", &G::UseItemOn)      // (itemId, targetUid): the item bar's request
+        .method("AddUsedItem", &G::UseItem)    // (uid, itemId): counts an item for uid
+        .method("StartPlay", &G::StartPlay)
+        .method("GameOver", &G::GameOver)
+        .method("SetTutorialPause", &G::SetTutorialPause)
+        .method("Simulate", &G::Simulate)
+        .method("OnResync", &G::OnResync)
+        .method("LostConnect", &G::LostConnect)
+        .method("ReplaceEnv", &G::ReplaceEnv)
+        .method("ReplacePole", &G::ReplacePole)
+        .method("ChangePoleColor", &G::ChangePoleColor)
+        .method("ChangeDress", &G::ChangeDress)
+        .method("switchMaxHeightUI", &G::switchMaxHeightUI)
+        .method("Complete", &G::Complete)
+        .method("OnResultRespReceive", &G::OnResultRespReceive)
+        .method("OnPushResult", &G::OnPushResult)
+        .method("TryShowInterstitial", &G::TryShowInterstitial)
+        .method("CheckInterstitial", &G::CheckInterstitial)
+        .method("togglePause", &G::togglePause)
+        .method("quitEarly", &G::quitEarly)
+        .method("ConfirmQuitEarly", &G::ConfirmQuitEarly)
+        .method("ForceQuit", &G::ForceQuit)
+        .method("toggleShop", &G::toggleShop)
+        .event("OnReplacePole", &G::OnReplacePole)
+        .event("OnSimulateTimeSpan", &G::OnSimulateTimeSpan)
+        .event("OnQuitEarly", &G::OnQuitEarly)
+        .event("OnOpponentQuitEarly", &G::OnOpponentQuitEarly)
+        .event("OnCalExp", &G::OnCalExp);
+}
+
+void ControllerVsArcade::Reflect(engine::ClassBuilder<ControllerVsArcade>& c) {
+    using A = ControllerVsArcade;
+    c.base<engine::Component>()
+        .staticField("instance", &A::instance)
+        .field("startPanel", &A::startPanel)
+        .field("itemsOpNode", &A::itemsOpNode)
+        .field("vsItemIds", &A::vsItemIds)
+        .field("bonusRingClearCombo", &A::bonusRingClearCombo)
+        .field("bonusAimCombo", &A::bonusAimCombo)
+        .field("bonusAimMinShootNum", &A::bonusAimMinShootNum)
+        .field("bonusRingThrowsLimit", &A::bonusRingThrowsLimit)
+        .field("bonusAimThrowsLimit", &A::bonusAimThrowsLimit)
+        .field("maxRoundNums", &A::maxRoundNums)
+        .field("maxRound", &A::maxRound)
+        .field("roundTxt", &A::roundTxt)
+        .field("maxRoundTxt", &A::maxRoundTxt)
+        .field("scoresBlock", &A::scoresBlock)
+        .field("scoresPk", &A::scoresPk)
+        .field("tipUsedAllBalls", &A::tipUsedAllBalls)
+        .field("otherPlayersInfo", &A::otherPlayersInfo)
+        .field("playerMe", &A::playerMe)
+        .field("playerPrefab", &A::playerPrefab)
+        .field("poleOffsetArr", &A::poleOffsetArr)
+        .field("roundIdx", &A::roundIdx)
+        .field("roundTimeLimit", &A::roundTimeLimit).unit("seconds")
+        .field("roundStartTime", &A::roundStartTime)
+        .field("roundElapsedTime", &A::roundElapsedTime)
+        .field("cdImage", &A::cdImage)
+        .field("ballSeqPosArr", &A::ballSeqPosArr)
+        .field("ticTimer", &A::ticTimer)
+        .property("StartBallsCount", &A::StartBallsCount)
+        .property("ItemNumLimit", &A::ItemNumLimit)
+        .method("getPlayerCtrl", &A::getPlayerCtrl)
+        .method("getOpponent", &A::getOpponent)
+        .method("getBallSeqPos", &A::getBallSeqPos)
+        .method("GenRandomPosForBall", &A::GenRandomPosForBall)
+        .method("BallComplete", &A::BallComplete)
+        .method("NextRound", &A::NextRound)
+        .method("GameOver", &A::GameOver)
+        .method("QuitEarly", &A::QuitEarly)
+        .method("CalExp", +[](A* a) { return a->CalExp(); })
+        .method("isWin", &A::isWin)
+        .method("OnReplacePole", &A::OnReplacePole)
+        .method("MsgUseItem", &A::MsgUseItem)
+        .method("ResetPlayersData", &A::ResetPlayersData)
+        .method("ShowStartPanel", &A::ShowStartPanel)
+        .method("HideStartPanel", &A::HideStartPanel)
+        .event("OnGameBegan", &A::OnGameBegan)
+        .event("OnShootThrown", &A::OnShootThrown)
+        .event("OnShootResult", &A::OnShootResult);
+}
+
+void RegisterGameVsTypes() {
+    // The scripts encode and decode the match-making messages by name: keep their schema linked.
+    (void)VsMatch::MatchReq::descriptor();
+    (void)Profile::CoinPush::descriptor();
+    using S = GameVsController::State;
+    engine::RegisterEnum<S>("GameVsController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
+                                                        {"Complete", S::Complete}, {"StartUp", S::StartUp},
+                                                        {"ForceQuit", S::ForceQuit}});
+    engine::RegisterClass<VsPlayerData>("VsPlayerData");
+    engine::RegisterClass<VsPlayerResult>("VsPlayerResult");
+    engine::RegisterClass<VsRecordPlayer>("VsRecordPlayer");
+    engine::RegisterClass<VsRecordData>("VsRecordData");
+    engine::RegisterComponent<VsController>("VsController");
+    engine::RegisterComponent<GameVsController>("GameVsController");
+    engine::RegisterComponent<PauseVsPanel>("PauseVsPanel");
+    engine::RegisterComponent<ConnErrPanel>("ConnErrPanel");
+    engine::RegisterComponent<VsAgentShooter>("VsAgentShooter");
+    engine::RegisterComponent<ControllerVsPlayer>("ControllerVsPlayer");
+    engine::RegisterComponent<ControllerVsArcadePlayer>("ControllerVsArcadePlayer");
+    engine::RegisterComponent<ControllerVsArcade>("ControllerVsArcade");
+    engine::RegisterComponent<AIAgentArcarde>("AIAgentArcarde");
+    engine::RegisterComponent<VsPlayerInfo>("VsPlayerInfo");
+    engine::RegisterComponent<VsPlayerInfoArcade>("VsPlayerInfoArcade");
+    engine::RegisterComponent<VsScoresPk>("VsScoresPk");
+    engine::RegisterComponent<VsScoreBlock>("VsScoreBlock");
+    engine::RegisterComponent<VsScoresBlock>("VsScoresBlock");
+    engine::RegisterComponent<EmojiIcon>("EmojiIcon");
+    engine::RegisterComponent<EmojiList>("EmojiList");
+    engine::RegisterComponent<EmojiDialog>("EmojiDialog");
+    engine::RegisterComponent<VsItemNode>("VsItemNode");
+    engine::RegisterComponent<VsItemsNode>("VsItemsNode");
+    engine::RegisterComponent<VsItemToUse>("VsItemToUse");
+    engine::RegisterComponent<VsBonusBall>("VsBonusBall");
+    engine::RegisterComponent<PanelVsComplete>("PanelVsComplete");
+}
+
+}  // namespace swish

@@ -1,0 +1,48 @@
+#pragma once
+// The versus routes of the development game server: match-making ("VsMatch.Match", the push
+// "VsMatch.MatchedPush", "VsBattle.Cancel"), per-uid coins and trophies, and the match result
+// ("VsBattle.Result" decides from the final report; "Profile.CoinPush" follows it and every
+// "Login.Login"). Knobs make the result push come with the reply or an opponent quit.
+#include "tools/devserver/dev_server.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace swish::devserver {
+
+struct VsOpponentSpec {
+    int32_t winingPower = 500;
+    int32_t emojiPower = 100;
+    int32_t itemPower = 100;
+};
+
+// What the versus routes do; change through VsSettings (any thread, before or during a run).
+struct VsOptions {
+    int64_t startCoins = 1000;             // every uid's coins before its first match
+    std::vector<int32_t> prices = {100, 500, 2000, 5000, 20000};  // stakes of levels 1.. (VsLevelsData)
+    std::vector<int32_t> modes = {9701};   // versus modes that can be matched
+    double matchDelaySeconds = 2;          // from "VsMatch.Match" to "VsMatch.MatchedPush"
+    std::vector<VsOpponentSpec> opponents = {VsOpponentSpec{}};  // one opponent per entry
+    bool resultPushWithReply = false;      // a type-0 "VsBattle.ResultPush" follows the Result reply
+    int quitPushAfterReports = 0;          // > 0: a type-1 push after that many round reports
+};
+
+// The state of one player as the versus routes keep it.
+struct VsPlayerState {
+    int64_t coins = 0;
+    int32_t trophy = 0;
+    int32_t mode = 0, level = 0;  // of the last match found
+    bool searching = false;
+    int reports = 0;              // round reports of the running match
+    int32_t lastWin = 0;          // of the last decided match
+};
+
+// Adds the routes to the server (called by DevServer::Start).
+void AddVsRoutes(DevServer& server);
+// The settings of the server's versus routes (made with the server's first Start).
+VsOptions& VsSettings(DevServer& server);
+// A copy of one player's versus state (a fresh player's when none yet).
+VsPlayerState VsPlayer(DevServer& server, int64_t uid);
+
+}  // namespace swish::devserver
