@@ -289,6 +289,26 @@ TEST_F(ThreePoint, AGrabWithTheRackEmptyIsLoggedAndIgnored) {
     EXPECT_EQ(gc->gameState, State::InGame);
 }
 
+TEST_F(ThreePoint, TheCountdownShowsMinutesFromSixtySecondsAndSixtiethsBelow) {
+    Load();
+    auto* clock = mode->timeCdBlock->GetComponent<swish::TimeCdBlock>();
+    ASSERT_NE(clock, nullptr);
+    struct Case {
+        float seconds;
+        const char *first, *second;
+        bool comma;
+    };
+    for (const Case& c : {Case{71, "01", "11", true}, Case{60, "01", "00", true}, Case{59.5f, "59", "30", false},
+                          Case{9.25f, "09", "15", false}, Case{-2, "00", "00", false}}) {
+        clock->SetSecond(c.seconds);
+        EXPECT_EQ(clock->textMinute->text, c.first) << c.seconds;
+        EXPECT_EQ(clock->textSecond->text, c.second) << c.seconds;
+        EXPECT_EQ(clock->nodeComma->activeSelf(), c.comma) << c.seconds;
+        EXPECT_EQ(clock->nodeDot->activeSelf(), !c.comma) << c.seconds;
+    }
+    EXPECT_EQ(mode->timeCdBlock->GetComponent<swish::TimeCdBlock>()->remainTime, 0);
+}
+
 TEST_F(ThreePoint, AQuitFromThePauseEndsWithStarZeroOnce) {
     Load();
     ASSERT_NE(Served(), nullptr);
@@ -341,6 +361,13 @@ TEST_F(AllStarThreePoint, TheRowExistsFromCreationTheCourtFollowsTheLeagueAndThe
     EXPECT_TRUE(star->startPanel->activeSelf());
     gc->StartPlay();
     ASSERT_EQ(gc->ballHolders.size(), 5u) << "the racks stand at the replaced pole's ring";
+}
+
+TEST_F(AllStarThreePoint, ALeagueBelowEveryCourtLeavesTheCourtAsItIs) {
+    league->playLeagueLevel = 0;
+    Load("allstarPtr3");
+    EXPECT_FALSE(world->log().Contains("GameController.ReplaceEnv")) << "no court's league is reached";
+    EXPECT_EQ(gc->pole->name(), "pole_4") << "the pole is 4 whatever the league";
 }
 
 TEST_F(AllStarThreePoint, TheEndWritesStageOneTheScoreAndBonusZeroAndShowsTheLeagueBoardOnce) {
