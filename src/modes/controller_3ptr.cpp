@@ -62,21 +62,11 @@ void Controller3Ptr::OnEnable() { Subscribe(true); }
 void Controller3Ptr::OnDisable() { Subscribe(false); }
 
 void Controller3Ptr::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &Controller3Ptr::Goal);
-        Ball::OnFail.Add(this, &Controller3Ptr::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &Controller3Ptr::Goal);
-        Ball::OnFail.Remove(this, &Controller3Ptr::Fail);
-    }
+    Hook(Ball::OnGoal, this, &Controller3Ptr::Goal, on);
+    Hook(Ball::OnFail, this, &Controller3Ptr::Fail, on);
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &Controller3Ptr::OnBallAdd);
-            s->_OnThrowBall.Add(this, &Controller3Ptr::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &Controller3Ptr::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &Controller3Ptr::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &Controller3Ptr::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &Controller3Ptr::OnThrowBall, on);
     }
 }
 

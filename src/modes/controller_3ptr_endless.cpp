@@ -68,21 +68,11 @@ void Controller3PtrEndless::OnDisable() { Subscribe(false); }
 void Controller3PtrEndless::OnDestroy() { revive.ad.Detach(this); }
 
 void Controller3PtrEndless::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &Controller3PtrEndless::Goal);
-        Ball::OnFail.Add(this, &Controller3PtrEndless::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &Controller3PtrEndless::Goal);
-        Ball::OnFail.Remove(this, &Controller3PtrEndless::Fail);
-    }
+    Hook(Ball::OnGoal, this, &Controller3PtrEndless::Goal, on);
+    Hook(Ball::OnFail, this, &Controller3PtrEndless::Fail, on);
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &Controller3PtrEndless::OnBallAdd);
-            s->_OnThrowBall.Add(this, &Controller3PtrEndless::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &Controller3PtrEndless::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &Controller3PtrEndless::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &Controller3PtrEndless::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &Controller3PtrEndless::OnThrowBall, on);
     }
 }
 

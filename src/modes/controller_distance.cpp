@@ -44,13 +44,8 @@ void ControllerDistance::OnDisable() { Subscribe(false); }
 void ControllerDistance::OnDestroy() { revive.ad.Detach(this); }
 
 void ControllerDistance::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &ControllerDistance::Goal);
-        Ball::OnFail.Add(this, &ControllerDistance::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &ControllerDistance::Goal);
-        Ball::OnFail.Remove(this, &ControllerDistance::Fail);
-    }
+    Hook(Ball::OnGoal, this, &ControllerDistance::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerDistance::Fail, on);
 }
 
 void ControllerDistance::Start() {

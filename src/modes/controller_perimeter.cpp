@@ -67,21 +67,11 @@ void ControllerPerimeter::OnDisable() { Subscribe(false); }
 void ControllerPerimeter::OnDestroy() { revive.ad.Detach(this); }
 
 void ControllerPerimeter::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &ControllerPerimeter::Goal);
-        Ball::OnFail.Add(this, &ControllerPerimeter::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &ControllerPerimeter::Goal);
-        Ball::OnFail.Remove(this, &ControllerPerimeter::Fail);
-    }
+    Hook(Ball::OnGoal, this, &ControllerPerimeter::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerPerimeter::Fail, on);
     if (Shooter* s = shooter.get()) {
-        if (on) {
-            s->_OnAddBall.Add(this, &ControllerPerimeter::OnBallAdd);
-            s->_OnThrowBall.Add(this, &ControllerPerimeter::OnThrowBall);
-        } else {
-            s->_OnAddBall.Remove(this, &ControllerPerimeter::OnBallAdd);
-            s->_OnThrowBall.Remove(this, &ControllerPerimeter::OnThrowBall);
-        }
+        Hook(s->_OnAddBall, this, &ControllerPerimeter::OnBallAdd, on);
+        Hook(s->_OnThrowBall, this, &ControllerPerimeter::OnThrowBall, on);
     }
 }
 

@@ -64,17 +64,9 @@ void ControllerReverse::OnDisable() { Subscribe(false); }
 void ControllerReverse::OnDestroy() { revive.ad.Detach(this); }
 
 void ControllerReverse::Subscribe(bool on) {
-    if (on) {
-        Ball::OnGoal.Add(this, &ControllerReverse::Goal);
-        Ball::OnFail.Add(this, &ControllerReverse::Fail);
-    } else {
-        Ball::OnGoal.Remove(this, &ControllerReverse::Goal);
-        Ball::OnFail.Remove(this, &ControllerReverse::Fail);
-    }
-    if (GameController* gc = gc_.get()) {
-        if (on) gc->OnPoleReplace.Add(this, &ControllerReverse::OnPoleReplace);
-        else gc->OnPoleReplace.Remove(this, &ControllerReverse::OnPoleReplace);
-    }
+    Hook(Ball::OnGoal, this, &ControllerReverse::Goal, on);
+    Hook(Ball::OnFail, this, &ControllerReverse::Fail, on);
+    if (GameController* gc = gc_.get()) Hook(gc->OnPoleReplace, this, &ControllerReverse::OnPoleReplace, on);
 }
 
 // No camera framing; the revive panel is laid out hidden in the scene.
