@@ -206,6 +206,7 @@ void Controller3Ptr::SpawnBall() {
 
 void Controller3Ptr::OnPickBallGrab(const GenericDictionary&) {
     engine::Log::Info("Controller3Ptr.OnPickBallGrab");
+    if (ended_) return;  // a pick still under way when the clock ended the game
     GameController* g = gc();
     const LevelDataPos* site = CurrentSite();
     if (!g || !site || _siteIdx >= static_cast<int32_t>(g->ballHolders.size())) {

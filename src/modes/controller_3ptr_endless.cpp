@@ -299,7 +299,7 @@ void Controller3PtrEndless::HitNewRecord() {
 void Controller3PtrEndless::UpdateBallsCount() {
     if (engine::Text* t = ballsCountTxt.get()) t->text = std::to_string(currentBallsCount);
     if (gc_) gc_->numRemain = currentBallsCount;
-    if (currentBallsCount <= 0 && gc_ && gc_->isPlaying) GameOver();
+    if (currentBallsCount <= 0) GameOver();
 }
 
 void Controller3PtrEndless::GameOver() {
