@@ -84,7 +84,8 @@ Image ArrowIcon(int size);  // a chevron pointing right
 Image GridIcon(int size);
 Image PlayIcon(int size);
 Image CloseIcon(int size);
-Image DunkIcon(int size);
+Image DunkIcon(int size);  // a ball with its seams (also the site panel's ball picture)
+Image MoneyBallIcon(int size);  // the ball inside a ring: a rack's money ball
 Image PinIcon(int size);    // points down
 Image GemIcon(int size);    // the gem currency's stone
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.

@@ -117,6 +117,18 @@ Image DunkIcon(int size) {
 }
 
 // A map pin pointing down at the city.
+// The money ball of a rack: the ball with its seams inside a ring.
+Image MoneyBallIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double inner = Circle(x, y, 0.5, 0.5, 0.31);
+        double seams = std::min(Stroke(x, y, 0.19, 0.5, 0.81, 0.5, 0.035), Stroke(x, y, 0.5, 0.19, 0.5, 0.81, 0.035));
+        seams = std::min(seams, std::abs(Circle(x, y, 0.15, 0.5, 0.26)) - 0.017);
+        seams = std::min(seams, std::abs(Circle(x, y, 0.85, 0.5, 0.26)) - 0.017);
+        const double ring = std::abs(Circle(x, y, 0.5, 0.5, 0.43)) - 0.04;
+        return std::min(std::max(inner, -seams), ring);
+    });
+}
+
 Image PinIcon(int size) {
     return Draw(size, [](double x, double y) {
         const double head = Circle(x, y, 0.5, 0.62, 0.27);

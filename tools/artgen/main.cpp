@@ -6,7 +6,8 @@
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
 // Sprites/ui/textures/gem.png (white: the UI tints it); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
-// (Sprites/levels/textures/) and the city pictures (Sprites/city/textures/).
+// (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
+// ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them).
 #include "artgen.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "Sprites/ui/textures", ec);
     std::filesystem::create_directories(root / "Sprites/levels/textures", ec);
     std::filesystem::create_directories(root / "Sprites/city/textures", ec);
+    std::filesystem::create_directories(root / "ball/textures", ec);
     // The rim's tube is drawn a little thicker than the collider's 1 cm, so it reads at a
     // distance; the ring radius is the collider's.
     bool ok = artgen::RimMesh(0.2386, 0.013).Write(root / "Meshes/rim.mesh");
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     ok = artgen::CloseIcon(96).WritePng(icons / "close.png") && ok;
     ok = artgen::DunkIcon(96).WritePng(icons / "dunk.png") && ok;
     ok = artgen::PinIcon(96).WritePng(icons / "pin.png") && ok;
+    ok = artgen::DunkIcon(96).WritePng(root / "ball/textures/ball.png") && ok;
+    ok = artgen::MoneyBallIcon(96).WritePng(root / "ball/textures/money_ball.png") && ok;
     ok = artgen::RoundPanel(64, 0.3).WritePng(icons / "round_panel.png") && ok;
     for (const char* prefab : {"env_harbor", "env_bridge", "env_dunes", "env_neon", "env_coral"})
         ok = artgen::CityPicture(prefab, 320, 200).WritePng(root / "Sprites/city/textures" / (std::string(prefab) + ".png")) && ok;
