@@ -27,13 +27,13 @@ public:
     engine::Vector3 newBallPosition;              // where the next ball is placed (world, m)
     bool isBallThrown = false;                    // the current ball has been launched
     int32_t aimDotsNum = 30;                      // dots of the predicted path
+    bool needBall = false;                        // a ball was asked for and is not yet placed
 
     // The next ball is placed at newBallPosition on the next update (by the thrower to come).
     void spawnBall() {
         engine::Log::Info("ReverseShooter.spawnBall at {0}", newBallPosition);
-        ++spawnRequests_;
+        needBall = true;
     }
-    int32_t spawnRequests() const { return spawnRequests_; }
 
     static void Reflect(engine::ClassBuilder<ReverseShooter>& c) {
         c.base<engine::Component>()
@@ -43,11 +43,9 @@ public:
             .field("newBallPosition", &ReverseShooter::newBallPosition)
             .field("isBallThrown", &ReverseShooter::isBallThrown)
             .field("aimDotsNum", &ReverseShooter::aimDotsNum)
+            .field("needBall", &ReverseShooter::needBall)
             .method("spawnBall", &ReverseShooter::spawnBall);
     }
-
-private:
-    int32_t spawnRequests_ = 0;
 };
 
 }  // namespace swish

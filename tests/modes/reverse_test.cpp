@@ -49,11 +49,13 @@ protected:
 };
 
 TEST_F(Reverse, TheFirstBallIsAskedForAtTheStartAndEveryJudgementAsksForTheNext) {
-    EXPECT_EQ(thrower->spawnRequests(), 1);
+    EXPECT_TRUE(thrower->needBall || thrower->currentBall) << "asked for (or already placed) at the start";
     EXPECT_EQ(mode->currentBallsCount, 7);
-    Catch(true);
-    Catch(false);
-    EXPECT_EQ(thrower->spawnRequests(), 3);
+    for (bool goal : {true, false}) {
+        thrower->needBall = false;
+        Catch(goal);
+        EXPECT_TRUE(thrower->needBall) << "after a " << (goal ? "goal" : "miss");
+    }
     EXPECT_EQ(mode->currentBallsCount, 6);
     EXPECT_EQ(gc->numGoal, 0) << "the scene controller's counters do not follow the reverse thrower";
     EXPECT_EQ(gc->numShoot, 0);
