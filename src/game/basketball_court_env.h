@@ -1,11 +1,17 @@
 #pragma once
-// BasketballCourtEnv: the court environment a scene plays on. Partly built: only its play mode,
-// which the single-player scene controller sets when it replaces the court; the court issue adds
-// the object sets each mode shows.
+// BasketballCourtEnv: the court environment template a scene places (tag "env"). It carries three
+// sets of decoration objects, one per play mode, and shows exactly the set of its mode (Common
+// does not add to the others).
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
+#include "engine/core/object.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
 
 namespace swish {
 
@@ -13,13 +19,15 @@ class BasketballCourtEnv : public engine::Component {
 public:
     enum class EnvPlayMode : int32_t { Common = 0, Game = 1, Allstar = 2 };
 
-    EnvPlayMode playMode = EnvPlayMode::Common;
+    EnvPlayMode playMode = EnvPlayMode::Common;  // stored in the template
+    std::vector<engine::Ref<engine::GameObject>> commonObjs, gameObjs, allstarObjs;
 
-    void SetPlayMode(EnvPlayMode mode) { playMode = mode; }
+    // Applies a different mode; the mode already set changes nothing.
+    void SetPlayMode(EnvPlayMode mode);
+    void UpdatePlayMode();
 
-    static void Reflect(engine::ClassBuilder<BasketballCourtEnv>& c) {
-        c.base<engine::Component>().field("playMode", &BasketballCourtEnv::playMode).method("SetPlayMode", &BasketballCourtEnv::SetPlayMode);
-    }
+    void Awake() override { UpdatePlayMode(); }
+    static void Reflect(engine::ClassBuilder<BasketballCourtEnv>& c);
 };
 
 }  // namespace swish

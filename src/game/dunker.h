@@ -1,19 +1,21 @@
 #pragma once
-// Dunker: the dunk mechanic (the component of the scene object "Dunker"). Partly built: only what
-// the single-player scene controller reads and writes so far (ring and net, the ball in play,
-// the ball template, the add-ball event and whether a dunk is being replayed); the dunk issue
-// builds the mechanic itself.
+// Dunker: the thrower of dunks (dunk contest, dunk mini-game, campaign dunk levels). Partly built:
+// only what the game camera and the single-player scene controller read and set of it so far
+// (the ring and its net, the ball of the current dunk, the next ball's template, the hand-out
+// event and the replay camera). The dunk issue completes it.
+#include "src/game/adaptive_camera.h"
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
-#include "engine/physics/cloth.h"
 #include "engine/scene/resources.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace engine {
+class Cloth;
 class GameObject;
 }
 
@@ -23,35 +25,25 @@ class Dunker : public engine::Component {
 public:
     enum class DunkState : int32_t { INIT = 0, DUNK = 1, RECAP = 2, END = 3 };
 
+    // The last created dunker; none once it is destroyed.
     static inline engine::Ref<Dunker> instance;
 
-    engine::Ref<engine::GameObject> ring;         // the ring of the current pole
-    engine::Ref<engine::Cloth> net;               // its net cloth
-    engine::Ref<engine::GameObject> currentBall;  // the ball in hand or last released
+    engine::Ref<engine::GameObject> ring;         // the pole's ring
+    engine::Ref<engine::GameObject> currentBall;  // the ball of the current dunk
+    engine::Ref<engine::Cloth> net;               // the ring's net cloth, pushed by the balls
     std::shared_ptr<engine::Template> BallPrefab;  // the template of the next dunk ball
-    DunkState dunkState = DunkState::INIT;
+    engine::Event<int64_t, engine::GameObject*> _OnAddBall;  // a ball was handed out (uid, ball)
+    DunkState state = DunkState::INIT;
+    AdaptiveCamera::CamType _recapCam = AdaptiveCamera::CamType::DUNK_BEHIND;  // camera of the running replay
 
-    // A dunk ball was put in the figure's hand (uid, ball).
-    engine::Event<int64_t, engine::GameObject*> _OnAddBall;
-
-    // A dunk is being replayed (state RECAP): its ball's results count for nothing.
-    bool IsRecap() const { return dunkState == DunkState::RECAP; }
+    bool IsRecap() const { return state == DunkState::RECAP; }
+    AdaptiveCamera::CamType RecapCam() const { return _recapCam; }
 
     void Awake() override { instance = this; }
     void OnDestroy() override {
         if (instance.get() == this) instance = nullptr;
     }
-    static void Reflect(engine::ClassBuilder<Dunker>& c) {
-        c.base<engine::Component>()
-            .staticField("instance", &Dunker::instance)
-            .field("ring", &Dunker::ring)
-            .field("net", &Dunker::net)
-            .field("currentBall", &Dunker::currentBall)
-            .field("BallPrefab", &Dunker::BallPrefab)
-            .field("dunkState", &Dunker::dunkState)
-            .event("_OnAddBall", &Dunker::_OnAddBall)
-            .method("IsRecap", &Dunker::IsRecap);
-    }
+    static void Reflect(engine::ClassBuilder<Dunker>& c);
 };
 
 }  // namespace swish

@@ -6,6 +6,7 @@
 #include "src/data/data_best_score.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/status_widgets.h"
@@ -85,7 +86,7 @@ void ControllerArcade::Prepare() {
     posBallIdx = 0;
     ResetData();
     if (Shooter* s = shooter.get()) s->newBallPosition = GetRandomPosInCollider();
-    AdaptiveCameraLink::AdaptCam(FRAMING_POINT, 0);
+    AdaptiveCamera::AdaptCam(FRAMING_POINT, {}, 0);
     if (GameObject* p = revivePanel.get()) p->SetActive(false);
 }
 

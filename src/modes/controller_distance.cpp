@@ -4,8 +4,8 @@
 #include "src/common/sound_controller.h"
 #include "src/data/data_achieve.h"
 #include "src/data/data_best_score.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/status_widgets.h"
 #include "src/modes/game_controller.h"
@@ -53,7 +53,7 @@ void ControllerDistance::Start() {
     SetNewBallPos();
     currentBallsCount = startBallsCount;
     UpdateBallsCount();
-    AdaptiveCameraLink::AdaptCam(Vector3(FRAMING_X, 0, 0), 0);
+    AdaptiveCamera::AdaptCam(Vector3(FRAMING_X, 0, 0), {}, 0);
 }
 
 void ControllerDistance::ResetData() {

@@ -5,6 +5,7 @@
 #include "src/config/const.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/menu_controller.h"
@@ -64,7 +65,7 @@ void ControllerFree::Prepare() {
     currentBallsCount = startBallsCount;
     ResetData();
     if (Shooter* s = shooter.get()) s->newBallPosition = SPOT;
-    if (!AtHome()) AdaptiveCameraLink::AdaptCam(SPOT, 0);  // the home controller frames its own
+    if (!AtHome()) AdaptiveCamera::AdaptCam(SPOT, {}, 0);  // the home controller frames its own
     if (GameObject* p = revivePanel.get()) p->SetActive(false);
 }
 

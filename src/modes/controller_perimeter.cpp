@@ -2,16 +2,16 @@
 
 #include "src/common/sound_controller.h"
 #include "src/data/data_achieve.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/status_widgets.h"
 #include "src/main/transformer.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
-#include "src/modes/streak_parts.h"
 #include "src/modes/mini_court.h"
+#include "src/modes/streak_parts.h"
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -80,7 +80,7 @@ void ControllerPerimeter::Start() {
     if (shooter && shooter->Ring()) originRingPos = shooter->Ring()->transform()->localPosition();
     currentBallsCount = startBallsCount;
     ResetData();
-    AdaptiveCameraLink::AdaptCam(FRAMING_POINT, 0);
+    AdaptiveCamera::AdaptCam(FRAMING_POINT, {}, 0);
 }
 
 void ControllerPerimeter::ResetData() {

@@ -4,6 +4,7 @@
 #include "src/data/data_achieve.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/transformer.h"
@@ -79,7 +80,7 @@ void ControllerTimeAttack::Prepare() {
     ResetData();
     UpdateSpawnCollider();
     if (shooter && spawnCollider) shooter->newBallPosition = RandomPointIn(*spawnCollider);
-    AdaptiveCameraLink::AdaptCam(FRAMING_POINT, 0);
+    AdaptiveCamera::AdaptCam(FRAMING_POINT, {}, 0);
 }
 
 void ControllerTimeAttack::ResetData() {

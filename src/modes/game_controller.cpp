@@ -16,8 +16,10 @@
 #include "src/data/play_stats.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/camera_basket.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/menu_controller.h"
@@ -207,7 +209,7 @@ void GameController::StartPlay() {
     isPlaying = true;
     pausedByToggle_ = false;
     gameObject()->BroadcastMessage("ChooseStart");
-    AdaptiveCameraLink::extraMode = false;
+    if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->extraMode = false;
     if (_tryId > 0) DataLevelsTry::getInstance().UpdateBoosters(_tryId, boosters);
     if (Shooter* s = shooter.get(); s && s->gameObject()->activeInHierarchy()) s->SetAimMeterActive(true);
 }

@@ -38,10 +38,7 @@
 #include <vector>
 
 namespace engine {
-class Transform;
-}
-
-namespace engine {
+class Camera;
 class GameObject;
 class ParticleSystem;
 class Text;
@@ -116,6 +113,7 @@ public:
     engine::Ref<ReverseShooter> rShooter;      // the object "ReverseShooter" (or "rShooter"), if any
     engine::Ref<CameraBasket> cameraBasket;    // the object "CameraBasket", hidden until a ball shows it
     engine::Ref<engine::GameObject> canvasNonBlock;  // the canvas that lets touches through
+    engine::Ref<engine::Camera> camera;        // the probe camera of the game camera's framing, or none
     engine::Ref<BasketballPlayer> player;      // the figure in play
     engine::Ref<engine::GameObject> pole;      // the basket pole
     engine::Ref<engine::GameObject> SpawnedCollects;  // parent of every level object, at the origin

@@ -2,8 +2,9 @@
 #include "src/modes/game_controller.h"
 
 #include "src/game/basketball_player.h"
+#include "src/game/camera_basket.h"
 #include "src/game/dunker.h"
-#include "src/game/goal_effect.h"
+#include "src/game/shot_effects.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
@@ -11,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/view/camera.h"
 #include "engine/view/particle_system.h"
 
 namespace swish {
@@ -57,6 +59,7 @@ void GameController::Reflect(engine::ClassBuilder<GameController>& c) {
         .field("rShooter", &G::rShooter)
         .field("cameraBasket", &G::cameraBasket)
         .field("canvasNonBlock", &G::canvasNonBlock)
+        .field("camera", &G::camera)
         .field("player", &G::player)
         .field("pole", &G::pole)
         .field("SpawnedCollects", &G::SpawnedCollects)

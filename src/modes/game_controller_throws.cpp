@@ -12,8 +12,7 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/dunker.h"
-#include "src/game/goal_effect.h"
-#include "src/game/particle_group.h"
+#include "src/game/shot_effects.h"
 #include "src/game/shooter.h"
 
 #include "engine/anim/animator.h"
@@ -47,8 +46,13 @@ void ShowComboEffect(GameObject* effect, bool visible, int32_t level) {
     if (auto* group = effect->GetComponent<ParticleGroup>()) group->SetMutliLevel(static_cast<float>(level));
 }
 
+// The burst templates keep their particle systems on the root or on its children.
 void PlayParticles(GameObject* obj) {
-    if (auto* ps = obj->GetComponent<engine::ParticleSystem>()) ps->Play();
+    for (auto* ps : obj->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play();
+}
+
+void SetEmission(GameObject* obj, float rate) {
+    for (auto* ps : obj->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->emissionRate = rate;
 }
 
 }  // namespace
@@ -112,8 +116,7 @@ void GameController::ShowGoalEffects(const BallResultData& rData) {
     if (GameObject* fx = comboEffect.get(); fx && comboGoals >= 3) {
         fx->SetActive(true);
         fx->transform()->SetPosition(ringPos);
-        if (auto* ps = fx->GetComponent<engine::ParticleSystem>())
-            ps->emissionRate = std::clamp(5.f * static_cast<float>(comboGoals) - 5.f, 10.f, 50.f);
+        SetEmission(fx, std::clamp(5.f * static_cast<float>(comboGoals) - 5.f, 10.f, 50.f));
         PlayParticles(fx);
     }
     const int32_t idx = numGoal % 3;
@@ -150,8 +153,7 @@ void GameController::Fail(BallResultData rData) {
     }
     comboGoals = 0;
     SetActive(comboTextRoot, false);
-    if (GameObject* fx = comboEffect.get())
-        if (auto* ps = fx->GetComponent<engine::ParticleSystem>()) ps->emissionRate = 0;
+    if (GameObject* fx = comboEffect.get()) SetEmission(fx, 0);
     BallComplete(rData);
 }
 

@@ -8,7 +8,8 @@
 #include "src/data/data_levels_try.h"
 #include "src/game/ball.h"
 #include "src/game/dunker.h"
-#include "src/game/effect_controller.h"
+#include "src/game/adaptive_camera.h"
+#include "src/game/shot_effects.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/modes/panel_start.h"
@@ -27,6 +28,16 @@
 #include <fmt/format.h>
 
 namespace swish {
+
+namespace {
+
+// The game camera shows an extra view (a special ball followed, a dunk replay).
+bool ExtraView() {
+    const AdaptiveCamera* cam = AdaptiveCamera::instance.get();
+    return cam && cam->extraMode;
+}
+
+}  // namespace
 
 using engine::GameObject;
 using engine::Vector3;
@@ -59,13 +70,13 @@ void GameController::StopShowGuide() {
 void GameController::switchMaxHeightUI() {
     engine::Text* txt = maxHeightTxt.get();
     engine::Transform* parent = txt ? txt->transform()->parent() : nullptr;
-    if (parent) parent->gameObject()->SetActive(AdaptiveCameraLink::extraMode);
+    if (parent) parent->gameObject()->SetActive(ExtraView());
 }
 
 // While the camera follows a special ball, the ball's height so far; nothing without a ball.
 void GameController::RefreshMaxHeight() {
     engine::Text* txt = maxHeightTxt.get();
-    if (!txt || !AdaptiveCameraLink::extraMode) return;
+    if (!txt || !ExtraView()) return;
     GameObject* b = getCurrentBall();
     Ball* ball = b ? b->GetComponent<Ball>() : nullptr;
     if (ball) txt->text = fmt::format("{:.2f} M", ball->maxHeight);

@@ -6,16 +6,21 @@
 #include "src/common/register.h"
 #include "src/config/register.h"
 #include "src/data/register.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
+#include "src/game/audience.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
 #include "src/game/basketball_player.h"
+#include "src/game/basketball_court_env.h"
 #include "src/game/basketball_pole.h"
+#include "src/game/camera_basket.h"
 #include "src/game/register.h"
 #include "src/common/sound_controller.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
+#include "src/game/shot_effects.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/game_controller.h"
 #include "src/levels/register.h"
@@ -103,7 +108,6 @@ protected:
                                                                  &Shooter::OnAddBall, &Shooter::OnInvalidThrow,
                                                                  &BasketballPlayer::OnMoveEnd})
             e->Clear();
-        AdaptiveCameraLink::extraMode = false;
     }
 
     // The sound service with one stub clip per set, named after its set, so the recording audio
@@ -148,11 +152,10 @@ protected:
         GameController* gc = GameController::instance.get();
         ASSERT_NE(gc, nullptr);
         ASSERT_NE(gc->player.get(), nullptr);
-        if (!withMode) {
-            engine::DestroyImmediate(GameObject::Find("GameController")->GetComponent<ControllerFree>());
-            gc->isPlaying = true;
-        }
-        ring = GameObject::FindWithTag("ring");
+        if (!withMode) engine::DestroyImmediate(GameObject::Find("GameController")->GetComponent<ControllerFree>());
+        world->Frame();  // the scene's start puts on the configured pole; its ring is the thrower's
+        if (!withMode) gc->isPlaying = true;
+        ring = shooter()->Ring();
         ASSERT_NE(ring, nullptr);
     }
 

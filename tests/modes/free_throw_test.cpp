@@ -98,14 +98,14 @@ protected:
     }
     // What the home controller does when the player starts the practice, up to the first ball.
     void StartPractice(const Vector3& spot) {
-        const int framed = AdaptiveCameraLink::adaptCount;
+        const int framed = world->log().Count("AdaptCam");
         GameObject* host = practice->gameObject();
         host->SetActive(true);
         gc = host->GetComponent<GameController>();
         gc->player = GameObject::Find("player_1")->GetComponent<BasketballPlayer>();
         gc->player->shooter = shooter();
         world->Frames(2);  // the practice's start: play begins at once, no start panel
-        EXPECT_EQ(AdaptiveCameraLink::adaptCount, framed) << "the home frames its own camera";
+        EXPECT_EQ(world->log().Count("AdaptCam"), framed) << "the home frames its own camera";
         EXPECT_FALSE(shooter()->needBall) << "the first ball is the home controller's";
         EXPECT_EQ(gc->gameState, State::InGame);
         shooter()->newBallPosition = spot;

@@ -222,7 +222,7 @@ TEST_F(ModesTest, ReplacingThePoleRemovesEveryPoleChildAndRebindsTheThrowersBefo
 }
 
 TEST_F(ModesTest, ReplacingTheCourtRemovesOnlyTheFirstCourtAndAnIdWithoutEntryChangesNothing) {
-    LoadMode("gameFree");  // no court templates yet: the scene keeps its court
+    LoadMode("gameFree");  // no court templates yet: the scene keeps its court "env_harbor"
     config->envPrefabs = {engine::Resources::Load<engine::Template>("Templates/rack")};
     GameObject* root = gc->sceneObj.get();
     GameObject* second = GameObject::Create("SecondCourt", root->transform());
@@ -234,12 +234,12 @@ TEST_F(ModesTest, ReplacingTheCourtRemovesOnlyTheFirstCourtAndAnIdWithoutEntryCh
         return names;
     };
     gc->ReplaceEnv(77, GameController::EnvPlayMode::Game);  // no such court
-    EXPECT_EQ(courts(), (std::vector<std::string>{"Court", "SecondCourt"}));
+    EXPECT_EQ(courts(), (std::vector<std::string>{"env_harbor", "SecondCourt"}));
     gc->ReplaceEnv(2, GameController::EnvPlayMode::Allstar);
     world->Frame();
     EXPECT_EQ(gc->envMode, GameController::EnvPlayMode::Allstar);
     std::vector<std::string> now = courts();
-    EXPECT_EQ(std::count(now.begin(), now.end(), "Court"), 0);
+    EXPECT_EQ(std::count(now.begin(), now.end(), "env_harbor"), 0);
     EXPECT_EQ(std::count(now.begin(), now.end(), "SecondCourt"), 1);
 }
 

@@ -64,7 +64,6 @@ protected:
         GameTest::TearDown();
         DBController::CloseForTests();
         engine::WallClock::SetSystem();
-        AdaptiveCameraLink::adaptCount = 0;
     }
 
     // The configuration as the boot scene gives it, and the services a mode scene calls. The

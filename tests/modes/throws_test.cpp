@@ -3,8 +3,7 @@
 // and the rack records of every judged ball.
 #include "tests/modes/modes_fixture.h"
 
-#include "src/game/goal_effect.h"
-#include "src/game/particle_group.h"
+#include "src/game/shot_effects.h"
 
 #include "engine/ui/graphic.h"
 #include "engine/view/particle_system.h"
@@ -23,7 +22,7 @@ protected:
     engine::SpriteRenderer* Word(const char* holder) const {
         return gc->goalEffect->gameObject()->transform()->Find(std::string("Root/") + holder + "/Word")->gameObject()->GetComponent<engine::SpriteRenderer>();
     }
-    float ComboRate() const { return gc->comboEffect->GetComponent<engine::ParticleSystem>()->emissionRate; }
+    float ComboRate() const { return gc->comboEffect->GetComponentInChildren<engine::ParticleSystem>(true)->emissionRate; }
 };
 
 TEST_F(Throws, GoalGoalMissShowsTheCounterAtTwoThenTheMissWordWithoutTheLossVoice) {
