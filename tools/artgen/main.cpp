@@ -8,7 +8,8 @@
 // Sprites/ui/textures/gem.png (white: the UI tints it); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
-// ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them).
+// ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
+// flying ball of a clean goal Sprites/ui/textures/ball_ui.png (in its own colours).
 #include "artgen.h"
 
 #include <cstdio>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
+    ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
     ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;
