@@ -8,7 +8,9 @@
 #include "src/main/status_widgets.h"
 #include "src/main/transformer.h"
 #include "src/modes/difficulty_increase.h"
+#include "src/modes/ball_lives.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/round_streak.h"
 #include "src/modes/streak_parts.h"
 #include "src/modes/site_info.h"
 
@@ -210,11 +212,11 @@ void Controller3PtrEndless::Goal(BallResultData rData) {
     if (Ended()) return;
     comboGoals += 1;
     superBallProgress += 0.01f;
-    StepAimBonus();
-    if (bonusRing.active) CountBonusRingThrow();
+    RoundStreak::AimGoal(*this);
+    if (bonusRing.active) RoundStreak::RingThrow(*this);
     SoundController* snd = SoundController::instance.get();
     if (rData.clear) {
-        OnCleanGoal(rData.special);
+        RoundStreak::CleanGoal(*this, gc_.get(), rData.special, RING_OFFSET, RING_SCALE);
     } else {
         if (snd) snd->playGoal();
         bonusRing.combo = 0;
@@ -227,39 +229,6 @@ void Controller3PtrEndless::Goal(BallResultData rData) {
     BallCompleted(rData, true);
 }
 
-void Controller3PtrEndless::OnCleanGoal(bool special) {
-    currentBallsCount += 1;
-    if (Transformer* icon = ballIcon.get()) icon->ScaleImpulse(PULSE_SCALE, PULSE_SECONDS, 2);
-    Show(plusBallTxt);
-    if (bonusRing.CleanGoal(bonusRingClearCombo)) {
-        bonusRing.active = true;
-        bonusRing.StartGrow(this, shooter ? shooter->Ring() : nullptr, originRingPos, RING_OFFSET, RING_SCALE);
-    }
-    if (SoundController* snd = SoundController::instance.get()) {
-        if (special) snd->playClearSpecialGoal();
-        else snd->playClearGoal();
-    }
-    superBallProgress += 0.01f;
-    if (Transformer* icon = ballIcon.get(); icon && gc_)
-        gc_->addBallAnimate(icon->transform()->position(), icon->transform()->parent());
-}
-
-// Goals count towards the aim bonus from the second round on.
-void Controller3PtrEndless::StepAimBonus() {
-    if (bonusAim.active) {
-        bonusAim.CountThrow(bonusAimThrowsLimit);
-        return;
-    }
-    if (_round < 1 || !bonusAim.Advance(bonusAimCombo)) return;
-    Show(plusDotsTxt);
-    if (SoundController* snd = SoundController::instance.get()) snd->PlayOneShot(snd->bonusOpen, 1);
-}
-
-void Controller3PtrEndless::CountBonusRingThrow() {
-    if (bonusRing.CountThrow(bonusRingThrowsLimit))
-        bonusRing.StartReset(this, shooter ? shooter->Ring() : nullptr, originRingPos);
-}
-
 void Controller3PtrEndless::Fail(BallResultData rData) {
     if (Ended()) return;
     bonusAim.combo = comboScore = comboGoals = bonusRing.combo = 0;
@@ -268,7 +237,7 @@ void Controller3PtrEndless::Fail(BallResultData rData) {
     engine::Log::Info("Controller3PtrEndless.Fail lost {0}", lost);
     ShowLostBalls(subBallCount.get(), lost);
     if (bonusAim.active) bonusAim.CountThrow(bonusAimThrowsLimit);
-    if (bonusRing.active) CountBonusRingThrow();
+    if (bonusRing.active) RoundStreak::RingThrow(*this);
     BallCompleted(rData, false);
 }
 
@@ -296,38 +265,17 @@ void Controller3PtrEndless::HitNewRecord() {
 
 // ---- balls, revive and the end -------------------------------------------------------------------
 
-void Controller3PtrEndless::UpdateBallsCount() {
-    if (engine::Text* t = ballsCountTxt.get()) t->text = std::to_string(currentBallsCount);
-    if (gc_) gc_->numRemain = currentBallsCount;
-    if (currentBallsCount <= 0) GameOver();
-}
+void Controller3PtrEndless::UpdateBallsCount() { BallLives::UpdateBallsCount(*this, gc_.get()); }
 
-void Controller3PtrEndless::GameOver() {
-    engine::Log::Info("Controller3PtrEndless.GameOver revives {0}", gc_ ? gc_->reviveNum : 0);
-    if (!gc_) return;
-    if (!revive.Offer(*gc_, revivePanel.get(), opNode.get())) GameEnd(1);
-}
+void Controller3PtrEndless::GameOver() { BallLives::GameOver(*this, gc_.get()); }
 
-void Controller3PtrEndless::PressReviveButtonGem() {
-    if (gc_) revive.PressGem(*gc_, [this] { DoRevive(); });
-}
+void Controller3PtrEndless::PressReviveButtonGem() { BallLives::PressGem(*this, gc_.get()); }
 
-void Controller3PtrEndless::PressReviveButton() {
-    if (gc_) revive.PressAd(this, *gc_, revivePanel.get(), [this] { DoRevive(); });
-}
+void Controller3PtrEndless::PressReviveButton() { BallLives::PressAd(*this, gc_.get()); }
 
-void Controller3PtrEndless::PressGiveupButton() {
-    GameEnd(1);
-    if (SoundController* snd = SoundController::instance.get()) snd->playGameOver();
-}
+void Controller3PtrEndless::PressGiveupButton() { BallLives::GiveUp(*this); }
 
-void Controller3PtrEndless::DoRevive() {
-    if (!gc_) return;
-    engine::Log::Info("Controller3PtrEndless.DoRevive");
-    ReviveOffer::Revive(*gc_, revivePanel.get(), opNode.get());
-    currentBallsCount += REVIVE_BALLS;
-    UpdateBallsCount();
-}
+void Controller3PtrEndless::DoRevive() { BallLives::DoRevive(*this, gc_.get()); }
 
 void Controller3PtrEndless::GameEnd(int32_t star) {
     if (Ended()) return;

@@ -134,9 +134,6 @@ public:
 private:
     engine::Routine NewRound(int32_t round);
     void Subscribe(bool on);
-    void StepAimBonus();
-    void CountBonusRingThrow();
-    void OnCleanGoal(bool special);
     bool Ended() const;
     SiteInfo* Site() const;
     engine::Ref<GameController> gc_;

@@ -8,6 +8,7 @@
 #include "src/game/ball.h"
 #include "src/game/shooter.h"
 #include "src/main/status_widgets.h"
+#include "src/modes/ball_lives.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/streak_parts.h"
 
@@ -156,38 +157,17 @@ void ControllerDistance::HitNewRecord() {
 
 // ---- balls, revive and the end -------------------------------------------------------------------
 
-void ControllerDistance::UpdateBallsCount() {
-    if (engine::Text* t = ballsCountTxt.get()) t->text = std::to_string(currentBallsCount);
-    if (gc_) gc_->numRemain = currentBallsCount;
-    if (currentBallsCount <= 0) GameOver();
-}
+void ControllerDistance::UpdateBallsCount() { BallLives::UpdateBallsCount(*this, gc_.get()); }
 
-void ControllerDistance::GameOver() {
-    engine::Log::Info("ControllerDistance.GameOver revives {0}", gc_ ? gc_->reviveNum : 0);
-    if (!gc_) return;
-    if (!revive.Offer(*gc_, revivePanel.get(), opNode.get())) GameEnd(1);
-}
+void ControllerDistance::GameOver() { BallLives::GameOver(*this, gc_.get()); }
 
-void ControllerDistance::PressReviveButtonGem() {
-    if (gc_) revive.PressGem(*gc_, [this] { DoRevive(); });
-}
+void ControllerDistance::PressReviveButtonGem() { BallLives::PressGem(*this, gc_.get()); }
 
-void ControllerDistance::PressReviveButton() {
-    if (gc_) revive.PressAd(this, *gc_, revivePanel.get(), [this] { DoRevive(); });
-}
+void ControllerDistance::PressReviveButton() { BallLives::PressAd(*this, gc_.get()); }
 
-void ControllerDistance::PressGiveupButton() {
-    GameEnd(1);
-    if (SoundController* snd = SoundController::instance.get()) snd->playGameOver();
-}
+void ControllerDistance::PressGiveupButton() { BallLives::GiveUp(*this); }
 
-void ControllerDistance::DoRevive() {
-    if (!gc_) return;
-    engine::Log::Info("ControllerDistance.DoRevive");
-    ReviveOffer::Revive(*gc_, revivePanel.get(), opNode.get());
-    currentBallsCount += REVIVE_BALLS;
-    UpdateBallsCount();
-}
+void ControllerDistance::DoRevive() { BallLives::DoRevive(*this, gc_.get()); }
 
 void ControllerDistance::GameEnd(int32_t star) {
     if (Ended()) return;

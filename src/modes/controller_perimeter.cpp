@@ -9,8 +9,10 @@
 #include "src/main/status_widgets.h"
 #include "src/main/transformer.h"
 #include "src/modes/difficulty_increase.h"
+#include "src/modes/ball_lives.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/mini_court.h"
+#include "src/modes/round_streak.h"
 #include "src/modes/streak_parts.h"
 
 #include "engine/anim/animator.h"
@@ -199,10 +201,10 @@ void ControllerPerimeter::Goal(BallResultData rData) {
     engine::Log::Info("ControllerPerimeter.Goal distance={0} clear={1}", rData.distance, rData.clear);
     comboGoals += 1;
     superBallProgress += 0.01f;
-    StepAimBonus();
-    if (bonusRing.active) CountBonusRingThrow();
+    RoundStreak::AimGoal(*this);
+    if (bonusRing.active) RoundStreak::RingThrow(*this);
     if (rData.clear) {
-        OnCleanGoal(rData.special);
+        RoundStreak::CleanGoal(*this, gc_.get(), rData.special, RING_OFFSET, RING_SCALE);
     } else {
         if (SoundController* snd = SoundController::instance.get()) snd->playGoal();
         bonusRing.combo = 0;
@@ -216,39 +218,6 @@ void ControllerPerimeter::Goal(BallResultData rData) {
     BallCompleted(true);
 }
 
-void ControllerPerimeter::OnCleanGoal(bool special) {
-    currentBallsCount += 1;
-    if (Transformer* icon = ballIcon.get()) icon->ScaleImpulse(PULSE_SCALE, PULSE_SECONDS, 2);
-    Show(plusBallTxt);
-    if (bonusRing.CleanGoal(bonusRingClearCombo)) {
-        bonusRing.active = true;
-        bonusRing.StartGrow(this, shooter ? shooter->Ring() : nullptr, originRingPos, RING_OFFSET, RING_SCALE);
-    }
-    if (SoundController* snd = SoundController::instance.get()) {
-        if (special) snd->playClearSpecialGoal();
-        else snd->playClearGoal();
-    }
-    superBallProgress += 0.01f;
-    if (Transformer* icon = ballIcon.get(); icon && gc_)
-        gc_->addBallAnimate(icon->transform()->position(), icon->transform()->parent());
-}
-
-// Goals count towards the aim bonus from the second round on.
-void ControllerPerimeter::StepAimBonus() {
-    if (bonusAim.active) {
-        bonusAim.CountThrow(bonusAimThrowsLimit);
-        return;
-    }
-    if (_round < 1 || !bonusAim.Advance(bonusAimCombo)) return;
-    Show(plusDotsTxt);
-    if (SoundController* snd = SoundController::instance.get()) snd->PlayOneShot(snd->bonusOpen, 1);
-}
-
-void ControllerPerimeter::CountBonusRingThrow() {
-    if (bonusRing.CountThrow(bonusRingThrowsLimit))
-        bonusRing.StartReset(this, shooter ? shooter->Ring() : nullptr, originRingPos);
-}
-
 void ControllerPerimeter::Fail(BallResultData) {
     if (Ended()) return;
     bonusAim.combo = comboScore = comboGoals = bonusRing.combo = 0;
@@ -257,7 +226,7 @@ void ControllerPerimeter::Fail(BallResultData) {
     engine::Log::Info("ControllerPerimeter.Fail lost {0}", lost);
     ShowLostBalls(subBallCount.get(), lost);
     if (bonusAim.active) bonusAim.CountThrow(bonusAimThrowsLimit);
-    if (bonusRing.active) CountBonusRingThrow();
+    if (bonusRing.active) RoundStreak::RingThrow(*this);
     if (bonusSuperBallActive) {
         bonusSuperBallActive = false;
         superBallProgress = 0;
@@ -301,38 +270,17 @@ void ControllerPerimeter::HitNewRecord() {
 
 // ---- balls, revive and the end -------------------------------------------------------------------
 
-void ControllerPerimeter::UpdateBallsCount() {
-    if (engine::Text* t = ballsCountTxt.get()) t->text = std::to_string(currentBallsCount);
-    if (gc_) gc_->numRemain = currentBallsCount;
-    if (currentBallsCount <= 0) GameOver();
-}
+void ControllerPerimeter::UpdateBallsCount() { BallLives::UpdateBallsCount(*this, gc_.get()); }
 
-void ControllerPerimeter::GameOver() {
-    engine::Log::Info("ControllerPerimeter.GameOver revives {0}", gc_ ? gc_->reviveNum : 0);
-    if (!gc_) return;
-    if (!revive.Offer(*gc_, revivePanel.get(), opNode.get())) GameEnd(1);
-}
+void ControllerPerimeter::GameOver() { BallLives::GameOver(*this, gc_.get()); }
 
-void ControllerPerimeter::PressReviveButtonGem() {
-    if (gc_) revive.PressGem(*gc_, [this] { DoRevive(); });
-}
+void ControllerPerimeter::PressReviveButtonGem() { BallLives::PressGem(*this, gc_.get()); }
 
-void ControllerPerimeter::PressReviveButton() {
-    if (gc_) revive.PressAd(this, *gc_, revivePanel.get(), [this] { DoRevive(); });
-}
+void ControllerPerimeter::PressReviveButton() { BallLives::PressAd(*this, gc_.get()); }
 
-void ControllerPerimeter::PressGiveupButton() {
-    GameEnd(1);
-    if (SoundController* snd = SoundController::instance.get()) snd->playGameOver();
-}
+void ControllerPerimeter::PressGiveupButton() { BallLives::GiveUp(*this); }
 
-void ControllerPerimeter::DoRevive() {
-    if (!gc_) return;
-    engine::Log::Info("ControllerPerimeter.DoRevive");
-    ReviveOffer::Revive(*gc_, revivePanel.get(), opNode.get());
-    currentBallsCount += REVIVE_BALLS;
-    UpdateBallsCount();
-}
+void ControllerPerimeter::DoRevive() { BallLives::DoRevive(*this, gc_.get()); }
 
 void ControllerPerimeter::GameEnd(int32_t star) {
     if (Ended()) return;

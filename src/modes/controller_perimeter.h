@@ -128,9 +128,6 @@ private:
     engine::Routine _BallCompleted(bool goal);
     void PlaceBall();
     void Subscribe(bool on);
-    void StepAimBonus();
-    void CountBonusRingThrow();
-    void OnCleanGoal(bool special);
     bool Ended() const;
     engine::Ref<GameController> gc_;
     engine::RoutineHandle roundRoutine_{};

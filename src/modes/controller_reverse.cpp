@@ -8,6 +8,7 @@
 #include "src/game/reverse_shooter.h"
 #include "src/main/status_widgets.h"
 #include "src/main/transformer.h"
+#include "src/modes/ball_lives.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/streak_parts.h"
 
@@ -278,38 +279,17 @@ void ControllerReverse::HitNewRecord() {
 
 // ---- balls, revive and the end -------------------------------------------------------------------
 
-void ControllerReverse::UpdateBallsCount() {
-    if (engine::Text* t = ballsCountTxt.get()) t->text = std::to_string(currentBallsCount);
-    if (gc_) gc_->numRemain = currentBallsCount;
-    if (currentBallsCount <= 0) GameOver();
-}
+void ControllerReverse::UpdateBallsCount() { BallLives::UpdateBallsCount(*this, gc_.get()); }
 
-void ControllerReverse::GameOver() {
-    engine::Log::Info("ControllerReverse.GameOver revives {0}", gc_ ? gc_->reviveNum : 0);
-    if (!gc_) return;
-    if (!revive.Offer(*gc_, revivePanel.get(), opNode.get())) GameEnd(1);
-}
+void ControllerReverse::GameOver() { BallLives::GameOver(*this, gc_.get()); }
 
-void ControllerReverse::PressReviveButtonGem() {
-    if (gc_) revive.PressGem(*gc_, [this] { DoRevive(); });
-}
+void ControllerReverse::PressReviveButtonGem() { BallLives::PressGem(*this, gc_.get()); }
 
-void ControllerReverse::PressReviveButton() {
-    if (gc_) revive.PressAd(this, *gc_, revivePanel.get(), [this] { DoRevive(); });
-}
+void ControllerReverse::PressReviveButton() { BallLives::PressAd(*this, gc_.get()); }
 
-void ControllerReverse::PressGiveupButton() {
-    GameEnd(1);
-    if (SoundController* snd = SoundController::instance.get()) snd->playGameOver();
-}
+void ControllerReverse::PressGiveupButton() { BallLives::GiveUp(*this); }
 
-void ControllerReverse::DoRevive() {
-    if (!gc_) return;
-    engine::Log::Info("ControllerReverse.DoRevive");
-    ReviveOffer::Revive(*gc_, revivePanel.get(), opNode.get());
-    currentBallsCount += REVIVE_BALLS;
-    UpdateBallsCount();
-}
+void ControllerReverse::DoRevive() { BallLives::DoRevive(*this, gc_.get()); }
 
 void ControllerReverse::GameEnd(int32_t star) {
     if (Ended()) return;

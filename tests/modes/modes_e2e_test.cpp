@@ -244,8 +244,9 @@ TEST_F(ModeRun, AThreePointContestFromItsRacksToTheResultPanel) {
         EXPECT_EQ(ball->siteIdx, mode->_siteIdx) << "the ball came from the site's rack";
         goals += Throw(thrown % 3 == 2 ? 0.95f : 0) ? 1 : 0;
         ++thrown;
-        if (mode->_siteIdx != siteBefore)
+        if (mode->_siteIdx != siteBefore) {
             EXPECT_EQ(site->siteProgress->text, std::to_string(mode->_siteIdx + 1) + "/5");
+        }
         game.PumpUntil([&] { return gc->gameState == State::Complete || mode->_ballIdx >= thrown; }, 200);
     }
     ASSERT_TRUE(game.PumpUntil([&] { return gc->gameState == State::Complete; }, 80 * 60)) << "the clock ends it at the latest";
