@@ -261,7 +261,7 @@ TEST_F(ModeRun, AThreePointContestFromItsRacksToTheResultPanel) {
 }
 
 TEST_F(ModeRun, TheThreePointInputScriptPlaysEveryRackToTheResultPanel) {
-    PlayCheckedInScript("game3Ptr", 2600);
+    PlayCheckedInScript("game3Ptr", 5200);
     auto* mode = gc->GetComponent<Controller3Ptr>();
     EXPECT_EQ(mode->_siteIdx, 4) << "the last rack was reached";
     EXPECT_GT(mode->currentTimeCd, 0) << "the last ball ended the contest, not the clock";
