@@ -236,13 +236,7 @@ void ControllerVsArcadePlayer::Goal(BallResultData rData) {
         comboGoals_bonusRing = 0;
     }
     comboScore += static_cast<int32_t>(rData.distance * 0.5f);
-    if (b && b->plusScoreTxt) {
-        std::string text = "+" + std::to_string(comboScore);
-        if (rData.special) text += "\n+" + std::to_string(static_cast<int32_t>(rData.maxHeight));
-        if (rData.floored) text += "+" + std::to_string(2 * static_cast<int32_t>(rData.distance));
-        if (engine::Text* t = TextOf(b->plusScoreTxt.get())) t->text = text;
-        b->plusScoreTxt->SetActive(true);
-    }
+    if (b) ShowPlusScore(b->plusScoreTxt.get(), comboScore, rData);
     if (scoreBlock && scoreBlock->scoreText) PulseObject(scoreBlock->scoreText->gameObject(), 1);
     AddScore(comboScore);
     BallDecided(rData);
@@ -298,15 +292,7 @@ void ControllerVsArcadePlayer::RoundOutOfTime() {
 // ---------------------------------------------------------------------------------------------
 // Bonus ring
 
-void ControllerVsArcadePlayer::SetRing(bool grown) {
-    GameObject* ring = shooter ? shooter->Ring() : nullptr;
-    if (!ring) return;
-    ring->SetActive(false);
-    ring->transform()->SetLocalPosition(grown ? originRingPos + Vector3(BONUS_RING_SHIFT_X, 0, 0) : originRingPos);
-    const float s = grown ? BONUS_RING_SCALE : 1;
-    ring->transform()->SetLocalScale(Vector3(s, s, s));
-    ring->SetActive(true);
-}
+void ControllerVsArcadePlayer::SetRing(bool grown) { SetRingLook(grown, BONUS_RING_SCALE, BONUS_RING_SHIFT_X); }
 
 engine::Routine ControllerVsArcadePlayer::GrowRing() {
     co_await engine::WaitSeconds(BONUS_RING_DELAY);

@@ -100,6 +100,16 @@ void ControllerVsPlayer::AddScore(int32_t dScore) {
 
 void ControllerVsPlayer::UseBooster(int32_t bId) { boosters[bId] += 1; }
 
+void ControllerVsPlayer::SetRingLook(bool grown, float scale, float shiftX) {
+    engine::GameObject* ring = shooter ? shooter->Ring() : nullptr;
+    if (!ring) return;
+    ring->SetActive(false);
+    ring->transform()->SetLocalPosition(grown ? originRingPos + engine::Vector3(shiftX, 0, 0) : originRingPos);
+    const float s = grown ? scale : 1;
+    ring->transform()->SetLocalScale(engine::Vector3(s, s, s));
+    ring->SetActive(true);
+}
+
 int32_t ControllerVsPlayer::getBallId() const {
     if (uid != 0) return playerData_ && !playerData_->ballIds.empty() ? playerData_->ballIds.front() : 1;
     return DataDressUse::getInstance().getDress(DressType::BALL, 0);

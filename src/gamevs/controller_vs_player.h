@@ -89,6 +89,9 @@ protected:
     // is missing or the power is negative).
     VsAgentShooter* MakeAgent(int32_t winingPower);
     void KeepPlayerData(const VsPlayerData& data) { playerData_ = data; }
+    // The bonus ring's look: grown (scaled on every axis and moved shiftX metres along local x
+    // from originRingPos) or back at the start; hidden and shown again around the change.
+    void SetRingLook(bool grown, float scale, float shiftX);
 
 private:
     std::optional<VsPlayerData> playerData_;

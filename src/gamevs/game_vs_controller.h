@@ -144,6 +144,9 @@ public:
     void ReplaceEnv(int32_t envId);
     void ReplacePole(int64_t uid, int32_t poleId, float x, float y, float z, int32_t colorId);
     void ChangePoleColor(int64_t uid, int32_t colorId);
+    // The name board of uid's pole shows that participant: the profile's name for uid 0, else the
+    // opponent's nickname ("" without a record).
+    void ShowPoleName(int64_t uid);
     void ChangeDress(int32_t playerIdx, int32_t type, int32_t id);
     void switchMaxHeightUI();
     void GoalSelf(BallResultData r);

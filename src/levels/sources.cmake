@@ -1,2 +1,3 @@
 list(APPEND SWISH_PLAY_SOURCES
+  levels/time_cd_block.cpp
 )
