@@ -4,6 +4,7 @@
 #include "src/gamevs/controller_vs_3ptr.h"
 #include "src/gamevs/controller_vs_perimeter.h"
 #include "src/gamevs/mini_court_ptr3.h"
+#include "src/gamevs/vs_emoji.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/vs_items.h"
 #include "src/main/text_animate.h"
@@ -104,6 +105,7 @@ void VsPlayerInfoTimed::Awake() {
 
 void VsPlayerInfoTimed::InitWith(const VsPlayerData& data) {
     if (auto* i = playerInfo ? playerInfo->GetComponent<VsPlayerInfo>() : nullptr) i->InitWith(data);
+    if (auto* bubble = emojiDialog ? emojiDialog->GetComponent<EmojiDialog>() : nullptr) bubble->uid = data.Uid;
     InitCourt();
 }
 
@@ -165,6 +167,7 @@ void VsPlayerInfoTimed::Reflect(engine::ClassBuilder<VsPlayerInfoTimed>& c) {
         .field("plusScoreTxt", &B::plusScoreTxt)
         .field("comboTxt", &B::comboTxt)
         .field("comboNode", &B::comboNode)
+        .field("emojiDialog", &B::emojiDialog)
         .method("InitWith", &B::InitWith)
         .method("InitMe", &B::InitMe)
         .method("InitWithShooter", &B::InitWithShooter);

@@ -70,13 +70,15 @@ public:
     static void Reflect(engine::ClassBuilder<VsPlayerInfoPerimeter>& c);
 };
 
-// The board of a timed mode's participant: identity, floating texts, combo.
+// The board of a timed mode's participant: identity, floating texts, combo, and (when the board
+// has one) the emoji bubble, bound to the opponent's uid like the other boards'.
 class VsPlayerInfoTimed : public engine::Component {
 public:
     engine::Ref<engine::GameObject> playerInfo;  // carries the VsPlayerInfo
     engine::Ref<engine::GameObject> plusDotsTxt, plusScoreTxt;
     engine::Ref<engine::Text> comboTxt;
     engine::Ref<engine::GameObject> comboNode;
+    engine::Ref<engine::GameObject> emojiDialog;  // carries the board's EmojiDialog, or none
 
     void InitWith(const VsPlayerData& data);
     void InitMe();
