@@ -346,8 +346,10 @@ void ControllerVsPerimeter::StepThrowClock(float stepSeconds) {
     if (now < roundEndTime) {
         if (cdImage) cdImage->SetFillAmount(static_cast<float>((roundEndTime - now) / roundTimeLimit));
     } else if (!timeUp) {
-        if (currentPlayer && currentPlayer->shooter && !currentPlayer->shooter->isBallThrown) currentPlayer->RoundOutOfTime();
+        // Marked first: the failed ball may pass the turn at once, and the next ball's fresh
+        // window must keep its own flag.
         timeUp = true;
+        if (currentPlayer && currentPlayer->shooter && !currentPlayer->shooter->isBallThrown) currentPlayer->RoundOutOfTime();
     }
     const bool meThrown = playerMe && playerMe->shooter && playerMe->shooter->isBallThrown;
     if (roundEndTime - now < TICK_BELOW_SECONDS && !meThrown) {

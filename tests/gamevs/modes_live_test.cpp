@@ -1,0 +1,242 @@
+// The perimeter, three-point and time-attack scenes against the live servers: the perimeter's
+// turn cycle with any number of participants, its reports and ends; the timed modes' clock, the
+// start delay, the time-up stop and the surrender reports.
+#include "tests/gamevs/vs_live_fixture.h"
+
+#include "src/gamevs/controller_vs_3ptr.h"
+#include "src/gamevs/controller_vs_3ptr_player.h"
+#include "src/gamevs/controller_vs_perimeter.h"
+#include "src/gamevs/controller_vs_perimeter_player.h"
+#include "src/gamevs/controller_vs_time_attack.h"
+#include "src/gamevs/controller_vs_time_attack_player.h"
+#include "src/gamevs/vs_hud_modes.h"
+
+#include "engine/ui/graphic.h"
+
+#include <atomic>
+#include <set>
+
+namespace gamevs_test {
+
+// Keeps the server's clock with the manual clock (the servers' own clock stands still in the
+// live fixture), so the perimeter's throw windows, which run on the match clock, can run out.
+class ServerClockFeed : public engine::Component {
+public:
+    static inline std::atomic<int64_t> seconds{0};
+    void Update() override { seconds = static_cast<int64_t>(engine::Time::unscaledTime()); }
+};
+
+class VsModesLive : public VsLive {
+protected:
+    devserver::Options ServerOptions() override {
+        devserver::Options o = VsLive::ServerOptions();
+        ServerClockFeed::seconds = 0;
+        o.clock = [] { return int64_t{1700000000} + ServerClockFeed::seconds.load(); };
+        return o;
+    }
+    void SetUp() override {
+        VsLive::SetUp();
+        GameObject* feed = GameObject::Create("ServerClockFeed");
+        feed->AddComponent<ServerClockFeed>();
+        engine::KeepAcrossLoads(feed);
+    }
+    void EnterScene(const char* scene, std::vector<VsPlayerData> opponents) {
+        session->ResetData();
+        for (auto& d : opponents) ASSERT_TRUE(session->AddPlayerData(d));
+        ASSERT_TRUE(world.LoadScene(scene));
+        match = GameVsController::instance.get();
+        ASSERT_NE(match, nullptr);
+        Frames(2);  // the modes set up at their first frame
+    }
+    // Opponents that never throw: each of their balls times out.
+    std::vector<VsPlayerData> Idle(int n) {
+        std::vector<VsPlayerData> out;
+        for (int i = 0; i < n; ++i) out.push_back(Opponent(900001 + i, -1));
+        return out;
+    }
+    int Reports(const char* name) { return server.Count(name); }
+    VsBattle::InterResultReq LastInter() {
+        VsBattle::InterResultReq r;
+        for (auto& rec : server.Requests())
+            if (rec.name == "VsBattle.InterResult") r.ParseFromString(rec.body);
+        return r;
+    }
+    // Holds a perfect aim for the participant's figure once its ball may be thrown.
+    bool Throw(ControllerVsPlayer* p) {
+        BasketballPlayer* f = p->player.get();
+        if (!Pump([&] { return f->ballInHand && !f->shooting && f->ballInHand->activeSelf() && match->canShoot(); }, 900))
+            return false;
+        injector->TouchDown(0, {540, 900});
+        Frames(PerfectHoldFrames());
+        injector->TouchUp(0, {540, 900});
+        Frames(1);
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Perimeter
+
+class Perimeter : public VsModesLive, public ::testing::WithParamInterface<int> {};
+
+// The turn cycle is as long as the turn order, whatever the scene's playerNum says: alone the
+// local player plays every round; with three opponents each of the four gets its turn.
+TEST_P(Perimeter, EveryParticipantGetsATurnEachRound) {
+    const int opponents = GetParam();
+    EnterScene("gameVsPerimeter", Idle(opponents));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->playerTurns.size(), static_cast<std::size_t>(opponents + 1));
+    EXPECT_EQ(mode->playerNum, 2);
+    ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() != nullptr; }, 300));
+    std::set<int64_t> played;
+    const int turns = opponents + 1;
+    for (int t = 0; t < turns; ++t) {
+        played.insert(mode->currentPlayer->uid);
+        EXPECT_EQ(mode->roundIdx, 0) << t;
+        EXPECT_EQ(mode->currentPlayerIdx, t);
+        // Nobody throws: the 8 s window fails the ball and the turn passes.
+        const int32_t round = mode->roundIdx, idx = mode->currentPlayerIdx;
+        ASSERT_TRUE(Pump([&] { return mode->currentPlayerIdx != idx || mode->roundIdx != round || match->isGameOver(); },
+                         10 * 60)) << Seen();
+    }
+    EXPECT_EQ(played.size(), static_cast<std::size_t>(turns));
+    EXPECT_EQ(mode->roundIdx, 1);
+    EXPECT_EQ(mode->currentPlayerIdx, 0);
+    EXPECT_FALSE(match->isGameOver());
+    EXPECT_EQ(Reports("VsBattle.InterResult"), 0);  // a ball that ends a turn is not reported
+}
+
+INSTANTIATE_TEST_SUITE_P(Opponents, Perimeter, ::testing::Values(0, 3));
+
+TEST_F(VsModesLive, APerimeterGoalCarriesTheTurnOnAndIsReportedAMissEndsIt) {
+    EnterScene("gameVsPerimeter", Idle(1));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ControllerVsPerimeterPlayer* me = mode->playerMe.get();
+    ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() == me; }, 12 * 60)) << Seen();
+    EXPECT_EQ(me->BallsCount(), 1);
+    EXPECT_TRUE(mode->tipMyTurn->activeSelf());
+    EXPECT_EQ(mode->nextPlayerHint->title->text, "Your Turn");
+    // The first site at stake 1: 25 x 0.88 - 1 dots.
+    EXPECT_EQ(match->localShooter->aimDotsNum, 21);
+    ASSERT_TRUE(Throw(me));
+    ASSERT_TRUE(Pump([&] { return me->BallSeqIdx() == 1 || mode->currentPlayer.get() != me; }, 300));
+    ASSERT_EQ(me->BallSeqIdx(), 1) << "the perfect hold missed";
+    EXPECT_EQ(me->score, 1);
+    EXPECT_EQ(mode->currentPlayer.get(), me);  // a goal goes on
+    ASSERT_TRUE(Pump([&] { return Reports("VsBattle.InterResult") == 1; }, 120));
+    const VsBattle::InterResultReq report = LastInter();
+    EXPECT_EQ(report.roundsremain(), 37u);  // 36 rounds, counted from 0, plus one
+    ASSERT_GE(report.results_size(), 1);
+    EXPECT_EQ(report.results(0).score(), 1);
+    EXPECT_EQ(report.results(0).remain(), 11);
+    EXPECT_EQ(match->localShooter->aimDotsNum, 21);
+    // No throw within the window: the ball fails, the last ball goes and the turn passes.
+    const int32_t balls = me->BallsCount();
+    ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() != me; }, 9 * 60 + 60)) << Seen();
+    EXPECT_EQ(me->BallsCount(), balls - 1);
+    EXPECT_EQ(Reports("VsBattle.InterResult"), 1);
+    EXPECT_EQ(mode->tipOpTurn->text, "Rival's Turn");
+    EXPECT_FALSE(mode->tipMyTurn->activeSelf());
+}
+
+TEST_F(VsModesLive, APerimeterMatchEndsWhenTheLastRoundWrapsOrOnSurrender) {
+    EnterScene("gameVsPerimeter", Idle(0));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() != nullptr; }, 300));
+    mode->roundIdx = mode->maxRound - 1;  // the last round
+    ASSERT_TRUE(Pump([&] { return match->isGameOver(); }, 9 * 60 + 60)) << Seen();
+    EXPECT_EQ(mode->roundIdx, mode->maxRound);
+    ASSERT_TRUE(Pump([&] { return Reports("VsBattle.Result") == 1; }, 120));
+    EXPECT_EQ(LastResult().roundsremain(), 0u);
+}
+
+TEST_F(VsModesLive, APerimeterSurrenderReportsTheRoundsLeft) {
+    EnterScene("gameVsPerimeter", Idle(1));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() != nullptr; }, 300));
+    mode->roundIdx = 2;
+    match->ConfirmQuitEarly();
+    EXPECT_TRUE(match->isGameOver());
+    ASSERT_TRUE(Pump([&] { return match->completed(); }, 600)) << Seen();
+    EXPECT_EQ(LastResult().roundsremain(), 35u);
+    EXPECT_EQ(devserver::VsPlayer(server, uid).lastWin, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Three-point and time attack
+
+struct TimedCase {
+    const char* scene;
+    float limit;
+};
+
+class Timed : public VsModesLive, public ::testing::WithParamInterface<TimedCase> {
+protected:
+    ControllerVsTimed* Mode() const {
+        if (auto* m = ControllerVs3Ptr::instance.get()) return m;
+        return ControllerVsTimeAttack::instance.get();
+    }
+};
+
+// The clock runs from -0.1 s during the 3 s delay and starts again from 0 with play; the agent
+// neither counts down nor throws before (its quickest cool-down is far below 3 s).
+TEST_P(Timed, NobodyThrowsBeforePlayStartsAndTheClockThenStartsFromZero) {
+    EnterScene(GetParam().scene, {Opponent(900001, 1000)});
+    ControllerVsTimed* mode = Mode();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->TimeLimit(), GetParam().limit);
+    EXPECT_EQ(match->playersCtrls.size(), 2u);
+    ASSERT_TRUE(Pump([&] { return mode->timeElapsed > 2.5f; }, 300));
+    EXPECT_FALSE(mode->isStarted());
+    ControllerVsRackPlayer* op = mode->getPlayerCtrl(900001);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->numShoot, 0);
+    ASSERT_TRUE(Pump([&] { return mode->isStarted(); }, 120));
+    EXPECT_LT(mode->timeElapsed, 0.2f);
+    ASSERT_TRUE(Pump([&] { return op->numShoot > 0; }, 600)) << Seen();
+}
+
+// Past the limit nobody may throw any more while the match waits for the balls in the air.
+TEST_P(Timed, OnceTheTimeIsUpNoThrowIsAllowed) {
+    EnterScene(GetParam().scene, Idle(1));
+    ControllerVsTimed* mode = Mode();
+    ASSERT_TRUE(Pump([&] { return mode->isStarted(); }, 400));
+    EXPECT_TRUE(match->canShoot());
+    mode->timeElapsed = GetParam().limit - 0.05f;
+    ASSERT_TRUE(Pump([&] { return mode->isTimeUp(); }, 30));
+    EXPECT_FALSE(match->canShoot());
+    EXPECT_TRUE(match->isStateInGame());
+    EXPECT_FALSE(match->localShooter->canShoot());
+    EXPECT_EQ(mode->SecondsLeftCeil(), 0);
+    // Nothing is in the air: the match ends by the grace at the latest.
+    ASSERT_TRUE(Pump([&] { return match->isGameOver(); }, 7 * 60)) << Seen();
+    ASSERT_TRUE(Pump([&] { return Reports("VsBattle.Result") == 1; }, 120));
+    EXPECT_EQ(LastResult().roundsremain(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Timed,
+                         ::testing::Values(TimedCase{"gameVs3Ptr", 71}, TimedCase{"gameVsTimeAttack", 90}),
+                         [](const auto& info) { return std::string(info.param.limit == 71 ? "ThreePoint" : "TimeAttack"); });
+
+// A surrender reports the seconds left rounded up in roundsRemain and cut in every remain.
+TEST_F(VsModesLive, ATimedSurrenderReportsTheSecondsLeft) {
+    struct Case { const char* scene; float at; uint32_t rounds; int32_t remain; };
+    for (const Case& k : {Case{"gameVs3Ptr", 20.3f, 51, 50}, Case{"gameVsTimeAttack", 30.25f, 60, 59}}) {
+        const int before = Reports("VsBattle.Result");
+        EnterScene(k.scene, Idle(1));
+        ControllerVsTimed* mode = ControllerVs3Ptr::instance ? static_cast<ControllerVsTimed*>(ControllerVs3Ptr::instance.get())
+                                                             : ControllerVsTimeAttack::instance.get();
+        ASSERT_TRUE(Pump([&] { return mode->isStarted(); }, 400));
+        mode->timeElapsed = k.at;
+        match->ConfirmQuitEarly();
+        ASSERT_TRUE(Pump([&] { return Reports("VsBattle.Result") == before + 1; }, 120)) << k.scene;
+        const VsBattle::ResultReq r = LastResult();
+        EXPECT_EQ(r.roundsremain(), k.rounds) << k.scene;
+        ASSERT_EQ(r.results_size(), 2) << k.scene;
+        for (const auto& row : r.results()) EXPECT_EQ(row.remain(), k.remain) << k.scene;
+        ASSERT_TRUE(Pump([&] { return match->completed(); }, 600)) << Seen();
+    }
+}
+
+}  // namespace gamevs_test
