@@ -346,12 +346,7 @@ engine::Routine ControllerVsArcade::StartRound(double delay) {
 }
 
 void ControllerVsArcade::EndMatch(int32_t roundsRemain) {
-    engine::Log::Info("GameVsController.GameOver");
-    if (GameVsController* m = Match()) {
-        m->gameState = GameVsController::State::Complete;
-        m->isPlaying = false;
-    }
-    if (VsController* session = VsController::instance.get()) session->ResultReq(roundsRemain, Results());
+    GameVsController::EndMatch(Match(), roundsRemain, Results());
 }
 
 void ControllerVsArcade::GameOver() {

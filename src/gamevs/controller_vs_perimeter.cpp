@@ -372,12 +372,7 @@ std::vector<VsPlayerResult> ControllerVsPerimeter::ResultsForReport() const {
 }
 
 void ControllerVsPerimeter::EndMatch(int32_t roundsRemain) {
-    engine::Log::Info("GameVsController.GameOver");
-    if (GameVsController* m = Match()) {
-        m->gameState = GameVsController::State::Complete;
-        m->isPlaying = false;
-    }
-    if (VsController* session = VsController::instance.get()) session->ResultReq(roundsRemain, ResultsForReport());
+    GameVsController::EndMatch(Match(), roundsRemain, ResultsForReport());
 }
 
 void ControllerVsPerimeter::GameOver() { EndMatch(0); }

@@ -203,6 +203,7 @@ bool ControllerVsTimed::isAllBallsFinished() const {
 
 void ControllerVsTimed::BallComplete(int64_t uid, bool) {
     GameVsController* m = Match();
+    if (m && m->isGameOver()) return;  // a ball landing after the end changes nothing
     OnBallResolved(uid);
     UpdateLeader();
     HideOtherPole();
@@ -231,15 +232,11 @@ std::vector<VsPlayerResult> ControllerVsTimed::ResultsForReport() const {
 // End
 
 void ControllerVsTimed::EndMatch(int32_t roundsRemain) {
-    engine::Log::Info("GameVsController.GameOver");
-    if (GameVsController* m = Match()) {
-        m->gameState = GameVsController::State::Complete;
-        m->isPlaying = false;
-    }
-    if (VsController* session = VsController::instance.get()) session->ResultReq(roundsRemain, ResultsForReport());
+    GameVsController::EndMatch(Match(), roundsRemain, ResultsForReport());
 }
 
 void ControllerVsTimed::GameOver() {
+    if (GameVsController* m = Match(); m && m->isGameOver()) return;
     EndMatch(0);
     OnGameOver();
 }

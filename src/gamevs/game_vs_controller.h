@@ -161,6 +161,11 @@ public:
     void togglePause();
     void quitEarly();
     void ConfirmQuitEarly();
+    // A mode's end: state Complete, playing off, then the final report with these rounds (or
+    // seconds) left. Once per match: a later end (a ball still in the air landing after the
+    // last) is logged and sends nothing, so the server decides the match once. Without a match
+    // controller (a bench) the report is sent as it is.
+    static void EndMatch(GameVsController* match, int32_t roundsRemain, const std::vector<VsPlayerResult>& results);
     void ForceQuit();
     void toggleShop();
     // The final report went out: the result must come within RESULT_WAIT_SECONDS.

@@ -140,7 +140,7 @@ TEST_F(VsModesLive, APerimeterGoalCarriesTheTurnOnAndIsReportedAMissEndsIt) {
     EXPECT_FALSE(mode->tipMyTurn->activeSelf());
 }
 
-TEST_F(VsModesLive, APerimeterMatchEndsWhenTheLastRoundWrapsOrOnSurrender) {
+TEST_F(VsModesLive, APerimeterMatchEndsOnceWhenTheLastRoundWraps) {
     EnterScene("gameVsPerimeter", Idle(0));
     auto* mode = ControllerVsPerimeter::instance.get();
     ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() != nullptr; }, 300));
@@ -149,6 +149,9 @@ TEST_F(VsModesLive, APerimeterMatchEndsWhenTheLastRoundWrapsOrOnSurrender) {
     EXPECT_EQ(mode->roundIdx, mode->maxRound);
     ASSERT_TRUE(Pump([&] { return Reports("VsBattle.Result") == 1; }, 120));
     EXPECT_EQ(LastResult().roundsremain(), 0u);
+    mode->GameOver();  // once over, the match is not ended again
+    Frames(30);
+    EXPECT_EQ(Reports("VsBattle.Result"), 1);
 }
 
 TEST_F(VsModesLive, APerimeterSurrenderReportsTheRoundsLeft) {
@@ -170,6 +173,7 @@ struct TimedCase {
     const char* scene;
     float limit;
 };
+inline void PrintTo(const TimedCase& c, std::ostream* os) { *os << c.scene; }
 
 class Timed : public VsModesLive, public ::testing::WithParamInterface<TimedCase> {
 protected:
@@ -213,6 +217,11 @@ TEST_P(Timed, OnceTheTimeIsUpNoThrowIsAllowed) {
     ASSERT_TRUE(Pump([&] { return match->isGameOver(); }, 7 * 60)) << Seen();
     ASSERT_TRUE(Pump([&] { return Reports("VsBattle.Result") == 1; }, 120));
     EXPECT_EQ(LastResult().roundsremain(), 0u);
+    // A ball still in the air that lands after the end sends no second final report.
+    mode->BallComplete(900001, false);
+    mode->BallComplete(0, true);
+    Frames(30);
+    EXPECT_EQ(Reports("VsBattle.Result"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Timed,
