@@ -43,6 +43,10 @@ public:
 
     static void Reflect(engine::ClassBuilder<ControllerVs3PtrPlayer>& c);
 
+    // The ball's goal and fail (its events).
+    void Goal(BallResultData rData) override;
+    void Fail(BallResultData rData) override;
+
 protected:
     const char* LogName() const override { return "ControllerVs3PtrPlayer"; }
     void StartSites() override;
@@ -51,8 +55,6 @@ protected:
     void RecordBall(int32_t ballId) override;
     bool IsLastOfRack() const override { return isLastBallInRack(); }
     bool IsMoneyBall(const BallResultData& rData) const override;
-    void Goal(BallResultData rData) override;
-    void Fail(BallResultData rData) override;
 
 private:
     bool LoadLayout();

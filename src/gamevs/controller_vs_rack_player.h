@@ -60,6 +60,10 @@ public:
     void OnDestroy() override;
     static void Reflect(engine::ClassBuilder<ControllerVsRackPlayer>& c);
 
+    // The held ball's goal and fail, heard from its events.
+    virtual void Goal(BallResultData rData) = 0;
+    virtual void Fail(BallResultData rData) = 0;
+
 protected:
     // "ControllerVs3PtrPlayer", "ControllerVsTimeAttackPlayer": the log lines' class.
     virtual const char* LogName() const = 0;
@@ -79,8 +83,6 @@ protected:
     virtual void OnThrown() {}
     virtual bool IsMoneyBall(const BallResultData& rData) const = 0;
     virtual void BeforeBallCompleted(const BallResultData&) {}
-    virtual void Goal(BallResultData rData) = 0;
-    virtual void Fail(BallResultData rData) = 0;
 
 private:
     void OnBallAdd(int64_t uid, engine::GameObject* ball);

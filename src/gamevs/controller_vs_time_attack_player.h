@@ -43,6 +43,10 @@ public:
 
     static void Reflect(engine::ClassBuilder<ControllerVsTimeAttackPlayer>& c);
 
+    // The ball's goal and fail (its events).
+    void Goal(BallResultData rData) override;
+    void Fail(BallResultData rData) override;
+
 protected:
     const char* LogName() const override { return "ControllerVsTimeAttackPlayer"; }
     engine::GameObject* TakeRackBall() override;
@@ -51,8 +55,6 @@ protected:
     void OnThrown() override;
     bool IsMoneyBall(const BallResultData& rData) const override;
     void BeforeBallCompleted(const BallResultData& rData) override;
-    void Goal(BallResultData rData) override;
-    void Fail(BallResultData rData) override;
 
 private:
     void CountRingBall();

@@ -3,6 +3,7 @@
 // start delay, the time-up stop and the surrender reports.
 #include "tests/gamevs/vs_live_fixture.h"
 
+#include "src/gamevs/ai_agent_perimeter.h"
 #include "src/gamevs/controller_vs_3ptr.h"
 #include "src/gamevs/controller_vs_3ptr_player.h"
 #include "src/gamevs/controller_vs_perimeter.h"
@@ -140,6 +141,22 @@ TEST_F(VsModesLive, APerimeterGoalCarriesTheTurnOnAndIsReportedAMissEndsIt) {
     EXPECT_FALSE(mode->tipMyTurn->activeSelf());
 }
 
+// The aim line of each site at stake 1: the scaled dots less the stake, cut; 60 with the bonus.
+TEST_F(VsModesLive, ThePerimeterAimLineShortensWithTheSitesAndTheBonusLengthensIt) {
+    EnterScene("gameVsPerimeter", Idle(1));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ControllerVsPerimeterPlayer* me = mode->playerMe.get();
+    const int32_t dots[] = {21, 21, 21, 21, 21, 20, 19, 18, 17, 16, 15, 21};
+    for (int32_t i = 0; i < 12; ++i) {
+        me->_ballIdx = i;
+        me->UpdateAimDotsNum();
+        EXPECT_EQ(match->localShooter->aimDotsNum, dots[i]) << i;
+    }
+    me->bonusAimActive = true;
+    me->UpdateAimDotsNum();
+    EXPECT_EQ(match->localShooter->aimDotsNum, ControllerVsPerimeterPlayer::LONG_AIM_DOTS);
+}
+
 TEST_F(VsModesLive, APerimeterMatchEndsOnceWhenTheLastRoundWraps) {
     EnterScene("gameVsPerimeter", Idle(0));
     auto* mode = ControllerVsPerimeter::instance.get();
@@ -164,6 +181,57 @@ TEST_F(VsModesLive, APerimeterSurrenderReportsTheRoundsLeft) {
     ASSERT_TRUE(Pump([&] { return match->completed(); }, 600)) << Seen();
     EXPECT_EQ(LastResult().roundsremain(), 35u);
     EXPECT_EQ(devserver::VsPlayer(server, uid).lastWin, -1);
+}
+
+// The perimeter agent's emojis, watched through its silence count: a draw that shows an emoji
+// sets it to 0, a silent draw adds 5, no draw leaves it.
+TEST_F(VsModesLive, ThePerimeterAgentSpeaksWhenAGoalMatters) {
+    EnterScene("gameVsPerimeter", Idle(1));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ControllerVsPerimeterPlayer* op = mode->getPlayerCtrl(900001);
+    ControllerVsPerimeterPlayer* local = mode->playerMe.get();
+    auto* agent = op->GetComponent<AIAgentPerimeter>();
+    ASSERT_NE(agent, nullptr);
+    ASSERT_TRUE(net->EmojiSwitch());
+    Frames(10);  // the agent's start, a frame after the opponent's
+    ASSERT_EQ(agent->me.get(), op);
+
+    agent->emojiPower = 0;  // never: nothing shows and the count stays
+    agent->noEmojiPoint = 10;
+    for (int i = 0; i < 20; ++i) agent->aiAgentEventGameBegin();
+    EXPECT_EQ(agent->noEmojiPoint, 10);
+
+    agent->emojiPower = 1;
+    for (int i = 0; i < 20; ++i) {  // from 30 on the start's silence weighs nothing
+        agent->noEmojiPoint = 30;
+        agent->aiAgentEventGameBegin();
+        EXPECT_EQ(agent->noEmojiPoint, 0) << i;
+    }
+
+    op->currentBallsCount = 1;  // not out of balls: no lament
+    BallResultData goal;
+    goal.goal = true;
+    goal.distance = 8;
+    agent->noEmojiPoint = 10;
+    agent->aiAgentEventShootResult(900001, goal);  // a plain own goal says nothing
+    EXPECT_EQ(agent->noEmojiPoint, 10);
+
+    struct Case { int32_t localScore, localSite, opScore; bool speaks; };
+    const Case cases[] = {
+        {4, 4, 3, false},   // a lead of 1 with 8 sites left
+        {11, 11, 10, true}, // a lead with one site left
+        {10, 10, 10, false},// level
+        {9, 9, 3, true},    // a lead above 5
+        {8, 8, 3, false},   // a lead of 5
+    };
+    for (const Case& k : cases) {
+        local->score = k.localScore;
+        local->_ballIdx = k.localSite;
+        op->score = k.opScore;
+        agent->noEmojiPoint = 10;
+        agent->aiAgentEventOpponentShootResult(0, goal);
+        EXPECT_EQ(agent->noEmojiPoint != 10, k.speaks) << k.localScore << " " << k.opScore;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,6 +295,41 @@ TEST_P(Timed, OnceTheTimeIsUpNoThrowIsAllowed) {
 INSTANTIATE_TEST_SUITE_P(Modes, Timed,
                          ::testing::Values(TimedCase{"gameVs3Ptr", 71}, TimedCase{"gameVsTimeAttack", 90}),
                          [](const auto& info) { return std::string(info.param.limit == 71 ? "ThreePoint" : "TimeAttack"); });
+
+// Time-attack points: half the distance for each goal of a streak added up, a miss starts the
+// streak again, a clean goal adds 1; the ring grows only when the scene asks for it.
+TEST_F(VsModesLive, TimeAttackGoalsScoreAGrowingStreakAndCleanOnesAPointMore) {
+    EnterScene("gameVsTimeAttack", Idle(1));
+    auto* mode = ControllerVsTimeAttack::instance.get();
+    ControllerVsTimeAttackPlayer* me = mode->playerMe.get();
+    ASSERT_TRUE(Pump([&] { return mode->isStarted(); }, 400));
+    EXPECT_EQ(mode->bonusRingClearCombo, 0);
+    auto ball = [](bool clear) {
+        BallResultData r;
+        r.distance = 6.0f;
+        r.clear = clear;
+        return r;
+    };
+    struct Step { bool goal, clear; int32_t points; };
+    const Step steps[] = {{true, false, 3}, {true, false, 6}, {false, false, 0}, {true, false, 3},
+                          {true, true, 7}, {true, true, 10}, {true, true, 13}};
+    for (const Step& k : steps) {
+        const int32_t before = me->score;
+        if (k.goal) me->Goal(ball(k.clear));
+        else me->Fail(ball(false));
+        EXPECT_EQ(me->score - before, k.points);
+    }
+    Frames(40);
+    EXPECT_FALSE(me->bonusRingActive);  // three clean goals, but the scene's combo is 0
+    // With a combo of 3 the third clean goal grows the ring for one ball.
+    mode->bonusRingClearCombo = 3;
+    me->Fail(ball(false));
+    for (int i = 0; i < 3; ++i) me->Goal(ball(true));
+    EXPECT_TRUE(me->bonusRingActive);
+    me->Fail(ball(false));
+    Frames(40);
+    EXPECT_FALSE(me->bonusRingActive);
+}
 
 // A surrender reports the seconds left rounded up in roundsRemain and cut in every remain.
 TEST_F(VsModesLive, ATimedSurrenderReportsTheSecondsLeft) {
