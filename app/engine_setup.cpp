@@ -8,6 +8,8 @@
 #include "engine/input/register.h"
 #include "engine/net/register.h"
 #include "engine/physics/register.h"
+#include "engine/log/log.h"
+#include "engine/platform/ads.h"
 #include "engine/platform/register.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/register.h"
@@ -19,6 +21,7 @@
 #include "src/data/register.h"
 #include "src/game/register.h"
 #include "src/gamevs/register.h"
+#include "src/levels/register.h"
 #include "src/main/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
@@ -26,6 +29,7 @@
 #include "src/startup/register.h"
 
 #include <chrono>
+#include <string>
 
 namespace swish_app {
 
@@ -47,6 +51,7 @@ void RegisterAllTypes() {
     swish::RegisterMainTypes();
     swish::RegisterShopTypes();
     swish::RegisterGameVsTypes();
+    swish::RegisterLevelsTypes();
     swish::RegisterStartupTypes();
     swish::RegisterNetworkTypes();
     swish::RegisterProgressionTypes();
@@ -76,6 +81,17 @@ void InstallAllModules() {
 uint32_t ClockSeed() {
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
     return static_cast<uint32_t>(ticks ^ (ticks >> 32));
+}
+
+void ConfigureAdsStandIn(const char* mode) {
+    constexpr int kFillFrames = 60;
+    const std::string m = mode ? mode : "";
+    engine::AdsSdk::SetFillMode(engine::AdFillMode::AfterFrames, kFillFrames);
+    engine::AdsSdk::SetDefaultShow(engine::AdShowOutcome::Earn);
+    if (m == "never") engine::AdsSdk::SetFillMode(engine::AdFillMode::Never);
+    else if (m == "close") engine::AdsSdk::SetDefaultShow(engine::AdShowOutcome::Close);
+    else if (!m.empty()) engine::Log::Warn("swish: SWISH_ADS '{0}' is not 'never' or 'close'; ads fill and earn", m);
+    engine::Log::Info("swish: ads stand-in {0}", m == "never" || m == "close" ? m : "fills after 60 frames and earns");
 }
 
 }  // namespace swish_app

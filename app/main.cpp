@@ -3,6 +3,7 @@
 #include "app/engine_setup.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/notifications.h"
 #include "engine/render/register.h"
 #include "engine/log/log.h"
 #include "src/gamevs/vs_controller.h"
@@ -46,6 +47,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::string webHost;
     std::optional<uint32_t> seed;
+    std::optional<std::string> launchedFromNotification;
 };
 
 // The start scene named in content/settings/build.json ("startScene").
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     cli.add_option("--vs", swish::VsController::autoMatchMode, "Once signed in, ask the server for a match of this versus mode (9701 arcade, 9702 three-point, 9704 perimeter, 9708 time attack)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
     cli.add_option("--seed", o.seed, "Seed of every random draw (default: from the clock); with --fast and --input a run replays");
+    cli.add_option("--launched-from-notification", o.launchedFromNotification,
+                   "Start as if the player opened the game from the local notification of this title");
     CLI11_PARSE(cli, argc, argv);
 
     engine::LogLevel level;
@@ -122,6 +126,9 @@ int main(int argc, char** argv) {
     swish_app::RegisterAllTypes();
     engine::Runtime runtime;
     swish_app::InstallAllModules();
+    swish_app::ConfigureAdsStandIn(std::getenv("SWISH_ADS"));
+    // After the install, which starts the stand-ins fresh.
+    engine::LocalNotifications::SetLaunchTitle(o.launchedFromNotification);
 
     if (o.screenshot && !o.frames) o.frames = 1;
     if (!o.headless || o.screenshot) {

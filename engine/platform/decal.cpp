@@ -2,7 +2,10 @@
 
 namespace engine {
 void DecalProjector::Reflect(ClassBuilder<DecalProjector>& c) {
-    c.field("material", &DecalProjector::material);
-    c.field("size", &DecalProjector::size);
+    c.base<Component>()
+        .field("material", &DecalProjector::material)
+        .field("size", &DecalProjector::size)
+        .field("baked", &DecalProjector::baked)
+        .field("rendererEnabled", &DecalProjector::rendererEnabled);
 }
 }  // namespace engine

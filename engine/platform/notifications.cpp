@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 struct State {
     bool loaded = false;
+    std::optional<std::string> launchTitle;  // not part of the file: survives Reload
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
 };
@@ -26,8 +27,10 @@ std::filesystem::path File() { return DataPaths::PersistentDataPath() / "notific
 State& Loaded() {
     State& s = S();
     if (s.loaded) return s;
+    auto title = std::move(s.launchTitle);
     s = State();
     s.loaded = true;
+    s.launchTitle = std::move(title);
     std::ifstream in(File());
     if (!in) return s;
     try {
@@ -102,5 +105,8 @@ void LocalNotifications::CancelAll() {
 
 std::vector<ScheduledNotification> LocalNotifications::Scheduled() { return Loaded().scheduled; }
 void LocalNotifications::Reload() { S().loaded = false; }
+
+std::optional<std::string> LocalNotifications::LaunchTitle() { return S().launchTitle; }
+void LocalNotifications::SetLaunchTitle(std::optional<std::string> title) { S().launchTitle = std::move(title); }
 
 }  // namespace engine

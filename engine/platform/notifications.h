@@ -1,7 +1,10 @@
 #pragma once
 // Local-notification stand-in: channels and scheduled notifications, kept in
 // "notifications.json" in the data folder so they survive a restart. Nothing is displayed.
+// The notification that launched the app, if any, is a fact of the process: the app sets it
+// from its command line (`--launched-from-notification TITLE`), tests with SetLaunchTitle.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,11 @@ public:
     static std::vector<ScheduledNotification> Scheduled();  // by fire time
     // Forgets memory so the next call reads the data folder again (a new World, a restart).
     static void Reload();
+
+    // The title of the notification the player opened the app from; none for a plain start.
+    static std::optional<std::string> LaunchTitle();
+    // Sets (or with nullopt clears) that title. Installing the platform module clears it.
+    static void SetLaunchTitle(std::optional<std::string> title);
 };
 
 }  // namespace engine

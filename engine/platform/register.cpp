@@ -18,6 +18,7 @@ void InstallPlatformModule() {
     RateApp::Reset();
     Analytics::Clear();
     LocalNotifications::Reload();
+    LocalNotifications::SetLaunchTitle(std::nullopt);
     AssetBundle::UnloadAllAssetBundles(true);
     Runtime& rt = Runtime::Get();
     rt.AddPhaseHook(Phase::Input, "ads", [] { AdsSdk::Tick(); });

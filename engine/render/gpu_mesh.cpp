@@ -3,6 +3,7 @@
 #include "engine/render/shader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine::render {
@@ -46,6 +47,13 @@ void GpuMesh::Draw() const {
     if (count_ == 0) return;
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void GpuMesh::DrawRange(GLsizei first, GLsizei count) const {
+    if (count <= 0 || first < 0 || first + count > count_) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     glBindVertexArray(0);
 }
 

@@ -14,6 +14,8 @@ public:
     GpuMesh& operator=(const GpuMesh&) = delete;
 
     void Draw() const;
+    // Draws `count` indices from index `first` (a range of the index buffer).
+    void DrawRange(GLsizei first, GLsizei count) const;
     GLsizei indexCount() const { return count_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/log/log.h"
+#include "engine/platform/decal.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/scene/resources.h"
@@ -10,9 +11,11 @@
 #include "engine/view/line_renderer.h"
 #include "engine/view/particle_system.h"
 #include "engine/view/renderer.h"
+#include "engine/view/skinned_mesh_renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace engine::render {
 
@@ -21,6 +24,8 @@ namespace {
 // What one frame draws, gathered once and shared by every camera.
 struct DrawLists {
     std::vector<MeshRenderer*> meshes;
+    std::vector<SkinnedMeshRenderer*> skinned;
+    std::vector<DecalProjector*> decals;
     std::vector<SpriteRenderer*> sprites;
     std::vector<LineRenderer*> lines;
     std::vector<TrailRenderer*> trails;
@@ -35,8 +40,14 @@ DrawLists Gather() {
         if (!go->activeInHierarchy() || go->isDestroying()) return true;
         for (const auto& c : go->components()) {
             Component* comp = c.get();
+            // A decal's renderer draws what was projected even while the projector is off.
+            if (auto* dp = dynamic_cast<DecalProjector*>(comp)) {
+                if (dp->rendererEnabled && dp->material) d.decals.push_back(dp);
+                continue;
+            }
             if (!comp->isActiveAndEnabled()) continue;
             if (auto* m = dynamic_cast<MeshRenderer*>(comp)) d.meshes.push_back(m);
+            else if (auto* k = dynamic_cast<SkinnedMeshRenderer*>(comp)) d.skinned.push_back(k);
             else if (auto* s = dynamic_cast<SpriteRenderer*>(comp)) d.sprites.push_back(s);
             else if (auto* l = dynamic_cast<LineRenderer*>(comp)) d.lines.push_back(l);
             else if (auto* t = dynamic_cast<TrailRenderer*>(comp)) d.trails.push_back(t);
@@ -177,6 +188,39 @@ const GpuMesh* SceneRenderer::MeshFor(int primitive, const std::shared_ptr<Mesh>
     return e.gpu.get();
 }
 
+const SceneRenderer::SkinnedEntry* SceneRenderer::SkinnedFor(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh) return nullptr;
+    auto& e = skinned_[mesh.get()];
+    if (e.gpu && !e.owner.expired() && e.owner.lock() == mesh && e.vertices == mesh->vertices.size() &&
+        e.triangles == mesh->triangles.size())
+        return &e;
+    // Triangles ordered by slot, then by the bone of their first vertex: one draw per group.
+    MeshData d;
+    d.positions = mesh->vertices;
+    d.normals = mesh->normals;
+    d.uvs = mesh->uv;
+    e.ranges.clear();
+    for (int slot = 0; slot < mesh->subMeshCount(); ++slot) {
+        const std::vector<int>& tris = mesh->SubMeshTriangles(slot);
+        std::map<int, std::vector<uint32_t>> byBone;
+        for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+            const int v = tris[t];
+            const int bone = v < static_cast<int>(mesh->boneIndices.size()) ? mesh->boneIndices[static_cast<std::size_t>(v)] : -1;
+            auto& list = byBone[bone];
+            for (int k = 0; k < 3; ++k) list.push_back(static_cast<uint32_t>(tris[t + k]));
+        }
+        for (auto& [bone, list] : byBone) {
+            e.ranges.push_back({slot, bone, static_cast<GLsizei>(d.indices.size()), static_cast<GLsizei>(list.size())});
+            d.indices.insert(d.indices.end(), list.begin(), list.end());
+        }
+    }
+    e.owner = mesh;
+    e.vertices = mesh->vertices.size();
+    e.triangles = mesh->triangles.size();
+    e.gpu = std::make_unique<GpuMesh>(std::move(d));
+    return &e;
+}
+
 void SceneRenderer::ClearFor(Camera& cam, const Matrix4x4& viewProj) {
     switch (cam.clearFlags) {
         case CameraClearFlags::SolidColor: {
@@ -262,17 +306,9 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
 
     // Opaque meshes first, then see-through ones from far to near.
     std::vector<std::pair<float, MeshRenderer*>> transparent;
-    auto drawMesh = [&](MeshRenderer* mr) {
-        const GpuMesh* gpu = MeshFor(static_cast<int>(mr->primitive), mr->mesh);
-        if (!gpu) return;
-        auto mat = mr->sharedMaterial();
+    auto useMaterial = [&](const std::shared_ptr<Material>& mat) {
         const Color c = mat ? mat->color : Color::white();
         const Texture* tex = mat ? TextureForResource(mat->mainTexture) : nullptr;
-        const Matrix4x4& model = mr->transform()->localToWorldMatrix();
-        float nm[9];
-        NormalMatrix(model, nm);
-        glUniformMatrix4fv(lit_.Uniform("uModel"), 1, GL_FALSE, model.data());
-        glUniformMatrix3fv(lit_.Uniform("uNormalMatrix"), 1, GL_FALSE, nm);
         glUniform4f(lit_.Uniform("uColor"), c.r, c.g, c.b, c.a);
         const bool unlitShader = mat && (mat->shader.find("Unlit") != std::string::npos ||
                                          mat->shader.find("Sprite") != std::string::npos);
@@ -281,9 +317,34 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
         const Vector2 scale = mat ? mat->textureScale : Vector2{1, 1}, offset = mat ? mat->textureOffset : Vector2{};
         glUniform4f(lit_.Uniform("uUvTransform"), scale.x, scale.y, offset.x, offset.y);
         if (tex) tex->SetRepeat(scale != Vector2{1, 1} || offset != Vector2{});
+    };
+    auto useModel = [&](const Matrix4x4& model) {
+        float nm[9];
+        NormalMatrix(model, nm);
+        glUniformMatrix4fv(lit_.Uniform("uModel"), 1, GL_FALSE, model.data());
+        glUniformMatrix3fv(lit_.Uniform("uNormalMatrix"), 1, GL_FALSE, nm);
+    };
+    auto drawMesh = [&](MeshRenderer* mr) {
+        const GpuMesh* gpu = MeshFor(static_cast<int>(mr->primitive), mr->mesh);
+        if (!gpu) return;
+        useModel(mr->transform()->localToWorldMatrix());
+        useMaterial(mr->sharedMaterial());
         gpu->Draw();
         ++stats_.meshes;
         ++stats_.drawCalls;
+    };
+    // Each group of a skinned mesh is drawn with its slot's material and its bone's matrix.
+    auto drawSkinned = [&](SkinnedMeshRenderer* smr) {
+        const SkinnedEntry* e = SkinnedFor(smr->mesh);
+        if (!e) return;
+        for (const SkinRange& r : e->ranges) {
+            const auto slot = static_cast<std::size_t>(r.slot);
+            useModel(smr->BoneMatrix(r.bone));
+            useMaterial(slot < smr->sharedMaterials.size() ? smr->sharedMaterials[slot] : nullptr);
+            e->gpu->DrawRange(r.first, r.count);
+            ++stats_.drawCalls;
+        }
+        ++stats_.meshes;
     };
     for (MeshRenderer* mr : d.meshes) {
         if (Culled(cam, mr)) continue;
@@ -293,6 +354,8 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
         }
         drawMesh(mr);
     }
+    for (SkinnedMeshRenderer* smr : d.skinned)
+        if (!Culled(cam, smr)) drawSkinned(smr);
     std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
     // Without depth writes a see-through box would blend its far side over its near one.
     glDepthMask(GL_FALSE);
@@ -305,6 +368,21 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
     const Vector3 camRight = camToWorld.MultiplyVector(Vector3::right()).normalized();
     const Vector3 camUp = camToWorld.MultiplyVector(Vector3::up()).normalized();
     batch_->Begin(&unlit_, viewProj);
+
+    // Decals: a quad in the projector's x-y plane, in the material's colour and texture.
+    for (DecalProjector* dp : d.decals) {
+        if (Culled(cam, dp)) continue;
+        auto mat = std::dynamic_pointer_cast<Material>(dp->material);
+        if (!mat) continue;
+        const float hx = dp->size.x * 0.5f, hy = dp->size.y * 0.5f;
+        const Transform* t = dp->transform();
+        const Vector3 q[4] = {t->TransformPoint({-hx, -hy, 0}), t->TransformPoint({hx, -hy, 0}),
+                              t->TransformPoint({hx, hy, 0}), t->TransformPoint({-hx, hy, 0})};
+        const Texture* tex = TextureForResource(mat->mainTexture);
+        batch_->SetTexture(tex, tex ? TextureMode::Rgba : TextureMode::None);
+        batch_->AddQuad(q, kUnitUv, mat->color);
+    }
+    batch_->SetTexture(nullptr, TextureMode::None);
 
     std::vector<SpriteRenderer*> sprites;
     for (auto* s : d.sprites)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -23,7 +24,7 @@ namespace engine::render {
 
 struct FrameStats {
     int cameras = 0;
-    int meshes = 0;       // mesh renderers drawn
+    int meshes = 0;       // mesh renderers drawn (a skinned one counts once)
     int uiGraphics = 0;   // images and texts drawn
     int drawCalls = 0;
 };
@@ -56,6 +57,18 @@ private:
     void ClearFor(Camera& cam, const Matrix4x4& viewProj);
     void DrawSky(const Matrix4x4& viewProj);
     const GpuMesh* MeshFor(int primitive, const std::shared_ptr<Mesh>& mesh);
+    // A skinned mesh on the GPU with its index ranges grouped by material slot and bone.
+    struct SkinRange {
+        int slot = 0, bone = -1;
+        GLsizei first = 0, count = 0;
+    };
+    struct SkinnedEntry {
+        std::weak_ptr<const Mesh> owner;
+        size_t vertices = 0, triangles = 0;
+        std::unique_ptr<GpuMesh> gpu;
+        std::vector<SkinRange> ranges;
+    };
+    const SkinnedEntry* SkinnedFor(const std::shared_ptr<Mesh>& mesh);
 
     ShaderProgram lit_, unlit_, sky_;
     std::unique_ptr<QuadBatch> batch_;
@@ -68,6 +81,7 @@ private:
         std::unique_ptr<GpuMesh> gpu;
     };
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
+    std::unordered_map<const Mesh*, SkinnedEntry> skinned_;
     std::shared_ptr<Font> font_;
     std::unique_ptr<Texture> fontTexture_;
     FrameStats stats_;

@@ -10,6 +10,7 @@
 #include "engine/view/particle_system.h"
 #include "engine/view/render_settings.h"
 #include "engine/view/screen.h"
+#include "engine/view/skinned_mesh_renderer.h"
 
 namespace engine {
 
@@ -93,6 +94,7 @@ void RegisterViewTypes() {
     RegisterComponent<Camera>("Camera");
     RegisterComponent<Renderer>("Renderer");
     RegisterComponent<MeshRenderer>("MeshRenderer");
+    RegisterComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     RegisterComponent<SpriteRenderer>("SpriteRenderer");
     RegisterComponent<LineRenderer>("LineRenderer");
     RegisterComponent<TrailRenderer>("TrailRenderer");

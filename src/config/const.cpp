@@ -19,6 +19,7 @@ constexpr IntDefault kIntDefaults[] = {
     {Const::PREF_SHOOT_CAM, static_cast<int32_t>(ShootCamPosType::RIGHT)},
     {Const::PREF_STAGE_MODE, static_cast<int32_t>(StageDayMode::DAY)},
     {Const::PREF_SHOW_CHAPTER, 0},
+    {Const::PREF_LEVELS_PAGE, 0},
     {Const::PREF_MAIN_SHOP_TYPE, static_cast<int32_t>(DressType::BALL)},  // the first offered tab
     {Const::PREF_BPLAYER_DECAL_IDX, 0},
     {Const::PREF_POLE_DECAL_IDX, 0},

@@ -55,6 +55,7 @@ public:
     static constexpr const char* PREF_SHOOT_CAM = "shoot_cam";
     static constexpr const char* PREF_STAGE_MODE = "stage_mode";
     static constexpr const char* PREF_SHOW_CHAPTER = "show_chapter";
+    static constexpr const char* PREF_LEVELS_PAGE = "levels_page";
     static constexpr const char* PREF_UPDATE_HINT_TIME = "update_hint_time";
     static constexpr const char* PREF_LUCKY_NOTI_TIME = "lucky_noti_time";
     static constexpr const char* PREF_BOOSTER_CHECK = "booster_check_";  // + item id

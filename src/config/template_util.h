@@ -34,8 +34,18 @@ inline Json& AddComponent(engine::Template& t, std::string_view type) {
     return t.root["components"].back();
 }
 
+// The data with every scene reference ({"ref": ...}) made null: read outside an instance of the
+// template, a reference has nothing to point at.
+inline Json WithoutReferences(const Json& j) {
+    if (j.is_object() && j.contains("ref")) return nullptr;
+    Json out = j;
+    if (out.is_object() || out.is_array())
+        for (auto& v : out) v = WithoutReferences(v);
+    return out;
+}
+
 // A component object of class T filled from the template's component data through the meta
-// registry (T must be registered). Null when the template carries none.
+// registry (T must be registered). Null when the template carries none. References read as null.
 template <class T>
 std::shared_ptr<T> ReadComponent(engine::Template& t, std::string_view type) {
     Json* data = FindComponent(t, type);
@@ -47,7 +57,8 @@ std::shared_ptr<T> ReadComponent(engine::Template& t, std::string_view type) {
         if (key == "type") continue;
         const engine::FieldInfo* f = info->FindField(key);
         std::string err;
-        if (!f || !f->set || !f->set(engine::Instance(out.get()), engine::SceneLoader::JsonToValue(value), err))
+        if (!f || !f->set ||
+            !f->set(engine::Instance(out.get()), engine::SceneLoader::JsonToValue(WithoutReferences(value)), err))
             engine::Log::Error("template '{0}': {1}.{2}: {3}", t.name(), type, key, f ? err : "no such field");
     }
     return out;

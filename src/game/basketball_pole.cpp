@@ -4,7 +4,7 @@
 #include "src/game/ball.h"
 #include "src/common/common_util.h"
 #include "src/game/game_sound.h"
-#include "src/game/seams/pole_colors_config.h"
+#include "src/shop/pole_colors_config.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/anim/animator.h"

@@ -7,7 +7,6 @@
 #include "src/game/basketball_pole.h"
 #include "src/game/court_visuals.h"
 #include "src/game/seams/free_throw_stand_in.h"
-#include "src/game/seams/pole_colors_config.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
@@ -68,7 +67,6 @@ void RegisterGameTypes() {
     engine::RegisterClass<BallResultData>("BallResultData");
     engine::RegisterClass<ShootData>("ShootData");
     engine::RegisterClass<ShootHint>("ShootHint");
-    engine::RegisterClass<PoleColorEntry>("PoleColorEntry");
     engine::RegisterComponent<Ball>("Ball");
     engine::RegisterComponent<AimMeter>("AimMeter");
     engine::RegisterComponent<AimMeterHold>("AimMeterHold");
@@ -77,7 +75,6 @@ void RegisterGameTypes() {
     engine::RegisterComponent<PlayerAnimation>("PlayerAnimation");
     engine::RegisterComponent<Shooter>("Shooter");
     engine::RegisterComponent<BallHolder>("BallHolder");
-    engine::RegisterComponent<PoleColorsConfig>("PoleColorsConfig");
     engine::RegisterComponent<BasketballPole>("BasketballPole");
     engine::RegisterComponent<ScoreBoard>("ScoreBoard");
     engine::RegisterComponent<UnameBoard>("UnameBoard");

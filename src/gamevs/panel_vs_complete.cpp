@@ -75,7 +75,8 @@ void PanelVsComplete::CountGem() { CountTo(textGemBonus, numGem); }
 void PanelVsComplete::CountExp() { CountTo(textExp, numExp); }
 
 void PanelVsComplete::Update() {
-    if (adButton) adButton->SetActive(AdController::isShopRewardedAdLoaded() && !isRewardedAdFinished);
+    const AdController* ads = AdController::instance.get();
+    if (adButton) adButton->SetActive(ads && ads->isShopRewardedAdLoaded() && !isRewardedAdFinished);
 }
 
 void PanelVsComplete::WatchAdDouble() {
@@ -84,13 +85,13 @@ void PanelVsComplete::WatchAdDouble() {
     EventController* ev = EventController::instance.get();
     if (ev) ev->rewardAdTouch(AD_NAME);
     AdController* ads = AdController::instance.get();
-    if (!ads || !AdController::isShopRewardedAdLoaded()) {
+    if (!ads || !ads->isShopRewardedAdLoaded()) {
         if (ev) ev->rewardAdCantWatch(AD_NAME);
         if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog("Trying to find Ad", 2);
         return;
     }
     // Our two handlers go on an advertisement object once, whatever the presses.
-    engine::RewardedAd* ad = ads->shopRewardedAd.get();
+    engine::RewardedAd* ad = ads->getShopRewardedAd();
     if (ad != attachedAd_) {
         DetachAd();
         ads->addShopRewardedAdOnUserEarnedReward(this, "vs_double", [this](engine::RewardedAd*, const engine::AdReward&) {
@@ -104,9 +105,9 @@ void PanelVsComplete::WatchAdDouble() {
 
 void PanelVsComplete::DetachAd() {
     AdController* ads = AdController::instance.get();
-    if (ads && attachedAd_ && ads->shopRewardedAd.get() == attachedAd_) {
-        attachedAd_->earnedReward.Remove(this, std::string("vs_double"));
-        attachedAd_->closed.Remove(this, std::string("vs_double"));
+    if (ads && attachedAd_ && ads->getShopRewardedAd() == attachedAd_) {
+        ads->removeShopRewardedAdOnUserEarnedReward(this, "vs_double");
+        ads->removeShopRewardedAdOnAdClosed(this, "vs_double");
     }
     attachedAd_ = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "src/common/ui_controller.h"
 #include "src/config/orvo_game_config.h"
 #include "src/main/button_mini_game.h"
+#include "src/main/game_notifications_manager.h"
 #include "src/main/panel_locked.h"
 
 #include "engine/log/log.h"
@@ -68,6 +69,11 @@ void MenuController::StartMiniGame(int32_t code) {
             return;
         case MiniGameCouldStatus::OK: Enter(scene); return;
     }
+}
+
+void MenuController::Start() {
+    if (GameNotificationsManager* reminders = GameNotificationsManager::instance.get())
+        reminders->TrySendLuckyNotification();
 }
 
 void MenuController::Reflect(engine::ClassBuilder<MenuController>& c) {

@@ -40,6 +40,8 @@ public:
     static std::string MiniGameScene(int32_t code);
 
     void Awake() override { instance = this; }
+    // Each start of the home scene asks for the lucky-shot reminders.
+    void Start() override;
     void OnDestroy() override {
         if (instance.get() == this) instance = nullptr;
     }

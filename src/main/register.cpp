@@ -1,13 +1,19 @@
 #include "src/main/register.h"
 
+#include "src/main/avatar_grid_item.h"
 #include "src/main/balance_nodes.h"
 #include "src/main/button_slide_animation.h"
 #include "src/main/count_animation.h"
 #include "src/main/counting_number.h"
 #include "src/main/draw_panel.h"
+#include "src/main/game_notifications_manager.h"
 #include "src/main/page_view.h"
 #include "src/main/page_view_mark.h"
+#include "src/main/panel_settings.h"
+#include "src/main/player_widgets.h"
 #include "src/main/screen_capture_test.h"
+#include "src/main/setting_controller.h"
+#include "src/main/setting_widgets.h"
 #include "src/main/status_widgets.h"
 #include "src/main/text_animate.h"
 #include "src/main/text_vertical_gradient.h"
@@ -16,7 +22,6 @@
 #include "src/main/ui_fader.h"
 #include "src/main/ui_util.h"
 #include "src/main/widgets_demo.h"
-#include "src/shop/ad_controller.h"
 
 #include "engine/core/meta.h"
 
@@ -38,7 +43,6 @@ void RegisterMainTypes() {
     engine::RegisterClass<TimeSpan>("TimeSpan");
     engine::RegisterClass<UIUtil>("UIUtil");
     engine::RegisterClass<UIFaderObject>("UIFaderObject");
-    engine::RegisterComponent<AdController>("AdController");
     engine::RegisterComponent<CountingNumber>("CountingNumber");
     engine::RegisterComponent<CountAnimation>("CountAnimation");
     engine::RegisterComponent<GemNode>("GemNode");
@@ -58,6 +62,19 @@ void RegisterMainTypes() {
     engine::RegisterComponent<PageViewMark>("PageViewMark");
     engine::RegisterComponent<UI::Extension::TextVerticalGradient3>("UI.Extension.TextVerticalGradient3");
     engine::RegisterComponent<WidgetsDemo>("WidgetsDemo");
+    // Settings and profile.
+    engine::RegisterComponent<SettingController>("SettingController");
+    engine::RegisterComponent<SwitchCam>("SwitchCam");
+    engine::RegisterComponent<SettingItem>("SettingItem");
+    engine::RegisterComponent<SettingMusic>("SettingMusic");
+    engine::RegisterComponent<SettingSound>("SettingSound");
+    engine::RegisterComponent<SettingVoice>("SettingVoice");
+    engine::RegisterComponent<PanelSettings>("PanelSettings");
+    engine::RegisterComponent<AvatarGridItem>("AvatarGridItem");
+    engine::RegisterComponent<PlayerInfoNode>("PlayerInfoNode");
+    engine::RegisterComponent<PlayerLevelNode>("PlayerLevelNode");
+    engine::RegisterComponent<ExpBar>("ExpBar");
+    engine::RegisterComponent<GameNotificationsManager>("Assets.Scripts.GameNotificationsManager");
 }
 
 }  // namespace swish

@@ -1,16 +1,23 @@
 list(APPEND SWISH_PLAY_SOURCES
+  main/avatar_grid_item.cpp
   main/balance_nodes.cpp
   main/button_mini_game.cpp
   main/button_slide_animation.cpp
   main/count_animation.cpp
   main/counting_number.cpp
   main/draw_panel.cpp
+  main/game_notifications_manager.cpp
   main/menu_controller.cpp
+  main/nickname_rules.cpp
   main/page_view.cpp
   main/page_view_mark.cpp
   main/panel_locked.cpp
+  main/panel_settings.cpp
+  main/player_widgets.cpp
   main/register.cpp
   main/screen_capture_test.cpp
+  main/setting_controller.cpp
+  main/setting_widgets.cpp
   main/status_widgets.cpp
   main/text_animate.cpp
   main/text_vertical_gradient.cpp

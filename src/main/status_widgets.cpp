@@ -105,7 +105,7 @@ void ButtonWatchAd::Update() {
 void ButtonWatchAd::Step() {
     lastShowTimeMs = timeMs;
     HideAll();
-    if (AdController::isRewardedAdLoaded()) return;
+    if (const AdController* ads = AdController::instance.get(); ads && ads->isRewardedAdLoaded()) return;
     const int32_t dots = static_cast<int32_t>(loadingDots.size());
     for (int32_t i = 0; i < loadingDotsShowNum && i < dots; ++i)
         if (engine::GameObject* d = loadingDots[static_cast<std::size_t>(i)].get()) d->SetActive(true);

@@ -63,7 +63,7 @@ public:
     void TogglePause();     // time scale 0 / 1
     void ShowScore();       // a floating score text
     void ToggleGradient();  // the gradient effect on / off
-    void ToggleAdFill();    // the ad stand-in fills or refuses, and a new rewarded ad is requested
+    void ToggleAdFill();    // the ad stand-in fills or refuses from the next load on; asks for a rewarded ad
     void WatchAd();         // shows the rewarded ad when one is loaded
     void ShowStar();
     void Miss(int32_t balls);  // the balls a miss cost

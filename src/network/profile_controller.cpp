@@ -85,8 +85,7 @@ void ProfileController::InitAfterConfigLoaded() {
     if (inited) return;
     engine::Log::Info("ProfileController.InitAfterConfigLoaded");
     inited = true;
-    DBController::initTables();
-    InitDataStores();
+    InitDataStores();  // makes the tables too, in the same commit
     StartRoutine(Login());
 }
 

@@ -8,6 +8,9 @@
 #include "src/data/data_booking.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
+#include "src/main/balance_nodes.h"
+#include "src/main/menu_controller.h"
+#include "src/main/ui_util.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_rank_info_node.h"
 #include "src/progression/button_all_star.h"
@@ -19,6 +22,10 @@
 #include "engine/ui/selectable.h"
 
 namespace swish {
+
+namespace {
+constexpr float kFlightScale = 2;  // the claimed gems fly at twice the icon size
+}  // namespace
 
 void AllStarRankPanel::InitWith(AllStarMode mode, int32_t season, int32_t leagueLevel, int64_t groupId,
                                 int64_t itemId, const std::vector<AllStarRankDataItem>* dataItems) {
@@ -154,9 +161,12 @@ bool AllStarRankPanel::PayClaim(int64_t rowId, int32_t gems) {
 }
 
 void AllStarRankPanel::FlyGems(int32_t gems) {
-    // The flight is the money widgets' (home overlay, gem counter); until they exist the
-    // counter's display copy already shows the new balance.
     engine::Log::Info("AllStarRankPanel.ClickClaim paid {0} gems", gems);
+    GemNode* counter = GemNode::instance.get();
+    MenuController* menu = MenuController::instance.get();
+    if (!counter || !counter->iconGem || !claimButton || !menu || !menu->panelOverlay) return;
+    UIUtil::MoneyMoveAnim(MoneyType::GEM, gems, claimButton->transform()->position(),
+                          counter->iconGem->transform()->position(), menu->panelOverlay.get(), kFlightScale);
 }
 
 void AllStarRankPanel::CloseAfter(float delaySeconds) {

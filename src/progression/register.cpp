@@ -1,6 +1,5 @@
 #include "src/progression/register.h"
 
-#include "src/levels/level_controller.h"
 #include "src/main/menu_controller.h"
 #include "src/main/panel_locked.h"
 #include "src/progression/achieve_item.h"
@@ -31,12 +30,11 @@ void RegisterEnums() {
                                    {{"NONE", RankType::NONE}, {"NORMAL", RankType::NORMAL}, {"FUNKY", RankType::FUNKY}});
 }
 
-// The partly built classes of the home, campaign and mode folders with the members read here;
-// their folders take the registration over once they have register functions of their own.
+// The partly built classes of the home and mode folders with the members read here; their
+// folders take the registration over once they have register functions of their own.
 void RegisterNeighbours() {
     engine::RegisterComponent<PanelLocked>("PanelLocked");
     engine::RegisterComponent<MenuController>("MenuController");
-    engine::RegisterComponent<LevelController>("LevelController");
 }
 
 }  // namespace

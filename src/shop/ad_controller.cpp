@@ -1,166 +1,219 @@
+// AdController: creation, start, the banner and interstitial units, failed loads and their
+// retries, and the interstitial gate. The rewarded units are in ad_controller_rewarded.cpp.
+//
+// Failed loads (every unit): n = failures + 1; the first failure of a unit in the run is
+// reported to analytics ("ad_fail_load", count 1); the next try waits min(10 n, 30) s of real
+// time. The rewarded unit's next try is a due time on its own millisecond counter (_cntMs,
+// unscaled frame time), checked about once a second; the others use timed routines.
 #include "src/shop/ad_controller.h"
 
+#include "src/common/event_controller.h"
 #include "src/config/custom_config.h"
+#include "src/data/data_player.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
+
+#include <algorithm>
 
 namespace swish {
 
-using engine::RewardedAd;
+using engine::Log;
+
+// ---- creation and start ----
 
 void AdController::Awake() {
+    if (!instance) lastInterstitialTime = lastRewardedShowTime = Now();
     if (instance && instance.get() != this) {
         engine::Destroy(gameObject());
         return;
     }
     instance = this;
+    rewardedAdFailLoadNum = 0;
+    shopRewardedAdFailLoadNum = 0;
+    adBanner = CustomConfig::adBanner;
+    adInterstitial = CustomConfig::adInterstitial;
+    adRewardAd = CustomConfig::adRewardAd;
+    adShopRewardAd = CustomConfig::adShopRewardAd;
     engine::KeepAcrossLoads(transform()->root()->gameObject());
-    if (!rewardedAd) RequestRewardedAd();
-    if (!shopRewardedAd) RequestShopRewardedAd();
-    if (!interstitialAd) RequestInterstitial();
+}
+
+void AdController::Start() {
+    if (instance.get() != this) return;
+    Log::Info("AdController.Start");
+    // The initialisation's end is not waited for: loads go out at once.
+    engine::AdsSdk::Initialize();
+    RequestBanner();
+    RequestInterstitial();
+    RequestRewardedAd();
+    RequestShopRewardedAd();
 }
 
 void AdController::Update() {
     retired_.clear();
-    retiredInter_.clear();
+    CheckRewardedDue();
 }
 
 void AdController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-// ---- loaded state and showing ----
-
-bool AdController::isRewardedAdLoaded() {
-    AdController* a = instance.get();
-    return a && a->rewardedAd && a->rewardedAd->IsLoaded();
+engine::AdRequest AdController::createAdRequest() {
+    return engine::AdRequest().AddKeyword("game").AddExtra("color_bg", "9B30FF");
 }
 
-bool AdController::isShopRewardedAdLoaded() {
-    AdController* a = instance.get();
-    return a && a->shopRewardedAd && a->shopRewardedAd->IsLoaded();
+int64_t AdController::Now() { return engine::WallClock::NowLocalMs(); }
+
+void AdController::Retire(std::unique_ptr<engine::AdUnit> unit) {
+    if (unit) retired_.push_back(std::move(unit));
 }
 
-bool AdController::ShowRewardedAd() {
-    if (!rewardedAd || !rewardedAd->IsLoaded()) {
-        engine::Log::Info("ShowRewardedAd not loaded");
-        return false;
+// ---- failed loads ----
+
+int32_t AdController::RetryDelaySeconds(int32_t failures) {
+    return std::min(RETRY_STEP_SECONDS * failures, RETRY_MAX_SECONDS);
+}
+
+int32_t AdController::CountFailedLoad(int32_t& counter, const char* analyticsName) {
+    const int32_t before = counter;
+    counter = before + 1;
+    if (before == 0)
+        if (EventController* ev = EventController::instance.get()) ev->adFailToLoad(analyticsName, counter);
+    return RetryDelaySeconds(counter);
+}
+
+engine::Routine AdController::RequestBannerLater(int32_t delaySeconds) {
+    Log::Info("RequestBannerLater after {0} seconds", delaySeconds);
+    co_await engine::WaitRealSeconds(delaySeconds);
+    RequestBanner();
+}
+
+engine::Routine AdController::RequestInterstitialLater(int32_t delaySeconds) {
+    Log::Info("RequestInterstitialLater after {0} seconds", delaySeconds);
+    co_await engine::WaitRealSeconds(delaySeconds);
+    RequestInterstitial();
+}
+
+engine::Routine AdController::RequestShopRewardedAdAfter(int32_t delaySeconds) {
+    Log::Info("RequestShopRewardedAdLater after {0} seconds", delaySeconds);
+    co_await engine::WaitRealSeconds(delaySeconds);
+    RequestShopRewardedAd();
+}
+
+// ---- banner ----
+
+void AdController::RequestBanner() {
+    Log::Info("AdController.RequestBanner");
+    Retire(std::move(bannerView));
+    bannerView = std::make_unique<engine::BannerView>(adBanner, engine::AdSize::Banner, engine::AdPosition::Bottom);
+    bannerView->loaded.Add(this, "HandleBannerLoaded", [this] {
+        _isBannerViewLoaded = true;
+        Log::Info("HandleBannerLoaded event received.");
+    });
+    bannerView->failedToLoad.Add(this, "HandleBannerFailedToLoad",
+                                 [this](const std::string& m) { HandleBannerFailedToLoad(m); });
+    bannerView->opening.Add(this, "HandleBannerOpened", [] { Log::Info("HandleBannerOpened event received"); });
+    bannerView->closed.Add(this, "HandleBannerClosed", [] { Log::Info("HandleBannerClosed event received"); });
+    bannerView->Load(createAdRequest());
+    // Visible only through ShowBanner.
+    bannerView->Hide();
+}
+
+void AdController::HandleBannerFailedToLoad(const std::string& message) {
+    Log::Info("HandleBannerFailedToLoad event received with message: {0}", message);
+    StartRoutine(RequestBannerLater(CountFailedLoad(bannerFailLoadNum, "banner")));
+}
+
+void AdController::ShowBanner() {
+    std::string word;
+    if (DataPlayer::getInstance().IsRmAd()) {
+        word = "rm";
+    } else if (!bannerView) {
+        word = "err";
+    } else {
+        bannerView->Show();
+        word = _isBannerViewLoaded ? "show" : "cant";
     }
-    rewardedAd->Show();
-    return true;
-}
-
-bool AdController::ShowShopRewardedAd() {
-    if (!shopRewardedAd || !shopRewardedAd->IsLoaded()) {
-        engine::Log::Info("ShowShopRewardedAd not loaded");
-        return false;
-    }
-    shopRewardedAd->Show();
-    return true;
-}
-
-// ---- handlers ----
-
-void AdController::AttachEarned(RewardedAd* ad, engine::Object* owner, const std::string& key, EarnedHandler handler) {
-    if (!ad || !handler) return;
-    ad->earnedReward.Add(owner, key, [ad, handler](const engine::AdReward& r) { handler(ad, r); });
-}
-
-void AdController::AttachClosed(RewardedAd* ad, engine::Object* owner, const std::string& key, ClosedHandler handler) {
-    if (!ad || !handler) return;
-    ad->closed.Add(owner, key, [ad, handler] { handler(ad); });
-}
-
-void AdController::addRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key, EarnedHandler handler) {
-    engine::Log::Info("AdController.addRewardedAdOnUserEarnedReward");
-    AttachEarned(rewardedAd.get(), owner, key, std::move(handler));
-}
-
-void AdController::removeRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key) {
-    engine::Log::Info("AdController.removeRewardedAdOnUserEarnedReward");
-    if (rewardedAd) rewardedAd->earnedReward.Remove(owner, key);
-}
-
-void AdController::addRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler) {
-    engine::Log::Info("AdController.addRewardedAdOnAdClosed");
-    AttachClosed(rewardedAd.get(), owner, key, std::move(handler));
-}
-
-void AdController::removeRewardedAdOnAdClosed(engine::Object* owner, const std::string& key) {
-    engine::Log::Info("AdController.removeRewardedAdOnAdClosed");
-    if (rewardedAd) rewardedAd->closed.Remove(owner, key);
-}
-
-void AdController::addShopRewardedAdOnUserEarnedReward(engine::Object* owner, const std::string& key,
-                                                       EarnedHandler handler) {
-    AttachEarned(shopRewardedAd.get(), owner, key, std::move(handler));
-}
-
-void AdController::addShopRewardedAdOnAdClosed(engine::Object* owner, const std::string& key, ClosedHandler handler) {
-    AttachClosed(shopRewardedAd.get(), owner, key, std::move(handler));
+    Log::Info("AdController.ShowBanner {0}", word);
+    if (EventController* ev = EventController::instance.get()) ev->bannerAd(word);
 }
 
 void AdController::HideBanner() {
     if (bannerView) bannerView->Hide();
 }
 
-void AdController::ShowBanner() {
-    if (!bannerView) {
-        bannerView = std::make_unique<engine::BannerView>(CustomConfig::adBanner, engine::AdSize::Banner,
-                                                          engine::AdPosition::Bottom);
-        bannerView->Load(engine::AdRequest());
-    }
-    bannerView->Show();
-}
-
-int32_t AdController::TryShowInterstitial(bool onlyCheck) {
-    if (!interstitialAd || !interstitialAd->IsLoaded()) return INTER_NOT_LOADED;
-    if (!onlyCheck) interstitialAd->Show();
-    return INTER_SHOWN;
-}
+// ---- interstitial ----
 
 void AdController::RequestInterstitial() {
-    if (interstitialAd) retiredInter_.push_back(std::move(interstitialAd));
-    interstitialAd = std::make_unique<engine::InterstitialAd>(CustomConfig::adInterstitial);
-    interstitialAd->closed.Add(this, "replace", [this] { RequestInterstitial(); });
-    interstitialAd->Load(engine::AdRequest());
+    Log::Info("AdController.RequestInterstitial");
+    auto ad = std::make_unique<engine::InterstitialAd>(adInterstitial);
+    ad->loaded.Add(this, "HandleInterstitialLoaded", [] { Log::Info("HandleInterstitialLoaded event received"); });
+    ad->failedToLoad.Add(this, "HandleInterstitialFailedToLoad",
+                         [this](const std::string& m) { HandleInterstitialFailedToLoad(m); });
+    ad->opening.Add(this, "HandleInterstitialOpened", [] { Log::Info("HandleInterstitialOpened event received"); });
+    ad->closed.Add(this, "HandleInterstitialClosed", [this] {
+        Log::Info("HandleInterstitialClosed event received");
+        RequestInterstitial();
+    });
+    ad->Load(createAdRequest());
+    Retire(std::move(normalInterstitial));
+    normalInterstitial = std::move(ad);
 }
 
-// ---- requests ----
-
-void AdController::Retire(std::unique_ptr<RewardedAd>& ad) {
-    if (ad) retired_.push_back(std::move(ad));
+void AdController::HandleInterstitialFailedToLoad(const std::string& message) {
+    Log::Info("HandleInterstitialFailedToLoad event received with message: {0}", message);
+    StartRoutine(RequestInterstitialLater(CountFailedLoad(interstitialFailLoadNum, "interstitial")));
 }
 
-void AdController::RequestRewardedAd() {
-    Retire(rewardedAd);
-    rewardedAd = std::make_unique<RewardedAd>(CustomConfig::adRewardAd);
-    // Added first, so it runs before the callers' closed handlers of the same showing.
-    rewardedAd->closed.Add(this, "replace", [this] { RequestRewardedAd(); });
-    rewardedAd->Load(engine::AdRequest());
-}
+bool AdController::isInterstitialLoaded() const { return normalInterstitial && normalInterstitial->IsLoaded(); }
 
-void AdController::RequestShopRewardedAd() {
-    Retire(shopRewardedAd);
-    shopRewardedAd = std::make_unique<RewardedAd>(CustomConfig::adShopRewardAd);
-    shopRewardedAd->closed.Add(this, "replace", [this] { RequestShopRewardedAd(); });
-    shopRewardedAd->Load(engine::AdRequest());
+int32_t AdController::TryShowInterstitial(bool onlyCheck) {
+    if (DataPlayer::getInstance().IsRmAd()) return INTER_REMOVED;
+    const int64_t now = Now();
+    // Seconds with their fraction; a clock set back makes them negative, which is too soon.
+    if ((now - lastInterstitialTime) / 1000.0 < interstitialInterval) return INTER_TOO_SOON;
+    if ((now - lastRewardedShowTime) / 1000.0 < rewardedInterval) return INTER_TOO_SOON;
+    Log::Info("{0}", onlyCheck ? "ShowInterstitial onlyCheck" : "ShowInterstitial");
+    if (!isInterstitialLoaded()) return INTER_NOT_LOADED;
+    if (!onlyCheck) {
+        normalInterstitial->Show();
+        lastInterstitialTime = now;
+        Log::Info("ShowInterstitial");
+    }
+    Log::Info("ShowInterstitial ret true");
+    return INTER_SHOWN;
 }
 
 void AdController::Reflect(engine::ClassBuilder<AdController>& c) {
     using A = AdController;
     c.base<engine::Component>()
         .staticField("instance", &A::instance)
-        .staticMethod("isRewardedAdLoaded", &A::isRewardedAdLoaded)
-        .staticMethod("isShopRewardedAdLoaded", &A::isShopRewardedAdLoaded)
+        .field("interstitialInterval", &A::interstitialInterval)
+        .field("rewardedInterval", &A::rewardedInterval)
+        .field("bannerFailLoadNum", &A::bannerFailLoadNum)
+        .field("interstitialFailLoadNum", &A::interstitialFailLoadNum)
+        .field("rewardedAdFailLoadNum", &A::rewardedAdFailLoadNum)
+        .field("shopRewardedAdFailLoadNum", &A::shopRewardedAdFailLoadNum)
+        .field("adBanner", &A::adBanner)
+        .field("adInterstitial", &A::adInterstitial)
+        .field("adRewardAd", &A::adRewardAd)
+        .field("adShopRewardAd", &A::adShopRewardAd)
+        .method("isRewardedAdLoaded", &A::isRewardedAdLoaded)
+        .method("isShopRewardedAdLoaded", &A::isShopRewardedAdLoaded)
+        .method("isInterstitialLoaded", &A::isInterstitialLoaded)
         .method("ShowRewardedAd", &A::ShowRewardedAd)
         .method("ShowShopRewardedAd", &A::ShowShopRewardedAd)
-        .method("HideBanner", &A::HideBanner)
+        .method("RequestRewardedAd", &A::RequestRewardedAd)
         .method("ShowBanner", &A::ShowBanner)
+        .method("HideBanner", &A::HideBanner)
         .method("TryShowInterstitial", &A::TryShowInterstitial)
-        .method("RequestRewardedAd", &A::RequestRewardedAd);
+        .constant("INTER_SHOWN", engine::Value(int64_t{INTER_SHOWN}))
+        .constant("INTER_NOT_LOADED", engine::Value(int64_t{INTER_NOT_LOADED}))
+        .constant("INTER_TOO_SOON", engine::Value(int64_t{INTER_TOO_SOON}))
+        .constant("INTER_REMOVED", engine::Value(int64_t{INTER_REMOVED}));
 }
 
 }  // namespace swish

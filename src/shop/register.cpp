@@ -1,14 +1,27 @@
 #include "src/shop/register.h"
 
+#include "src/shop/ad_controller.h"
+#include "src/shop/bplayer_config.h"
 #include "src/shop/bplayer_decor_config.h"
 #include "src/shop/bplayer_select.h"
+#include "src/shop/pole_colors_config.h"
+#include "src/shop/pole_config.h"
 
 #include "engine/core/meta.h"
 
 namespace swish {
 
 void RegisterShopTypes() {
-    engine::RegisterClass<BplayerDressLooks>("BplayerDressLooks");
+    engine::RegisterComponent<AdController>("AdController");
+    // The configuration registers these too: it reads them from the templates as it loads.
+    engine::RegisterClass<PoleConfig::PoleDecalPosConfig>("PoleConfig.PoleDecalPosConfig");
+    engine::RegisterComponent<PoleConfig>("PoleConfig");
+    engine::RegisterComponent<BplayerConfig>("BplayerConfig");
+    engine::RegisterClass<PoleColorsConfig::PoleColorConfigItem>("PoleColorsConfig.PoleColorConfigItem");
+    engine::RegisterComponent<PoleColorsConfig>("PoleColorsConfig");
+    engine::RegisterClass<BplayerClothesConfig>("BplayerClothesConfig");
+    engine::RegisterClass<BplayerHairConfig>("BplayerHairConfig");
+    engine::RegisterClass<PlayerDecalPosConfig>("PlayerDecalPosConfig");
     engine::RegisterComponent<BplayerDecorConfig>("BplayerDecorConfig");
     engine::RegisterComponent<BplayerSelect>("BplayerSelect");
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 namespace swish {
-// Registers the shop's classes built so far (the player dress applier and showcase) with the
-// meta registry; idempotent. Needs the engine's core and view types first.
+// Registers the shop's classes (the advertisement service, the pole and player configuration
+// and appliers, the showcase) with the meta registry; idempotent. Needs the engine's core,
+// view and platform types and the data module's enums first.
 void RegisterShopTypes();
 }  // namespace swish

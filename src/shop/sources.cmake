@@ -1,5 +1,8 @@
 list(APPEND SWISH_PLAY_SOURCES
   shop/ad_controller.cpp
-  shop/bplayer_decor.cpp
+  shop/ad_controller_rewarded.cpp
+  shop/bplayer_decor_config.cpp
+  shop/bplayer_select.cpp
+  shop/pole_colors_config.cpp
   shop/register.cpp
 )

@@ -1,7 +1,7 @@
 // Rack, pole colours and collectables.
 #include "tests/game/game_fixture.h"
 
-#include "src/game/seams/pole_colors_config.h"
+#include "src/shop/pole_colors_config.h"
 
 #include "engine/physics/collider.h"
 #include "engine/scene/layers.h"

@@ -5,6 +5,7 @@
 #include "src/common/random_util.h"
 #include "src/common/register.h"
 #include "src/config/register.h"
+#include "src/data/register.h"
 #include "src/game/aim_meter.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
@@ -17,6 +18,7 @@
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/modes/game_controller.h"
+#include "src/shop/register.h"
 
 #include "engine/anim/register.h"
 #include "engine/audio/audio_backend.h"
@@ -29,6 +31,7 @@
 #include "engine/input/register.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/register.h"
+#include "engine/platform/register.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
@@ -67,8 +70,12 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterAudioTypes();
         RegisterCommonTypes();
+        engine::RegisterPlatformTypes();
         RegisterConfigTypes();
+        RegisterDataTypes();
         RegisterGameTypes();
+        // The figure's and the pole's looks and paint.
+        RegisterShopTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();
         engine::InstallAnimModule();

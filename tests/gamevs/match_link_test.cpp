@@ -283,7 +283,7 @@ TEST_F(VsLink, TheInterstitialGateAnswersWhyNot) {
     EXPECT_FALSE(world.log().Contains("ad_inter_level_end"));
     Frames(70);
     EXPECT_EQ(match->CheckInterstitial(10), 1);
-    EXPECT_TRUE(AdController::instance->interstitialAd->IsLoaded());  // only checked: still there
+    EXPECT_TRUE(AdController::instance->isInterstitialLoaded());  // only checked: still there
     EXPECT_TRUE(world.log().Contains("ad_inter_level_end"));
 }
 

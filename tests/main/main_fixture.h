@@ -8,6 +8,7 @@
 #include "src/common/sound_controller.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
+#include "src/shop/ad_controller.h"
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
@@ -85,6 +86,15 @@ protected:
         int n = 0;
         for (const auto& l : world->log().Lines()) n += l.level == engine::LogLevel::Error;
         return n;
+    }
+    // What the widgets read of the advertisement service: false without one.
+    static bool RewardedLoaded() {
+        const swish::AdController* a = swish::AdController::instance.get();
+        return a && a->isRewardedAdLoaded();
+    }
+    static bool ShopRewardedLoaded() {
+        const swish::AdController* a = swish::AdController::instance.get();
+        return a && a->isShopRewardedAdLoaded();
     }
     bool LogHas(const std::string& part) const { return world->log().Text().find(part) != std::string::npos; }
 

@@ -120,7 +120,7 @@ TEST_F(StatusWidgetsTest, ButtonWatchAdStepsItsDotsUntilAnAdLoads) {
 
     engine::GameObject::Create("AdController")->AddComponent<swish::AdController>();
     world->Frames(3);
-    ASSERT_TRUE(swish::AdController::isRewardedAdLoaded());
+    ASSERT_TRUE(RewardedLoaded());
     EXPECT_EQ(shown(), 1) << "between steps nothing changes";
     world->Frames(63);
     EXPECT_EQ(shown(), 0);
@@ -196,14 +196,14 @@ protected:
     }
 };
 
-TEST_F(AdControllerTest, StaticReadsAnswerFalseWithoutAService) {
-    EXPECT_FALSE(swish::AdController::isRewardedAdLoaded());
-    EXPECT_FALSE(swish::AdController::isShopRewardedAdLoaded());
+TEST_F(AdControllerTest, LoadedReadsAnswerFalseWithoutAService) {
+    EXPECT_FALSE(RewardedLoaded());
+    EXPECT_FALSE(ShopRewardedLoaded());
     swish::AdController* ads = MakeService();
-    EXPECT_TRUE(swish::AdController::isRewardedAdLoaded());
-    EXPECT_TRUE(swish::AdController::isShopRewardedAdLoaded());
+    EXPECT_TRUE(RewardedLoaded());
+    EXPECT_TRUE(ShopRewardedLoaded());
     engine::DestroyImmediate(ads->gameObject());
-    EXPECT_FALSE(swish::AdController::isRewardedAdLoaded());
+    EXPECT_FALSE(RewardedLoaded());
 }
 
 TEST_F(AdControllerTest, AClosedAdIsReplacedAndItsHandlersGoWithIt) {
@@ -223,7 +223,7 @@ TEST_F(AdControllerTest, AClosedAdIsReplacedAndItsHandlersGoWithIt) {
     EXPECT_EQ(closed, 1);
     EXPECT_NE(ads->rewardedAd.get(), shown) << "the closed object was replaced";
     world->Frames(2);
-    ASSERT_TRUE(swish::AdController::isRewardedAdLoaded());
+    ASSERT_TRUE(RewardedLoaded());
     ASSERT_TRUE(ads->ShowRewardedAd());
     world->Frames(3);
     EXPECT_EQ(earned, 1) << "handlers of the old object stay with it";

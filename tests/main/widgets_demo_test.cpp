@@ -136,12 +136,13 @@ TEST_F(MainTest, TheHeadlessTourShowsEveryWidgetWorking) {
                              "UIUtil.MoneyMoveAnim COIN 20", "WidgetsDemo coins show 250", "WidgetsDemo.Pulse",
                              "UIFader._Fade One hidePos", "WidgetsDemo.ShowScore", "WidgetsDemo.ToggleGradient false",
                              "WidgetsDemo.ShowStar", "WidgetsDemo.Miss shows -3", "WidgetsDemo.ToggleAdFill no fill",
+                             "WidgetsDemo.WatchAd shown true",
                              "WidgetsDemo.OnPageChanged 1", "WidgetsDemo.PlaySlides time scale 0",
                              "WidgetsDemo slide count show 1200", "WidgetsDemo.ToggleGradient true"})
         EXPECT_TRUE(LogHas(line)) << line;
     auto* watch = GameObject::Find("ButtonWatchAd")->GetComponent<swish::ButtonWatchAd>();
     EXPECT_GT(watch->lastShowTimeMs, 0);
-    EXPECT_FALSE(swish::AdController::isRewardedAdLoaded()) << "no fill since the ads button";
+    EXPECT_FALSE(RewardedLoaded()) << "the ad watched after the ads button found no fill to follow it";
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 

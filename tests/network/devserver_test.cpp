@@ -17,16 +17,20 @@
 namespace swish::devserver {
 namespace {
 
-// One request over the real transport, waited for (an event, not a frame budget).
-engine::HttpResult Fetch(const std::string& url) {
-    engine::HttpClient client(std::make_shared<engine::CurlTransport>());
-    auto req = client.Get(url);
+// A request's result, waited for (an event, not a frame budget).
+engine::HttpResult Await(const std::shared_ptr<engine::HttpRequest>& req) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!req->isDone() && std::chrono::steady_clock::now() < limit) {
         engine::MainThread::Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return req->result();
+}
+
+// One request over the real transport.
+engine::HttpResult Fetch(const std::string& url) {
+    engine::HttpClient client(std::make_shared<engine::CurlTransport>());
+    return Await(client.Get(url));
 }
 
 class DevServerTest : public ::testing::Test {
@@ -49,6 +53,18 @@ TEST_F(DevServerTest, RequestLinesUpTo64KiBAreTaken) {
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].params["rows"], rows);
     EXPECT_EQ(Fetch(Url("report_booking?rows=" + std::string(70 * 1024, 'r'))).status, 414);
+}
+
+// The profile snapshot comes as a form beside the uid in the query: the server keeps both.
+TEST_F(DevServerTest, APostKeepsItsQueryAndItsFormFields) {
+    engine::HttpClient client(std::make_shared<engine::CurlTransport>());
+    auto r = Await(client.PostForm(Url("snapshot?uid=10007"), {{"uname", "O'Neil, \"Jr\""}, {"avatar", "4"}, {"uid", "1"}}));
+    ASSERT_TRUE(r.ok()) << r.status << " " << r.ErrorText();
+    auto user = server.User(10007);
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->snapshot["uname"], "O'Neil, \"Jr\"");
+    EXPECT_EQ(user->snapshot["avatar"], "4");
+    EXPECT_EQ(server.Requests().back().params["uid"], "10007") << "the query's uid wins";
 }
 
 TEST_F(DevServerTest, TheControlRouteTurnsKnobsOnAndOff) {

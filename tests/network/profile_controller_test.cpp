@@ -116,6 +116,8 @@ TEST_F(ProfileFixture, TheStoresLoadInTheirFixedOrderBetweenTheTablesAndTheLogin
     struct Seen {
         std::vector<std::string> order;  // the first read of each store's table, then "login"
         int createsAfterFirstRead = 0;
+        int commits = 0;
+        int commitsBeforeLogin = -1;
     } seen;
     static const std::set<std::string> stores = {"t_player", "t_best_score", "t_bplayer", "t_bplayer_dress",
                                                   "t_bplayer_dress_use", "t_dress", "t_dress_level",
@@ -137,14 +139,22 @@ TEST_F(ProfileFixture, TheStoresLoadInTheirFixedOrderBetweenTheTablesAndTheLogin
         return 0;
     };
     sqlite3_trace_v2(DBController::getCon()->handle(), SQLITE_TRACE_STMT, trace, &seen);
+    auto countCommit = [](void* ctx) -> int {
+        ++static_cast<Seen*>(ctx)->commits;
+        return 0;  // let it commit
+    };
+    sqlite3_commit_hook(DBController::getCon()->handle(), countCommit, &seen);
     fake->On(Url("/login"), [&](const engine::FakeHttpTransport::Request&) {
         seen.order.push_back("login");
+        seen.commitsBeforeLogin = seen.commits;
         return Ok(R"({"ret":0,"uid":123,"did":45})");
     });
     configReady = true;
     Make();
     world.Frames(3);
     sqlite3_trace_v2(DBController::getCon()->handle(), 0, nullptr, nullptr);
+    sqlite3_commit_hook(DBController::getCon()->handle(), nullptr, nullptr);
+    EXPECT_EQ(seen.commitsBeforeLogin, 1) << "a first start makes its tables and rows in one commit";
     EXPECT_EQ(seen.order, (std::vector<std::string>{"t_player", "t_best_score", "t_bplayer", "t_bplayer_dress",
                                                     "t_bplayer_dress_use", "t_dress", "t_dress_level", "t_pole_dress",
                                                     "t_pole_dress_use", "t_env", "t_dress_use", "t_achieve",

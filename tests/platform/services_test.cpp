@@ -155,6 +155,19 @@ TEST_F(ServicesTest, NotificationsPersistInTheDataFolder) {
     EXPECT_TRUE(LocalNotifications::Scheduled().empty());
 }
 
+// The notification the app was opened from is a fact of the run: a reload of the file keeps it,
+// a fresh install of the module (a new run) starts without one.
+TEST_F(ServicesTest, TheLaunchTitleOutlivesAReloadButNotAFreshModule) {
+    EXPECT_EQ(LocalNotifications::LaunchTitle(), std::nullopt);
+    LocalNotifications::SetLaunchTitle("Lucky Shot Time");
+    LocalNotifications::Schedule("Gift", "Your gift is ready", 2000, 7);
+    LocalNotifications::Reload();
+    EXPECT_EQ(LocalNotifications::LaunchTitle(), "Lucky Shot Time");
+    EXPECT_EQ(LocalNotifications::Scheduled().size(), 1u);
+    InstallPlatformModule();
+    EXPECT_EQ(LocalNotifications::LaunchTitle(), std::nullopt);
+}
+
 TEST_F(ServicesTest, RateAppAnswersFromTheQueueThenTheStandingAnswer) {
     RateApp::SetAnswer({false, 0});
     RateApp::QueueAnswer({true, 5});

@@ -7,6 +7,7 @@
 #include "src/progression/all_star_rank_item.h"
 #include "src/progression/button_all_star.h"
 #include "src/progression/rank_row_util.h"
+#include "src/main/balance_nodes.h"
 #include "src/main/menu_controller.h"
 #include "src/main/panel_locked.h"
 
@@ -174,6 +175,24 @@ TEST_F(AllStarPanelTest, AClaimPaysOnceAndClosesAsTheRankCalls) {
         world.Seconds(4);  // the animation and the next panel come and go
         for (auto* p : engine::FindObjectsOfType<AllStarRankPanel>()) engine::DestroyImmediate(p->gameObject());
     }
+}
+
+TEST_F(AllStarPanelTest, ClaimedGemsFlyFromTheButtonIntoTheHomeOverlay) {
+    Inited();
+    SetServerNow(DateTime::FromYmdHms(2024, 5, 7, 9, 0, 0));
+    DataAllStar::getInstance().Add(9601, 5003, 1);
+    auto* menu = engine::GameObject::Create("Menu")->AddComponent<MenuController>();
+    menu->panelOverlay = engine::GameObject::Create("Overlay");
+    auto* counter = engine::GameObject::Create("Gems")->AddComponent<GemNode>();
+    counter->iconGem = engine::GameObject::Create("GemIcon");
+    counter->iconGem->transform()->SetPosition({400, 900, 0});
+    world.Frame();
+    auto* panel = OpenPanel(20240506, 1, 10, 3, 5003);
+    panel->ClickClaim();
+    EXPECT_TRUE(world.log().Contains("UIUtil.MoneyMoveAnim"));
+    EXPECT_EQ(menu->panelOverlay->transform()->childCount(), 10);  // league 1, rank 3 pays 10
+    world.Seconds(4);
+    EXPECT_EQ(menu->panelOverlay->transform()->childCount(), 0);  // every icon lands and goes
 }
 
 TEST_F(AllStarPanelTest, AClaimThatCannotBePaidKeepsThePanel) {

@@ -8,6 +8,7 @@
 #include "engine/view/register.h"
 #include "engine/view/render_settings.h"
 #include "engine/view/screen.h"
+#include "engine/view/skinned_mesh_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,41 @@ TEST_F(ViewTest, MaterialInstanceLeavesTheSharedAssetAlone) {
         a->material()->color = Color::blue();
     }
     EXPECT_LE(a->ownCopyCount(), 2u);
+}
+
+// A mesh of two parts, one a material slot and a bone each: the second part was bound 2 m up.
+// Its vertices follow their bone: bone matrix times bind pose; without that bone, the anchor.
+TEST_F(ViewTest, ASkinnedMeshsPartsFollowTheirBones) {
+    auto arm = Resources::Load<Mesh>("meshes/skinned_arm");
+    ASSERT_TRUE(arm) << world.log().Text();
+    EXPECT_EQ(arm->subMeshCount(), 2);
+    EXPECT_EQ(arm->SubMeshTriangles(1), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(arm->triangles.size(), 6u) << "every submesh's triangles, in slot order";
+    EXPECT_TRUE(arm->SubMeshTriangles(2).empty());
+
+    GameObject* root = GameObject::Create("Figure");
+    root->transform()->SetPosition({10, 0, 0});
+    GameObject* elbow = GameObject::Create("Elbow", root->transform());
+    elbow->transform()->SetLocalPosition({0, 2, 0});
+    elbow->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    auto* skin = root->AddComponent<SkinnedMeshRenderer>();
+    skin->mesh = arm;
+    skin->bones = {Ref<Transform>(root->transform()), Ref<Transform>(elbow->transform())};
+    // Vertex 4, (1, 2, 0) in mesh space, is (1, 0, 0) from the elbow; the elbow turned 90 degrees
+    // about z puts it straight up.
+    ExpectNear(skin->BoneMatrix(1).MultiplyPoint3x4({1, 2, 0}), {10, 3, 0}, 1e-5f);
+    ExpectNear(skin->BoneMatrix(0).MultiplyPoint3x4({1, 0, 0}), {11, 0, 0}, 1e-5f);
+    engine::DestroyImmediate(elbow);  // a gone bone: its vertices stay with the anchor
+    ExpectNear(skin->BoneMatrix(1).MultiplyPoint3x4({1, 2, 0}), {11, 2, 0}, 1e-5f);
+    GameObject* anchor = GameObject::Create("Anchor");
+    anchor->transform()->SetPosition({0, 5, 0});
+    skin->rootBone = anchor->transform();
+    ExpectNear(skin->BoneMatrix(7).MultiplyPoint3x4({0, 0, 0}), {0, 5, 0}, 1e-5f);
+
+    EXPECT_FALSE(Resources::Load<Mesh>("meshes/bad_bone"));
+    EXPECT_TRUE(world.log().Contains("boneIndices[2] = 1 has no bind pose (there are 1)"));
+    EXPECT_FALSE(Resources::Load<Mesh>("meshes/bad_both"));
+    EXPECT_TRUE(world.log().Contains("give \"triangles\" or \"submeshes\", not both"));
 }
 
 TEST_F(ViewTest, MeshAndSpriteResources) {

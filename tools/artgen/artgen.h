@@ -16,10 +16,17 @@ struct MeshOut {
     std::vector<Vec3> vertices, normals;
     std::vector<std::pair<double, double>> uv;
     std::vector<int> triangles;
+    // When set, written in place of `triangles`: one triangle list per material slot.
+    std::vector<std::vector<int>> submeshes;
+    // A rigid skin: the bone of every vertex, and each bone's position in mesh space at bind
+    // time (its bind pose moves mesh space by minus that; bones are unrotated when bound).
+    std::vector<int> boneIndices;
+    std::vector<Vec3> bindOffsets;
 
     // A flat quad on the floor (y = 0) through four corners in order, facing up.
     void FloorQuad(const Vec3 c[4]);
-    // Writes {"vertices", "triangles", "normals", "uv"}; false when the file cannot be written.
+    // Writes {"vertices", "normals", "uv", "triangles" or "submeshes", and "boneIndices" with
+    // "bindposes" for a skin}; false when the file cannot be written.
     bool Write(const std::filesystem::path& file) const;
 };
 
@@ -28,6 +35,11 @@ MeshOut RimMesh(double ringRadius, double tubeRadius);
 // The court's painted lines in court coordinates: the ring's centre at the origin, the
 // baseline behind it along -x, lines `width` wide, on the floor plane y = 0.
 MeshOut CourtLines(double width);
+// The player figure's body, rigidly skinned to seven bones (figure.cpp lists them), with the
+// material slots skin 0, clothes 1, shoes 2 and eyes 3.
+MeshOut FigureBody();
+// Hair style 1, 2 or 3 on the head bone (one bone, bound where the head is).
+MeshOut Hair(int style);
 
 // RGBA, rows top first.
 struct Image {
@@ -45,5 +57,40 @@ Image BallTexture(int width, int height);
 Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
+// Avatar `index` of `count`: a round badge in a hue of its own with a player's head and
+// shoulders in a jersey of the opposite hue; clear outside the badge.
+Image AvatarTexture(int size, int index, int count);
+// A white ring (to tint) that frames a round picture: the in-use mark of an avatar cell.
+Image RingTexture(int size);
+// A white speaker icon (to tint): with sound waves when on, crossed out when off.
+Image SpeakerTexture(int size, bool on);
+// Decal shapes, white on clear (the material's colour tints them): "star", "bolt", "badge",
+// "chevron" and "ball".
+Image DecalTexture(const std::string& shape, int size);
+
+// ---- the level select's globe (globe.cpp) ----
+// A unit-radius-times-`radius` sphere with the primitive sphere's uv, finer.
+MeshOut SphereMesh(int stacks, int segments, double radius);
+// The earth's surface for the sphere's uv: seas, continents, deserts, forests and ice.
+Image EarthTexture(int width, int height);
+// White clouds whose alpha is their thickness, for a layer just above the surface.
+Image CloudTexture(int width, int height);
+
+// ---- the level select's icons (icons.cpp): white on clear, square ----
+Image LockIcon(int size);
+Image SunIcon(int size);
+Image MoonIcon(int size);
+Image ArrowIcon(int size);  // a chevron pointing right
+Image GridIcon(int size);
+Image PlayIcon(int size);
+Image CloseIcon(int size);
+Image DunkIcon(int size);
+Image PinIcon(int size);    // points down
+// A white rounded square for sliced frames; the corner radius as a fraction of the size.
+Image RoundPanel(int size, double radiusFraction);
+
+// ---- the city pictures of the level select's card (cities.cpp) ----
+// One picture per court prefab name ("env_harbor", ...); a plain sky for an unknown name.
+Image CityPicture(const std::string& prefab, int width, int height);
 
 }  // namespace artgen

@@ -1,9 +1,15 @@
 // artgen: writes the court's generated art into a resources folder.
 //   artgen <resources folder>   (normally content/resources)
-// Meshes/rim.mesh, Meshes/court_lines.mesh, Textures/ball.png, wood.png and shadow.png.
+// Meshes/rim.mesh, Meshes/court_lines.mesh, Textures/ball.png, wood.png and shadow.png; the
+// player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
+// Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
+// settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png; the
+// level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
+// (Sprites/levels/textures/) and the city pictures (Sprites/city/textures/).
 #include "artgen.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,7 +19,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(root / "Meshes", ec);
-    std::filesystem::create_directories(root / "Textures", ec);
+    std::filesystem::create_directories(root / "Textures/decals", ec);
+    std::filesystem::create_directories(root / "Sprites/avatars/textures", ec);
+    std::filesystem::create_directories(root / "Sprites/ui/textures", ec);
+    std::filesystem::create_directories(root / "Sprites/levels/textures", ec);
+    std::filesystem::create_directories(root / "Sprites/city/textures", ec);
     // The rim's tube is drawn a little thicker than the collider's 1 cm, so it reads at a
     // distance; the ring radius is the collider's.
     bool ok = artgen::RimMesh(0.2386, 0.013).Write(root / "Meshes/rim.mesh");
@@ -21,6 +31,35 @@ int main(int argc, char** argv) {
     ok = artgen::BallTexture(512, 256).WritePng(root / "Textures/ball.png") && ok;
     ok = artgen::WoodTexture(512).WritePng(root / "Textures/wood.png") && ok;
     ok = artgen::ShadowTexture(64).WritePng(root / "Textures/shadow.png") && ok;
+    ok = artgen::FigureBody().Write(root / "Meshes/player_body.mesh") && ok;
+    for (int style = 1; style <= 3; ++style)
+        ok = artgen::Hair(style).Write(root / ("Meshes/hair_" + std::to_string(style) + ".mesh")) && ok;
+    for (const char* shape : {"star", "bolt", "badge", "chevron", "ball"})
+        ok = artgen::DecalTexture(shape, 128).WritePng(root / "Textures/decals" / (std::string(shape) + ".png")) && ok;
+    constexpr int kAvatars = 10;  // the rows of Config/AvatarsData
+    for (int id = 1; id <= kAvatars; ++id)
+        ok = artgen::AvatarTexture(128, id - 1, kAvatars)
+                 .WritePng(root / "Sprites/avatars/textures" / ("avatar_" + std::to_string(id) + ".png")) &&
+             ok;
+    ok = artgen::RingTexture(128).WritePng(root / "Sprites/ui/textures/avatar_select.png") && ok;
+    ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
+    ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
+    ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
+    ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
+    ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;
+    const std::filesystem::path icons = root / "Sprites/levels/textures";
+    ok = artgen::LockIcon(96).WritePng(icons / "lock.png") && ok;
+    ok = artgen::SunIcon(96).WritePng(icons / "sun.png") && ok;
+    ok = artgen::MoonIcon(96).WritePng(icons / "moon.png") && ok;
+    ok = artgen::ArrowIcon(96).WritePng(icons / "arrow.png") && ok;
+    ok = artgen::GridIcon(96).WritePng(icons / "grid.png") && ok;
+    ok = artgen::PlayIcon(96).WritePng(icons / "play.png") && ok;
+    ok = artgen::CloseIcon(96).WritePng(icons / "close.png") && ok;
+    ok = artgen::DunkIcon(96).WritePng(icons / "dunk.png") && ok;
+    ok = artgen::PinIcon(96).WritePng(icons / "pin.png") && ok;
+    ok = artgen::RoundPanel(64, 0.3).WritePng(icons / "round_panel.png") && ok;
+    for (const char* prefab : {"env_harbor", "env_bridge", "env_dunes", "env_neon", "env_coral"})
+        ok = artgen::CityPicture(prefab, 320, 200).WritePng(root / "Sprites/city/textures" / (std::string(prefab) + ".png")) && ok;
     if (!ok) {
         std::fprintf(stderr, "artgen: could not write into %s\n", root.string().c_str());
         return 1;

@@ -82,9 +82,34 @@ bool MeshOut::Write(const std::filesystem::path& file) const {
     out << ",\n \"uv\": [";
     for (std::size_t i = 0; i < uv.size(); ++i)
         out << (i ? "," : "") << (i % 8 == 0 ? "\n  " : "") << "[" << Num(uv[i].first) << "," << Num(uv[i].second) << "]";
-    out << "\n ],\n \"triangles\": [";
-    for (std::size_t i = 0; i < triangles.size(); ++i) out << (i ? "," : "") << (i % 24 == 0 ? "\n  " : "") << triangles[i];
-    out << "\n ]\n}\n";
+    out << "\n ]";
+    auto ints = [&](const std::vector<int>& v, const char* indent) {
+        for (std::size_t i = 0; i < v.size(); ++i) out << (i ? "," : "") << (i % 24 == 0 ? indent : "") << v[i];
+    };
+    if (submeshes.empty()) {
+        out << ",\n \"triangles\": [";
+        ints(triangles, "\n  ");
+        out << "\n ]";
+    } else {
+        out << ",\n \"submeshes\": [";
+        for (std::size_t s = 0; s < submeshes.size(); ++s) {
+            out << (s ? "," : "") << "\n  [";
+            ints(submeshes[s], "\n   ");
+            out << "\n  ]";
+        }
+        out << "\n ]";
+    }
+    if (!boneIndices.empty()) {
+        out << ",\n \"boneIndices\": [";
+        ints(boneIndices, "\n  ");
+        out << "\n ],\n \"bindposes\": [";
+        for (std::size_t b = 0; b < bindOffsets.size(); ++b) {
+            const Vec3& o = bindOffsets[b];
+            out << (b ? "," : "") << "\n  [1,0,0,0, 0,1,0,0, 0,0,1,0, " << Num(-o.x) << "," << Num(-o.y) << "," << Num(-o.z) << ",1]";
+        }
+        out << "\n ]";
+    }
+    out << "\n}\n";
     return static_cast<bool>(out);
 }
 

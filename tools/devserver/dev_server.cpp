@@ -457,10 +457,12 @@ bool DevServer::Start(Options options, std::string* error) {
         const std::string name = LastSegment(req.path);
         const auto query = OrderedQuery(web_->server.TakeLongTarget(req).value_or(req.target));
         std::map<std::string, std::string> params(query.begin(), query.end());
-        if (req.method == "POST" && params.empty() && !req.body.empty()) {
+        // A post's form fields join its query ("/snapshot?uid=" sends the profile as a form); a
+        // key in both keeps the query's value.
+        if (req.method == "POST" && !req.body.empty()) {
             httplib::Params form;
             httplib::detail::parse_query_text(req.body, form);
-            for (auto& [k, v] : form) params[k] = v;
+            for (auto& [k, v] : form) params.emplace(k, v);
         }
         if (req.path.starts_with(kControlPath)) {
             int status = 200;

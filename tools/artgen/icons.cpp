@@ -1,0 +1,134 @@
+// The level select's icons: white shapes on a clear ground (the UI tints them), drawn from
+// signed distances with a one-pixel soft edge, and a rounded panel for sliced frames.
+#include "artgen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace artgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Signed distance of a shape at (x, y) in a unit square (0..1, y up); negative inside.
+using Shape = std::function<double(double x, double y)>;
+
+double Circle(double x, double y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) - r; }
+
+double Box(double x, double y, double cx, double cy, double hw, double hh, double radius = 0) {
+    const double dx = std::abs(x - cx) - hw + radius, dy = std::abs(y - cy) - hh + radius;
+    return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0)) + std::min(std::max(dx, dy), 0.0) - radius;
+}
+
+// A segment from a to b, `w` wide.
+double Stroke(double x, double y, double ax, double ay, double bx, double by, double w) {
+    const double px = x - ax, py = y - ay, ux = bx - ax, uy = by - ay;
+    const double t = std::clamp((px * ux + py * uy) / (ux * ux + uy * uy), 0.0, 1.0);
+    return std::hypot(px - ux * t, py - uy * t) - w / 2;
+}
+
+// A triangle through three points (either winding).
+double Triangle(double x, double y, double ax, double ay, double bx, double by, double cx, double cy) {
+    const double s = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? 1 : -1;
+    auto edge = [&](double x0, double y0, double x1, double y1) {
+        const double ex = x1 - x0, ey = y1 - y0;
+        return s * ((x - x0) * ey - (y - y0) * ex) / std::hypot(ex, ey);
+    };
+    return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+}
+
+Image Draw(int size, const Shape& shape) {
+    Image img(size, size);
+    const double px = 1.0 / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = shape((x + 0.5) / size, 1 - (y + 0.5) / size);
+            img.Set(x, y, 1, 1, 1, std::clamp(0.5 - d / px, 0.0, 1.0));
+        }
+    return img;
+}
+
+}  // namespace
+
+Image LockIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double body = Box(x, y, 0.5, 0.33, 0.3, 0.22, 0.05);
+        const double ring = std::abs(Circle(x, y, 0.5, 0.6, 0.19)) - 0.06;
+        const double shackle = std::max(ring, 0.52 - y);  // the ring's upper half and its legs
+        const double legs = std::min(Box(x, y, 0.31, 0.55, 0.06, 0.08), Box(x, y, 0.69, 0.55, 0.06, 0.08));
+        const double keyhole = std::min(Circle(x, y, 0.5, 0.37, 0.055), Box(x, y, 0.5, 0.28, 0.025, 0.07));
+        return std::max(std::min({body, shackle, legs}), -keyhole);
+    });
+}
+
+Image SunIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        double d = Circle(x, y, 0.5, 0.5, 0.2);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * kPi / 4, c = std::cos(a), s = std::sin(a);
+            d = std::min(d, Stroke(x, y, 0.5 + 0.29 * c, 0.5 + 0.29 * s, 0.5 + 0.42 * c, 0.5 + 0.42 * s, 0.07));
+        }
+        return d;
+    });
+}
+
+Image MoonIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        return std::max(Circle(x, y, 0.47, 0.5, 0.36), -Circle(x, y, 0.64, 0.6, 0.3));
+    });
+}
+
+Image ArrowIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        return std::min(Stroke(x, y, 0.35, 0.2, 0.66, 0.5, 0.13), Stroke(x, y, 0.66, 0.5, 0.35, 0.8, 0.13));
+    });
+}
+
+Image GridIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        double d = 1;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d = std::min(d, Box(x, y, 0.22 + 0.28 * i, 0.22 + 0.28 * j, 0.1, 0.1, 0.03));
+        return d;
+    });
+}
+
+Image PlayIcon(int size) {
+    return Draw(size, [](double x, double y) { return Triangle(x, y, 0.3, 0.18, 0.3, 0.82, 0.82, 0.5) - 0.02; });
+}
+
+Image CloseIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        return std::min(Stroke(x, y, 0.25, 0.25, 0.75, 0.75, 0.12), Stroke(x, y, 0.25, 0.75, 0.75, 0.25, 0.12));
+    });
+}
+
+// A ball with its seams, the mark of a dunk level.
+Image DunkIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double ball = Circle(x, y, 0.5, 0.5, 0.4);
+        double seams = std::min(Stroke(x, y, 0.1, 0.5, 0.9, 0.5, 0.045), Stroke(x, y, 0.5, 0.1, 0.5, 0.9, 0.045));
+        seams = std::min(seams, std::abs(Circle(x, y, 0.05, 0.5, 0.33)) - 0.022);
+        seams = std::min(seams, std::abs(Circle(x, y, 0.95, 0.5, 0.33)) - 0.022);
+        return std::max(ball, -seams);
+    });
+}
+
+// A map pin pointing down at the city.
+Image PinIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double head = Circle(x, y, 0.5, 0.62, 0.27);
+        const double tip = Triangle(x, y, 0.27, 0.5, 0.73, 0.5, 0.5, 0.06);
+        return std::max(std::min(head, tip), -Circle(x, y, 0.5, 0.62, 0.11));
+    });
+}
+
+Image RoundPanel(int size, double radiusFraction) {
+    return Draw(size, [radiusFraction](double x, double y) {
+        return Box(x, y, 0.5, 0.5, 0.5 - 1.0 / 64, 0.5 - 1.0 / 64, radiusFraction);
+    });
+}
+
+}  // namespace artgen
