@@ -3,8 +3,6 @@
 #include "src/common/common_util.h"
 #include "src/config/const.h"
 #include "src/config/enums.h"
-#include "src/data/data_dress_use.h"
-#include "src/data/data_pole_dress.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/shooter.h"
@@ -151,21 +149,10 @@ void ControllerVsArcade::RegisterParticipants() {
 }
 
 void ControllerVsArcade::PlacePoles() {
-    GameVsController* m = Match();
-    auto at = [this](int32_t idx) {
+    Match()->PlacePoles([this](int32_t idx) {
         if (poleOffsetArr.empty()) return Vector3::zero();
         return poleOffsetArr[std::clamp(idx, 0, static_cast<int32_t>(poleOffsetArr.size()) - 1)];
-    };
-    const int32_t pole = DataDressUse::getInstance().getDress(DressType::POLE, m->levelCode);
-    const Vector3 me = at(0);
-    m->ReplacePole(0, pole, me.x, me.y, me.z, DataPoleDressUse::getInstance().getColor(pole));
-    for (const auto& [uid, p] : playersCtrls) {
-        if (uid == 0 || !p) continue;
-        const VsPlayerData* record = m->getOtherPlayerData(uid);
-        if (!record) continue;
-        const Vector3 pos = at(p->playerIdx);
-        m->ReplacePole(uid, record->poleId, pos.x, pos.y, pos.z, record->poleColor);
-    }
+    });
 }
 
 void ControllerVsArcade::SendMatchStart() {

@@ -37,11 +37,6 @@ using engine::Vector3;
 namespace {
 constexpr int32_t kAimDotsFirst = 25, kAimDotsMin = 8, kAimDotsMax = 30, kBallsPerDot = 4;
 constexpr float kBoardSpacing = 100;  // UI units between the opponents' boards
-
-int32_t BallIdOf(const engine::Ref<GameObject>& go) {
-    Ball* b = go ? go->GetComponent<Ball>() : nullptr;
-    return b ? b->ballId : -1;
-}
 }  // namespace
 
 VsPlayerInfoArcade* ControllerVsArcadePlayer::board() const {
@@ -171,16 +166,6 @@ void ControllerVsArcadePlayer::OnBallAdd(int64_t, GameObject* ball) {
     }
 }
 
-bool ControllerVsArcadePlayer::IsCurrentBall(const BallResultData& rData, const char* what) const {
-    GameObject* current = shooter ? shooter->currentBall.get() : nullptr;
-    if (rData.ball && rData.ball.get() != current) {
-        engine::Log::Info("ControllerVsArcadePlayer.{0} not right ball {1} current {2}", what, BallIdOf(rData.ball),
-                          shooter ? BallIdOf(shooter->currentBall) : -1);
-        return false;
-    }
-    return true;
-}
-
 void ControllerVsArcadePlayer::CountLongAimThrow() {
     if (!bonusAimActive) return;
     bonusAimThrows += 1;
@@ -201,7 +186,7 @@ void ControllerVsArcadePlayer::CountBonusRingThrow() {
 }
 
 void ControllerVsArcadePlayer::Goal(BallResultData rData) {
-    if (!IsCurrentBall(rData, "Goal")) return;
+    if (!IsCurrentBall(rData, "ControllerVsArcadePlayer", "Goal")) return;
     VsPlayerInfoArcade* b = board();
     SoundController* snd = SoundController::instance.get();
     comboGoals += 1;
@@ -243,7 +228,7 @@ void ControllerVsArcadePlayer::Goal(BallResultData rData) {
 }
 
 void ControllerVsArcadePlayer::Fail(BallResultData rData) {
-    if (!IsCurrentBall(rData, "Fail")) return;
+    if (!IsCurrentBall(rData, "ControllerVsArcadePlayer", "Fail")) return;
     comboScore = comboGoals = comboClearGoals = comboGoals_bonusRing = comboGoals_bonusAim = 0;
     currentBallsCount -= 1;
     CountLongAimThrow();

@@ -3,8 +3,6 @@
 #include "src/common/common_util.h"
 #include "src/common/random_util.h"
 #include "src/config/enums.h"
-#include "src/data/data_dress_use.h"
-#include "src/data/data_pole_dress.h"
 #include "src/game/ball.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/controller_vs_perimeter_player.h"
@@ -183,14 +181,7 @@ void ControllerVsPerimeter::HandOutScoreBlocks() {
 }
 
 void ControllerVsPerimeter::PlacePoles() {
-    GameVsController* m = Match();
-    const int32_t pole = DataDressUse::getInstance().getDress(DressType::POLE, m->levelCode);
-    m->ReplacePole(0, pole, 0, 0, 0, DataPoleDressUse::getInstance().getColor(pole));
-    for (const auto& [uid, p] : playersCtrls) {
-        if (uid == 0) continue;
-        if (const VsPlayerData* record = m->getOtherPlayerData(uid))
-            m->ReplacePole(uid, record->poleId, 0, 0, 0, record->poleColor);
-    }
+    Match()->PlacePoles([](int32_t) { return Vector3::zero(); });
 }
 
 void ControllerVsPerimeter::SubscribeThrowers() {

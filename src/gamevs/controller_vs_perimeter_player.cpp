@@ -34,11 +34,6 @@ constexpr float kBoardSpacing = 100;  // UI units between the opponents' boards
 constexpr const char* kRoundStartSound = "vs/round_start";
 constexpr const char* kMainUiTag = "MainUI";
 
-int32_t BallIdOf(const engine::Ref<GameObject>& go) {
-    Ball* b = go ? go->GetComponent<Ball>() : nullptr;
-    return b ? b->ballId : -1;
-}
-
 SoundController* Sound() { return SoundController::instance.get(); }
 }  // namespace
 
@@ -160,16 +155,6 @@ void ControllerVsPerimeterPlayer::MarkCourt(int32_t siteIdx) {
     if (MiniCourt* court = b ? b->court() : nullptr) court->setCurrentBallIdx(siteIdx, MiniCourtBallStatus::GOAL);
 }
 
-bool ControllerVsPerimeterPlayer::IsCurrentBall(const BallResultData& rData, const char* what) const {
-    GameObject* current = shooter ? shooter->currentBall.get() : nullptr;
-    if (rData.ball && rData.ball.get() != current) {
-        engine::Log::Info("ControllerVsPerimeterPlayer.{0} not right ball {1} current {2}", what, BallIdOf(rData.ball),
-                          shooter ? BallIdOf(shooter->currentBall) : -1);
-        return false;
-    }
-    return true;
-}
-
 void ControllerVsPerimeterPlayer::CountLongAimThrow() {
     if (!bonusAimActive) return;
     bonusAimThrows += 1;
@@ -221,7 +206,7 @@ void ControllerVsPerimeterPlayer::CountCleanGoal() {
 }
 
 void ControllerVsPerimeterPlayer::Goal(BallResultData rData) {
-    if (!IsCurrentBall(rData, "Goal")) return;
+    if (!IsCurrentBall(rData, "ControllerVsPerimeterPlayer", "Goal")) return;
     comboGoals += 1;
     CountLongAimGoal();
     CountBonusRingThrow();
@@ -240,7 +225,7 @@ void ControllerVsPerimeterPlayer::Goal(BallResultData rData) {
 }
 
 void ControllerVsPerimeterPlayer::Fail(BallResultData rData) {
-    if (!IsCurrentBall(rData, "Fail")) return;
+    if (!IsCurrentBall(rData, "ControllerVsPerimeterPlayer", "Fail")) return;
     comboGoals_bonusAim = comboScore = comboGoals = comboClearGoals = comboGoals_bonusRing = 0;
     currentBallsCount -= 1;
     if (VsPlayerInfoPerimeter* b = board()) b->SubBonusBall();

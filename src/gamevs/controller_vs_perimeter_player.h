@@ -80,7 +80,6 @@ public:
 
 private:
     void OnBallAdd(int64_t uid, engine::GameObject* ball);
-    bool IsCurrentBall(const BallResultData& rData, const char* what) const;
     void CountLongAimThrow();
     void CountBonusRingThrow();
     void CountLongAimGoal();

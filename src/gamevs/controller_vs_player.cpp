@@ -202,4 +202,15 @@ void ControllerVsPlayer::Reflect(engine::ClassBuilder<ControllerVsPlayer>& c) {
         .constant("RingPosX", engine::Value(RingPosX));
 }
 
+bool ControllerVsPlayer::IsCurrentBall(const BallResultData& rData, const char* cls, const char* what) const {
+    engine::GameObject* current = shooter ? shooter->currentBall.get() : nullptr;
+    if (!rData.ball || rData.ball.get() == current) return true;
+    auto idOf = [](engine::GameObject* go) {
+        Ball* b = go ? go->GetComponent<Ball>() : nullptr;
+        return b ? b->ballId : -1;
+    };
+    engine::Log::Info("{0}.{1} not right ball {2} current {3}", cls, what, idOf(rData.ball.get()), idOf(current));
+    return false;
+}
+
 }  // namespace swish

@@ -8,6 +8,7 @@
 #include "src/common/event_controller.h"
 #include "src/config/enums.h"
 #include "src/config/orvo_game_config.h"
+#include "src/data/data_dress_use.h"
 #include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
 #include "src/game/ball.h"
@@ -172,6 +173,19 @@ bool GameVsController::canShoot() const {
     // The timed modes (three-point, time attack) stop every throw once their time is up.
     if (auto* timed = GetComponent<ControllerVsTimed>()) return !timed->isTimeUp();
     return true;
+}
+
+void GameVsController::PlacePoles(const std::function<engine::Vector3(int32_t playerIdx)>& offsetOf) {
+    const int32_t pole = DataDressUse::getInstance().getDress(DressType::POLE, levelCode);
+    const engine::Vector3 me = offsetOf(0);
+    ReplacePole(0, pole, me.x, me.y, me.z, DataPoleDressUse::getInstance().getColor(pole));
+    for (const auto& [uid, p] : playersCtrls) {
+        if (uid == 0 || !p) continue;
+        const VsPlayerData* record = getOtherPlayerData(uid);
+        if (!record) continue;
+        const engine::Vector3 at = offsetOf(p->playerIdx);
+        ReplacePole(uid, record->poleId, at.x, at.y, at.z, record->poleColor);
+    }
 }
 
 GameObject* GameVsController::getPole(int64_t uid) const {

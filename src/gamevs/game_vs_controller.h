@@ -26,6 +26,7 @@
 #include "engine/core/routine.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,6 +144,9 @@ public:
     void LostConnect();
     void ReplaceEnv(int32_t envId);
     void ReplacePole(int64_t uid, int32_t poleId, float x, float y, float z, int32_t colorId);
+    // Every participant's pole: the local player's worn pole for this level code in its colour,
+    // then each opponent's with a record, at offsetOf(playerIdx) (metres).
+    void PlacePoles(const std::function<engine::Vector3(int32_t playerIdx)>& offsetOf);
     void ChangePoleColor(int64_t uid, int32_t colorId);
     // The name board of uid's pole shows that participant: the profile's name for uid 0, else the
     // opponent's nickname ("" without a record).

@@ -16,11 +16,13 @@
 #include "src/gamevs/controller_vs_time_attack.h"
 #include "src/gamevs/controller_vs_time_attack_player.h"
 #include "src/gamevs/game_vs_controller.h"
+#include "src/gamevs/mini_court_ptr3.h"
 #include "src/gamevs/panel_vs_complete.h"
 #include "src/gamevs/vs_hud_modes.h"
 #include "src/startup/util.h"
 #include "tools/devserver/game_vs.h"
 
+#include "engine/core/transform.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/input_injector.h"
 #include "engine/ui/graphic.h"
@@ -75,6 +77,20 @@ protected:
         injector->TouchUp(0, {540, 900});
         Frames(2);
         return true;
+    }
+    // A timed match with one opponent: both entered, nobody throws during the start delay (the
+    // clock restarts with play), then the local player throws every ball it gets.
+    void PlayTimed(ControllerVsTimed* mode, ControllerVsPlayer* me, ControllerVsRackPlayer*& op) {
+        ASSERT_TRUE(mode);
+        ASSERT_EQ(mode->playersCtrls.size(), 2u);
+        EXPECT_EQ(match->playerMe.get(), me);
+        for (auto& [uid, p] : mode->playersCtrls)
+            if (uid != 0) op = p.get();
+        ASSERT_TRUE(op);
+        ASSERT_TRUE(game.PumpUntil([&] { return mode->isStarted(); }, 600));
+        EXPECT_EQ(op->numShoot, 0);
+        while (ThrowWhenHeld(me, 900)) {
+        }
     }
     VsBattle::ResultReq FinalReport() {
         VsBattle::ResultReq final;
@@ -144,20 +160,20 @@ TEST_F(VsModesBoot, APerimeterMatchAlternatesTurnsToTheResult) {
 TEST_F(VsModesBoot, AThreePointMatchEndsByTheClockOrWhenEveryoneIsThrough) {
     Match(9702, "gameVs3Ptr", {500, 100, 0});
     ControllerVs3Ptr* mode = ControllerVs3Ptr::instance.get();
-    ASSERT_TRUE(mode);
-    ASSERT_EQ(mode->playersCtrls.size(), 2u);
-    EXPECT_EQ(match->playerMe.get(), mode->playerMe.get());
     ControllerVsRackPlayer* op = nullptr;
-    for (auto& [uid, p] : mode->playersCtrls)
-        if (uid != 0) op = p.get();
-    ASSERT_TRUE(op);
-    // During the start delay nobody throws (the clock resets when play starts).
-    ASSERT_TRUE(game.PumpUntil([&] { return mode->isStarted(); }, 600));
-    EXPECT_EQ(op->numShoot, 0);
-    while (ThrowWhenHeld(mode->playerMe.get(), 900)) {
-    }
+    ASSERT_NO_FATAL_FAILURE(PlayTimed(mode, mode->playerMe.get(), op));
     ASSERT_TRUE(game.PumpUntil([&] { return match->isGameOver(); }, 80 * 60)) << game.Seen();
     EXPECT_TRUE(mode->isTimeUp() || mode->isAllFinished());
+    // The mini court followed the local racks: one marker set per site, at the map's points.
+    MiniCourtPtr3Vs* court = mode->court();
+    ASSERT_TRUE(court);
+    const float at[5][2] = {{208, 32}, {160, 176}, {0, 249.6f}, {-160, 176}, {-208, 32}};
+    ASSERT_EQ(court->_ballsets.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const engine::Vector3 p = court->ballset(i)->transform()->localPosition();
+        EXPECT_NEAR(p.x, at[i][0], 1e-3) << i;
+        EXPECT_NEAR(p.y, at[i][1], 1e-3) << i;
+    }
     // Every ball after a rack's first comes while the last shot still plays: each is thrown.
     EXPECT_GT(mode->playerMe->numShoot, 1);
     EXPECT_GT(op->numShoot, 1);
@@ -168,24 +184,17 @@ TEST_F(VsModesBoot, AThreePointMatchEndsByTheClockOrWhenEveryoneIsThrough) {
     ASSERT_EQ(final.results_size(), 2);
     EXPECT_EQ(final.results(0).uid(), 0);
     EXPECT_EQ(final.results(0).score(), myScore);
-    if (byClock) EXPECT_EQ(final.roundsremain(), 0u);
+    if (byClock) {
+        EXPECT_EQ(final.roundsremain(), 0u);
+    }
     EXPECT_GT(Count("VsBattle.InterResult"), 0);
 }
 
 TEST_F(VsModesBoot, ATimeAttackMatchEndsByTheClock) {
     Match(9708, "gameVsTimeAttack", {500, 100, 0});
     ControllerVsTimeAttack* mode = ControllerVsTimeAttack::instance.get();
-    ASSERT_TRUE(mode);
-    ASSERT_EQ(mode->playersCtrls.size(), 2u);
-    EXPECT_EQ(match->playerMe.get(), mode->playerMe.get());
     ControllerVsRackPlayer* op = nullptr;
-    for (auto& [uid, p] : mode->playersCtrls)
-        if (uid != 0) op = p.get();
-    ASSERT_TRUE(op);
-    ASSERT_TRUE(game.PumpUntil([&] { return mode->isStarted(); }, 600));
-    EXPECT_EQ(op->numShoot, 0);
-    while (ThrowWhenHeld(mode->playerMe.get(), 900)) {
-    }
+    ASSERT_NO_FATAL_FAILURE(PlayTimed(mode, mode->playerMe.get(), op));
     ASSERT_TRUE(match->isGameOver()) << game.Seen();
     EXPECT_TRUE(mode->isTimeUp());
     EXPECT_GT(mode->playerMe->numShoot, 0);
