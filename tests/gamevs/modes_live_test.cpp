@@ -11,6 +11,7 @@
 #include "src/gamevs/controller_vs_time_attack.h"
 #include "src/gamevs/controller_vs_time_attack_player.h"
 #include "src/gamevs/vs_hud_modes.h"
+#include "src/modes/mini_court.h"
 
 #include "engine/ui/graphic.h"
 
@@ -155,6 +156,41 @@ TEST_F(VsModesLive, ThePerimeterAimLineShortensWithTheSitesAndTheBonusLengthensI
     me->bonusAimActive = true;
     me->UpdateAimDotsNum();
     EXPECT_EQ(match->localShooter->aimDotsNum, ControllerVsPerimeterPlayer::LONG_AIM_DOTS);
+}
+
+// Three clean goals in a row grow the ring to 1.28 and move it 0.18 m out for one ball; the
+// goal at the last site marks it scored on the board and finishes the participant.
+TEST_F(VsModesLive, CleanGoalsGrowThePerimeterRingForOneBallAndTheLastGoalFinishes) {
+    EnterScene("gameVsPerimeter", Idle(1));
+    auto* mode = ControllerVsPerimeter::instance.get();
+    ControllerVsPerimeterPlayer* me = mode->playerMe.get();
+    ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() == me; }, 12 * 60)) << Seen();
+    engine::Transform* ring = match->localShooter->Ring()->transform();
+    const engine::Vector3 origin = ring->localPosition();
+    BallResultData clean;
+    clean.goal = clean.clear = true;
+    for (int i = 0; i < 3; ++i) me->Goal(clean);
+    EXPECT_EQ(ring->localScale().x, 1.0f);  // the ring grows half a second later
+    Frames(40);
+    EXPECT_TRUE(me->bonusRingActive);
+    EXPECT_FLOAT_EQ(ring->localScale().x, 1.28f);
+    EXPECT_NEAR(ring->localPosition().x, origin.x + 0.18f, 1e-5);
+    me->Fail(BallResultData{});  // the one ball with the grown ring
+    Frames(40);
+    EXPECT_FALSE(me->bonusRingActive);
+    EXPECT_EQ(ring->localScale().x, 1.0f);
+    EXPECT_NEAR(ring->localPosition().x, origin.x, 1e-5);
+
+    ASSERT_EQ(mode->currentPlayer.get(), me);  // three clean goals left spare balls
+    MiniCourt* court = me->board()->court();
+    ASSERT_NE(court, nullptr);
+    me->_ballIdx = mode->ballSeqNum() - 1;
+    court->setCurrentBallIdx(me->_ballIdx, MiniCourtBallStatus::GOAL);  // as the last site's ball arrives
+    me->Goal(clean);
+    EXPECT_TRUE(me->hasFinished());
+    EXPECT_EQ(me->score, 4);
+    EXPECT_EQ(court->ball(11)->status, MiniCourtBallStatus::GOAL);
+    EXPECT_EQ(court->_currentIdx, -1);  // no marker past the last site
 }
 
 TEST_F(VsModesLive, APerimeterMatchEndsOnceWhenTheLastRoundWraps) {
