@@ -15,6 +15,10 @@
 
 #include "engine/ui/graphic.h"
 
+#include "src/common/generic_dictionary.h"
+#include "src/game/ball_holder.h"
+#include "src/common/notification_center.h"
+
 #include <atomic>
 #include <set>
 
@@ -48,7 +52,7 @@ protected:
         ASSERT_TRUE(world.LoadScene(scene));
         match = GameVsController::instance.get();
         ASSERT_NE(match, nullptr);
-        Frames(2);  // the modes set up at their first frame
+        Frames(10);  // the modes set up at their first frame, the opponents a frame or two later
     }
     // Opponents that never throw: each of their balls times out.
     std::vector<VsPlayerData> Idle(int n) {
@@ -331,6 +335,47 @@ TEST_P(Timed, OnceTheTimeIsUpNoThrowIsAllowed) {
 INSTANTIATE_TEST_SUITE_P(Modes, Timed,
                          ::testing::Values(TimedCase{"gameVs3Ptr", 71}, TimedCase{"gameVsTimeAttack", 90}),
                          [](const auto& info) { return std::string(info.param.limit == 71 ? "ThreePoint" : "TimeAttack"); });
+
+// The three-point racks: the local player on one side of the sites and the opponent on the
+// other, order numbers 0 and 1 between them, balls taken only by their own participant's grab,
+// the next one 0.1 s after a ball and 1 s after a rack's last.
+TEST_F(VsModesLive, ThreePointRacksStandBesideTheSitesAndFeedTheirOwnParticipant) {
+    EnterScene("gameVs3Ptr", Idle(1));
+    auto* mode = ControllerVs3Ptr::instance.get();
+    auto* me = static_cast<ControllerVs3PtrPlayer*>(mode->Local());
+    auto* op = static_cast<ControllerVs3PtrPlayer*>(mode->getPlayerCtrl(900001));
+    ASSERT_TRUE(me && op);
+    EXPECT_NE(me->leftPos, op->leftPos);
+    EXPECT_EQ(std::set<int32_t>({me->playerIdx, op->playerIdx}), (std::set<int32_t>{0, 1}));
+    const engine::Vector3 ring = match->localShooter->Ring()->transform()->position();
+    auto flat = [](engine::Vector3 v) { return engine::Vector3(v.x, 0, v.z); };
+    ASSERT_EQ(me->racks.size(), 5u);
+    ASSERT_EQ(op->racks.size(), 5u);
+    // The two stand on opposite sides of the first site.
+    const engine::Vector3 site0 = flat(ring + me->_levelData.positions[0].pos);
+    for (auto* p : {me, op})
+        EXPECT_NEAR(engine::Vector3::Distance(flat(p->player->transform()->position()), site0), 0.6f, 0.1f);
+    EXPECT_LT(engine::Vector3::Dot(flat(me->player->transform()->position()) - site0,
+                                   flat(op->player->transform()->position()) - site0), 0);
+
+    ASSERT_TRUE(Pump([&] { return mode->isStarted(); }, 400));
+    // A grab heard for another uid hands nobody a ball.
+    GenericDictionary stranger;
+    stranger.Add("uid", int64_t{31337});
+    engine::GameObject* before = match->localShooter->currentBall.get();
+    NotificationCenter::getInstance().Notify(NotificationCenter::PICK_BALL_GRAB, stranger);
+    EXPECT_EQ(match->localShooter->currentBall.get(), before);
+    EXPECT_EQ(me->_idxInSite, 0);
+
+    std::vector<float> afterThrow;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Throw(me)) << i << Seen();
+        afterThrow.push_back(me->spawnCdAfterThrow);
+    }
+    const float want[] = {0.1f, 0.1f, 0.1f, 0.1f, 1.0f};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(afterThrow[i], want[i], 0.05f) << i;
+    EXPECT_TRUE(Pump([&] { return me->numShoot == 5; }, 120));  // the figure lets go mid-animation
+}
 
 // Time-attack points: half the distance for each goal of a streak added up, a miss starts the
 // streak again, a clean goal adds 1; the ring grows only when the scene asks for it.
