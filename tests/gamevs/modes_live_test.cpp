@@ -10,6 +10,7 @@
 #include "src/gamevs/controller_vs_perimeter_player.h"
 #include "src/gamevs/controller_vs_time_attack.h"
 #include "src/gamevs/controller_vs_time_attack_player.h"
+#include "src/gamevs/vs_hud.h"
 #include "src/gamevs/vs_hud_modes.h"
 #include "src/modes/mini_court.h"
 
@@ -410,6 +411,55 @@ TEST_F(VsModesLive, TimeAttackGoalsScoreAGrowingStreakAndCleanOnesAPointMore) {
     me->Fail(ball(false));
     Frames(40);
     EXPECT_FALSE(me->bonusRingActive);
+}
+
+// The time-attack counters and boards: the opponents' boards 100 units apart from the top, the
+// bar halfway at 0 : 0, the local shot counter from the first throw, the rack gone with the
+// money ball, and a leader that only a strictly greater score displaces.
+TEST_F(VsModesLive, TimeAttackBoardsCountersRacksAndTheLeader) {
+    EnterScene("gameVsTimeAttack", Idle(2));
+    auto* mode = ControllerVsTimeAttack::instance.get();
+    auto* me = mode->playerMe.get();
+    auto* op1 = static_cast<ControllerVsTimeAttackPlayer*>(mode->getPlayerCtrl(900001));
+    auto* op2 = static_cast<ControllerVsTimeAttackPlayer*>(mode->getPlayerCtrl(900002));
+    ASSERT_TRUE(op1 && op2);
+    std::set<float> boardsY;
+    for (auto* p : {op1, op2}) {
+        const engine::Vector3 at = p->infoUi->transform()->localPosition();
+        EXPECT_EQ(at.x, 0);
+        boardsY.insert(at.y);
+    }
+    EXPECT_EQ(boardsY, (std::set<float>{0, -100}));
+
+    ASSERT_TRUE(Pump([&] { return mode->isStarted(); }, 400));
+    EXPECT_EQ(mode->maxScorePlayer.get(), me);
+    EXPECT_EQ(mode->shotNumMe->text, "0");
+    ASSERT_TRUE(Throw(me));
+    ASSERT_TRUE(Pump([&] { return me->numShoot == 1; }, 120));
+    EXPECT_EQ(mode->shotNumMe->text, "1");
+    ASSERT_NE(me->currentBallRack.get(), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Throw(me)) << i;
+    ASSERT_TRUE(Pump([&] { return me->numShoot == 3; }, 120));
+    EXPECT_EQ(me->currentBallRack.get(), nullptr);  // the money ball took the rack with it
+
+    // Whatever the three balls did, a level score changes no leader; only a greater one does.
+    ASSERT_TRUE(Pump([&] { return me->numComplete == 3; }, 600)) << Seen();
+    me->score = op1->score = op2->score = 0;
+    mode->maxScorePlayer = me;
+    mode->UpdateLeader();
+    EXPECT_EQ(mode->maxScorePlayer.get(), me);
+    op1->score = 3;
+    mode->UpdateLeader();
+    EXPECT_EQ(mode->maxScorePlayer.get(), op1);
+    me->score = 3;
+    mode->UpdateLeader();
+    EXPECT_EQ(mode->maxScorePlayer.get(), op1);
+
+    // 0 : 0 sets the bar halfway.
+    me->score = op1->score = op2->score = 0;
+    mode->BallComplete(900002, false);
+    Frames(150);
+    EXPECT_NEAR(mode->scoresPk->bar->fillAmount(), 0.5f, 0.01f);
 }
 
 // A surrender reports the seconds left rounded up in roundsRemain and cut in every remain.
