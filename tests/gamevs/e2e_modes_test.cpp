@@ -164,6 +164,9 @@ TEST_F(VsModesBoot, AThreePointMatchEndsByTheClockOrWhenEveryoneIsThrough) {
     ASSERT_NO_FATAL_FAILURE(PlayTimed(mode, mode->playerMe.get(), op));
     ASSERT_TRUE(game.PumpUntil([&] { return match->isGameOver(); }, 80 * 60)) << game.Seen();
     EXPECT_TRUE(mode->isTimeUp() || mode->isAllFinished());
+    // The local player took all five racks (the clock had time for it) and is through.
+    EXPECT_EQ(mode->playerMe->numShoot, 25);
+    EXPECT_TRUE(mode->playerMe->hasFinished());
     // The mini court followed the local racks: one marker set per site, at the map's points.
     MiniCourtPtr3Vs* court = mode->court();
     ASSERT_TRUE(court);
@@ -178,15 +181,12 @@ TEST_F(VsModesBoot, AThreePointMatchEndsByTheClockOrWhenEveryoneIsThrough) {
     EXPECT_GT(mode->playerMe->numShoot, 1);
     EXPECT_GT(op->numShoot, 1);
     const int32_t myScore = mode->playerMe->score;
-    const bool byClock = mode->isTimeUp();
     ResultPanelToMenu();
     const VsBattle::ResultReq final = FinalReport();
     ASSERT_EQ(final.results_size(), 2);
     EXPECT_EQ(final.results(0).uid(), 0);
     EXPECT_EQ(final.results(0).score(), myScore);
-    if (byClock) {
-        EXPECT_EQ(final.roundsremain(), 0u);
-    }
+    EXPECT_EQ(final.roundsremain(), 0u);  // by the clock or with everyone through
     EXPECT_GT(Count("VsBattle.InterResult"), 0);
 }
 
