@@ -9,6 +9,7 @@
 #include "src/gamevs/ai_agent_arcade.h"
 #include "src/gamevs/controller_vs_arcade_player.h"
 #include "src/gamevs/game_vs_controller.h"
+#include "src/gamevs/vs_camera.h"
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_hud.h"
 #include "src/gamevs/vs_items.h"
@@ -102,7 +103,7 @@ engine::Routine ControllerVsArcade::SetUp() {
     }
     ResetPlayersData();
     PlacePoles();
-    // The adaptive camera frames (20, 0, 0) here once it exists.
+    VsCamera::AdaptCam(Vector3(20, 0, 0));
     StartRoutine(PlayStart());
     CommonUtil::TutorialTryOnce("OnVsStart", engine::Value(engine::Array{engine::Value("ARCADE"), engine::Value(L)}));
     co_await engine::WaitRealSeconds(0.1);
