@@ -6,6 +6,7 @@
 // Goals: at least 3000x real time over the hour (5.5 us per frame), the last minute within 10 % of
 // the first, resident memory growth under 1 MB. SWISH_BENCH_MINUTES shortens the session.
 #include "app/engine_setup.h"
+#include "bench/game/bench_app.h"
 #include "src/config/custom_config.h"
 #include "src/game/ball.h"
 
@@ -21,8 +22,6 @@
 #include "engine/time/frame_loop.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +32,9 @@
 #include <string>
 
 namespace {
+
+using bench_game::CpuSeconds;
+using bench_game::QuietStderr;
 
 constexpr int kFps = 60;
 constexpr int kMinute = 60 * kFps;
@@ -45,11 +47,6 @@ int Minutes() {
     return m >= 2 ? m : 2;
 }
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Resident memory now (not the peak), megabytes.
 double ResidentMb() {
@@ -80,35 +77,11 @@ std::string ThrowScript(int frames) {
     return out.str();
 }
 
-// The log goes where the app sends it, but not to the terminal the results are read on.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2), close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ >= 0) dup2(saved_, 2), close(saved_);
-    }
-
-private:
-    int saved_;
-};
-
 void BM_CourtHour(benchmark::State& state) {
     const int frames = Minutes() * kMinute;
     for (auto _ : state) {
-        const std::filesystem::path content = SWISH_CONTENT_DIR;
-        const std::filesystem::path data = std::filesystem::temp_directory_path() / "swish_bench_game";
-        std::filesystem::create_directories(data);
-        engine::Log::SetLevel(std::getenv("SWISH_BENCH_WARN") ? engine::LogLevel::Warn : engine::LogLevel::Info);  // the app's default
-        engine::DataPaths::SetContentPath(content);
-        engine::DataPaths::SetPersistentDataPath(data);
-        engine::Resources::SetRoot(content / "resources");
-        engine::ProjectSettings::Load(content / "settings");
-        engine::PlayerPrefs::SetFile(data / "prefs.json");
-        swish::CustomConfig::Load(content / "settings");
-        swish_app::RegisterAllTypes();
+        // The app's default log level.
+        bench_game::PrepareAsTheApp("swish_bench_game", std::getenv("SWISH_BENCH_WARN") ? engine::LogLevel::Warn : engine::LogLevel::Info);
         engine::Runtime runtime;
         swish_app::InstallAllModules();
         engine::InstallInputScript(engine::ParseInputScript(ThrowScript(frames), "throw every 3 s"));

@@ -1,5 +1,6 @@
 #include "src/game/ball.h"
 
+#include "src/game/camera_basket.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/modes/game_controller.h"
@@ -161,7 +162,7 @@ void Ball::SetFailed(GameObject* ring) {
 engine::Routine Ball::disableCameraBasket(float sec) {
     co_await engine::WaitSeconds(sec);
     CameraBasket* cam = SceneCameraBasket();
-    if (cam && cam->ball.get() == this) {
+    if (cam && cam->ball.get() == gameObject()) {
         cam->gameObject()->SetActive(false);
         engine::Time::SetTimeScale(1);
     }
@@ -266,9 +267,10 @@ void Ball::Update() {
         if (gc && gc->cameraBasket && !gc->dunker) {
             CameraBasket* cam = gc->cameraBasket.get();
             ShootCamPosType type = gc->shooter ? gc->shooter->camType : ShootCamPosType::MIDDLE;
-            cam->AdaptNearBasket(transform()->position(), type);
-            cam->gameObject()->SetActive(true);
-            cam->ball = this;
+            if (cam->AdaptNearBasket(transform()->position(), type)) {
+                cam->gameObject()->SetActive(true);
+                cam->ball = gameObject();
+            }
         }
     }
 }

@@ -3,8 +3,8 @@
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
 #include "src/common/common_util.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/game_sound.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 
 #include "engine/core/game_object.h"
@@ -161,7 +161,7 @@ void BasketballPlayer::SetBallInHand(GameObject* ball, bool setPlayerPos) {
 }
 
 void BasketballPlayer::_SetBallInHand(GameObject* ball, bool setPlayerPos) {
-    AdaptiveCameraLink::extraMode = false;
+    if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->extraMode = false;
     if (ball != ballInHand.get()) SetBallPosType(PlayerBallPosType::None);
     ballInHand = ball;
     if (!ball) return;

@@ -1,28 +1,73 @@
 #include "src/game/register.h"
 
+#include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
+#include "src/game/audience.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
 #include "src/game/basketball_player.h"
+#include "src/game/basketball_court_env.h"
 #include "src/game/basketball_pole.h"
+#include "src/game/camera_basket.h"
+#include "src/game/camera_trans.h"
 #include "src/game/court_visuals.h"
+#include "src/game/dunker.h"
+#include "src/game/reverse_shooter.h"
 #include "src/game/seams/free_throw_stand_in.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
+#include "src/game/shot_effects.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/meta.h"
+#include "engine/view/camera.h"
 
 namespace swish {
 
-void CameraBasket::Reflect(engine::ClassBuilder<CameraBasket>& c) {
-    c.base<engine::Component>().field("Ball", &CameraBasket::ball).field("adaptCount", &CameraBasket::adaptCount);
+namespace {
+
+void RegisterCameraAndCrowdEnums() {
+    using engine::RegisterEnum;
+    using Mode = AdaptiveCamera::Mode;
+    RegisterEnum<Mode>("AdaptiveCamera.Mode", {{"Off", Mode::Off}, {"UnderBoard", Mode::UnderBoard},
+                                               {"FollowBall", Mode::FollowBall}, {"RandomChoice", Mode::RandomChoice}});
+    using T = AdaptiveCamera::CamType;
+    RegisterEnum<T>("AdaptiveCamera.CamType", {{"SHOOT", T::SHOOT}, {"SHOOT_FOLLOW", T::SHOOT_FOLLOW},
+                                               {"SHOOT_SIDE", T::SHOOT_SIDE}, {"DUNK_BEHIND", T::DUNK_BEHIND},
+                                               {"DUNK_UNDER_BOARD", T::DUNK_UNDER_BOARD}, {"DUNK_SIDE", T::DUNK_SIDE}});
+    using D = Dunker::DunkState;
+    RegisterEnum<D>("Dunker.DunkState", {{"INIT", D::INIT}, {"DUNK", D::DUNK}, {"RECAP", D::RECAP}, {"END", D::END}});
+    using P = AudiencePerson::State;
+    RegisterEnum<P>("AudiencePerson.AudiencePersonState",
+                    {{"None", P::None}, {"SitIdle", P::SitIdle}, {"SitTalk", P::SitTalk}, {"SitListen", P::SitListen},
+                     {"SitClap", P::SitClap}, {"SitCheer", P::SitCheer}, {"StandIdle", P::StandIdle},
+                     {"StandTalk", P::StandTalk}, {"StandListen", P::StandListen}, {"StandClap", P::StandClap},
+                     {"StandCheer", P::StandCheer}});
+    using E = BasketballCourtEnv::EnvPlayMode;
+    RegisterEnum<E>("BasketballCourtEnv.EnvPlayMode", {{"Common", E::Common}, {"Game", E::Game}, {"Allstar", E::Allstar}});
 }
 
-namespace {
+// The cameras, the shot effects and the court with its crowd.
+void RegisterCameraAndCrowd() {
+    engine::RegisterClass<ParticleParam>("ParticleParam");
+    engine::RegisterComponent<CameraTrans>("CameraTrans");
+    engine::RegisterComponent<AdaptiveCamera>("AdaptiveCamera");
+    engine::RegisterComponent<CameraBasket>("CameraBasket");
+    engine::RegisterComponent<Dunker>("Dunker");
+    engine::RegisterComponent<ReverseShooter>("ReverseShooter");
+    engine::RegisterComponent<GoalEffect>("GoalEffect");
+    engine::RegisterComponent<ParticleGroup>("ParticleGroup");
+    engine::RegisterComponent<EffectController>("EffectController");
+    engine::RegisterComponent<HintCollisionBall>("HintCollisionBall");
+    engine::RegisterComponent<AudiencePerson>("AudiencePerson");
+    engine::RegisterComponent<AudiencePersonLod>("AudiencePersonLod");
+    engine::RegisterComponent<AudienceSeat>("AudienceSeat");
+    engine::RegisterComponent<AudienceGroup>("AudienceGroup");
+    engine::RegisterComponent<VsAudienceGroup>("VsAudienceGroup");
+    engine::RegisterComponent<BasketballCourtEnv>("BasketballCourtEnv");
+}
 
 void RegisterEnums() {
     using engine::RegisterEnum;
@@ -45,6 +90,7 @@ void RegisterEnums() {
     using C = CollectItem::CollectItemState;
     RegisterEnum<C>("CollectItem.CollectItemState",
                     {{"NORMAL", C::NORMAL}, {"HIT", C::HIT}, {"COLLECTED", C::COLLECTED}});
+    RegisterCameraAndCrowdEnums();
 }
 
 // The shot-loop members of the single-player controller seam (its header cannot name them
@@ -57,6 +103,8 @@ void ExtendGameController() {
         .field("shooter", &GameController::shooter)
         .field("dunker", &GameController::dunker)
         .field("cameraBasket", &GameController::cameraBasket)
+        .field("camera", &GameController::camera)
+        .field("pole", &GameController::pole)
         .field("overlayPanel", &GameController::overlayPanel);
 }
 
@@ -79,10 +127,10 @@ void RegisterGameTypes() {
     engine::RegisterComponent<ScoreBoard>("ScoreBoard");
     engine::RegisterComponent<UnameBoard>("UnameBoard");
     engine::RegisterComponent<CollectItem>("CollectItem");
-    engine::RegisterComponent<CameraBasket>("CameraBasket");
     engine::RegisterComponent<BasketNet>("BasketNet");
     engine::RegisterComponent<BlobShadow>("BlobShadow");
     engine::RegisterComponent<FreeThrowStandIn>("FreeThrowStandIn");
+    RegisterCameraAndCrowd();
     ExtendGameController();
 }
 

@@ -9,6 +9,7 @@
 #include "src/game/basketball_player.h"
 #include "src/common/ui_controller.h"
 #include "src/game/game_sound.h"
+#include "src/game/shot_effects.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/modes/game_controller.h"
@@ -203,7 +204,17 @@ GameObject* Shooter::createBall(const std::shared_ptr<engine::Template>& ballTem
     if (!b) return nullptr;
     b->SetActive(false);
     b->SetName(ballTemplate->name());  // pooled balls are matched by this name
-    // The effect service's combo fire and tail templates are not in this build yet: no effects.
+    if (EffectController* fx = EffectController::instance.get()) {
+        auto attach = [b](const std::shared_ptr<engine::Template>& t) -> GameObject* {
+            GameObject* e = t ? engine::Instantiate(t, b->transform()) : nullptr;
+            if (e) e->transform()->SetLocalPosition(Vector3::zero());
+            return e;
+        };
+        if (auto* ball = b->GetComponent<Ball>()) {
+            ball->comboFire = attach(fx->ballFire);
+            ball->comboTail = attach(fx->ballTail);
+        }
+    }
     return b;
 }
 

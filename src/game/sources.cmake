@@ -1,12 +1,20 @@
 list(APPEND SWISH_PLAY_SOURCES
+  game/adaptive_camera.cpp
+  game/adaptive_camera_framing.cpp
   game/aim_meter.cpp
+  game/audience.cpp
   game/ball.cpp
   game/ball_holder.cpp
   game/basketball_player.cpp
+  game/basketball_court_env.cpp
   game/basketball_pole.cpp
+  game/camera_basket.cpp
+  game/camera_trans.cpp
   game/court_visuals.cpp
+  game/dunker.cpp
   game/register.cpp
   game/seams/free_throw_stand_in.cpp
   game/shoot_hint.cpp
   game/shooter.cpp
+  game/shot_effects.cpp
 )

@@ -11,6 +11,7 @@
 #include "src/data/data_dress_use.h"
 #include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/basketball_pole.h"
@@ -253,7 +254,7 @@ void GameVsController::UseItemOn(int32_t itemId, int64_t targetUid) {
 void GameVsController::StartPlay() {
     gameState = State::InGame;
     isPlaying = true;
-    AdaptiveCameraLink::extraMode = false;
+    if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->extraMode = false;
     if (localShooter && localShooter->gameObject()->activeInHierarchy()) localShooter->SetAimMeterActive(true);
 }
 
@@ -368,7 +369,7 @@ void GameVsController::ChangeDress(int32_t playerIdx, int32_t type, int32_t id) 
 void GameVsController::switchMaxHeightUI() {
     if (!maxHeightTxt) return;
     if (engine::Transform* p = maxHeightTxt->transform()->parent())
-        p->gameObject()->SetActive(AdaptiveCameraLink::extraMode);
+        p->gameObject()->SetActive(AdaptiveCamera::instance && AdaptiveCamera::instance->extraMode);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ public:
 
     // ---- queries ----
     bool canShoot() const override;
-    engine::GameObject* getPole(int64_t uid) const;
+    engine::GameObject* getPole(int64_t uid) const override;
     ControllerVsPlayer* getVsPlayerCtrl(int64_t uid) const;
     const VsPlayerData* getOtherPlayerData(int64_t uid) const;
     const std::vector<VsPlayerData>& getOtherPlayers() const { return *otherPlayers; }
@@ -119,7 +119,7 @@ public:
     bool isStateInGame() const { return gameState == State::InGame; }
     bool isPaused() const { return gameState == State::Paused; }
     bool isGameOver() const { return gameState == State::Complete; }
-    int32_t getComboGoals() const { return comboGoals; }
+    int32_t getComboGoals() const override { return comboGoals; }
     int32_t VsLevel() const { return vsLevel; }
     double GameTime() const { return gameTime; }
     bool IsConnected() const { return isSync; }

@@ -7,6 +7,7 @@
 #include "src/game/shooter.h"
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
@@ -14,11 +15,9 @@
 #include <cstdint>
 
 namespace engine {
-class Transform;
-}
-
-namespace engine {
+class Camera;
 class GameObject;
+class Transform;
 }
 
 namespace swish {
@@ -62,6 +61,14 @@ public:
     // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
     void StopShowGuide() {}
 
+    // ---- read by the game camera and the crowd ----
+    engine::Ref<engine::Camera> camera;    // the probe camera of the framing, or none
+    engine::Ref<engine::GameObject> pole;  // the basket pole in play
+    int32_t comboGoals = 0;                // consecutive goals of the current game
+    engine::Event<> OnPoleReplace;         // raised after the pole was replaced
+    // Shows the max-height label while the camera's extra mode is on. No label here yet.
+    void switchMaxHeightUI() {}
+
     void Awake() override { instance = this; }
     void OnDestroy() override {
         if (instance.get() == this) instance = nullptr;
@@ -74,6 +81,9 @@ public:
             .field("numClear", &GameController::numClear)
             .field("isPlaying", &GameController::isPlaying)
             .method("StopShowGuide", &GameController::StopShowGuide)
+            .field("comboGoals", &GameController::comboGoals)
+            .event("OnPoleReplace", &GameController::OnPoleReplace)
+            .method("switchMaxHeightUI", &GameController::switchMaxHeightUI)
             .staticField("instance", &GameController::instance);
     }
 };

@@ -5,6 +5,7 @@
 #include "src/common/common_util.h"
 #include "src/common/seams/game_links.h"
 #include "src/config/orvo_game_config.h"
+#include "src/game/shot_effects.h"
 #include "src/network/fb_controller.h"
 #include "src/network/profile_controller.h"
 #include "src/startup/game_manager.h"
@@ -63,7 +64,12 @@ TEST(LiveBoot, TheConfigurationLivesOnInTheMenuAndASecondCopyGivesWay) {
     EXPECT_TRUE(config->boardMeMat && config->boardOpMat);
     EXPECT_EQ(config->goalSprites.size(), 3u);
     EXPECT_TRUE(config->missSprite);
-    EXPECT_EQ(config->comboSprites.size(), 4u);
+    EXPECT_EQ(config->comboSprites.size(), 5u);
+    EXPECT_EQ(config->audiencePrefabs.size(), 4u);
+    EXPECT_EQ(config->vsAudienceGroupPrefabs.size(), 2u);
+    EXPECT_EQ(config->envPrefabs.size(), 5u);
+    engine::Ref<EffectController> effects = EffectController::instance;
+    EXPECT_TRUE(effects) << "the boot scene's effect service";
 
     engine::Ref<engine::GameObject> copy(engine::GameObject::Create("SecondConfig"));
     copy->AddComponent<OrvoGameConfig>();
@@ -72,9 +78,16 @@ TEST(LiveBoot, TheConfigurationLivesOnInTheMenuAndASecondCopyGivesWay) {
 
     EXPECT_TRUE(FBController::instance) << "the social account service lives on for the home's FBLogin";
 
+    // The court carries its own configuration and effect service for a start with --scene;
+    // after the boot they give way, and the tables were read once.
     ASSERT_TRUE(game.EnterScene("gameFree"));
+    game.world().Frames(3);
     EXPECT_EQ(OrvoGameConfig::instance.get(), config.get());
     EXPECT_TRUE(config->FinishedLoad());
+    EXPECT_EQ(engine::FindObjectsOfType<OrvoGameConfig>().size(), 1u);
+    EXPECT_EQ(game.world().log().Count("OrvoGameConfig.ReadDunksConfig"), 1) << "the tables were read once";
+    EXPECT_EQ(EffectController::instance.get(), effects.get());
+    EXPECT_EQ(game.world().log().Count("EffectController component is singleton, Destroying object EffectController"), 1);
 }
 
 // The development servers go down and come back during a run: the scripts answer the lost link

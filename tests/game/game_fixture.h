@@ -6,17 +6,22 @@
 #include "src/common/register.h"
 #include "src/config/register.h"
 #include "src/data/register.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
+#include "src/game/audience.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
 #include "src/game/basketball_player.h"
+#include "src/game/basketball_court_env.h"
 #include "src/game/basketball_pole.h"
+#include "src/game/camera_basket.h"
 #include "src/game/register.h"
 #include "src/game/seams/free_throw_stand_in.h"
 #include "src/common/sound_controller.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
+#include "src/game/shot_effects.h"
 #include "src/modes/game_controller.h"
 #include "src/shop/register.h"
 
@@ -95,7 +100,6 @@ protected:
                                                                  &Shooter::OnAddBall, &Shooter::OnInvalidThrow,
                                                                  &BasketballPlayer::OnMoveEnd})
             e->Clear();
-        AdaptiveCameraLink::extraMode = false;
     }
 
     // The sound service with one stub clip per set, named after its set, so the recording audio

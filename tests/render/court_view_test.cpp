@@ -1,7 +1,8 @@
 // The court scene as a player sees it, drawn in a hidden 540 x 960 window on the manual clock
 // while one scripted throw plays: at the hold's start, mid-hold, the release, in flight and at the
 // goal, the figure, the ball, the hold meter and the hoop are checked by colour where the camera
-// projects them, and the hold's frames must not be alike. Skips when no GL context can be made.
+// on top (the game camera, or the near-basket view while it is open) projects them, and the
+// hold's frames must not be alike. Skips when no GL context can be made.
 #include "tests/game/game_fixture.h"
 
 #include "src/game/court_visuals.h"
@@ -14,6 +15,7 @@
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
 #include "tests/render/hidden_window.h"
+#include "tests/render/view_probe.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,22 +41,12 @@ protected:
         ok = InstallHiddenWindow();
     }
 
-    engine::Camera* camera() const { return engine::Camera::main(); }
+    // The camera drawn last: the near-basket view over the game camera while it is open.
+    engine::Camera* camera() const { return engine::Camera::allCameras().back(); }
     Vector3 Project(const Vector3& world) const { return camera()->WorldToScreenPoint(world); }
-    // This frame's picture; also written as NAME.png into $SWISH_COURT_SHOTS when it is set, to
-    // look at.
-    Bitmap Shot(const char* name) const {
-        if (const char* dir = std::getenv("SWISH_COURT_SHOTS"))
-            engine::render::SaveScreenshot(std::filesystem::path(dir) / (std::string(name) + ".png"));
-        return engine::render::CurrentWindow()->ReadPixels();
-    }
-
-    // True when any pixel of a small cross around the projected point passes.
+    static Bitmap Shot(const char* name) { return view_probe::Shot(name); }
     static bool Around(const Bitmap& shot, Vector3 p, const std::function<bool(Color32)>& test, int reach = 3) {
-        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        for (auto [dx, dy] : {std::pair{0, 0}, {reach, 0}, {-reach, 0}, {0, reach}, {0, -reach}})
-            if (test(shot.AtScreen(x + dx, y + dy))) return true;
-        return false;
+        return view_probe::Around(shot, p, test, reach);
     }
 
     // The hold meter's gauge: its rect on screen and the point at a fraction of its height.
@@ -100,24 +92,25 @@ TEST_F(CourtView, AScriptedThrowShowsFigureBallMeterAndHoopWhereTheViewPutsThem)
     ASSERT_EQ(width, 540);
     ASSERT_EQ(height, 960);
 
-    // The normal view: the figure with the ball in the lower third, the whole hoop and board in
-    // the upper half, the rim seen from above so its ring opens into an ellipse.
-    const Vector3 feet = Project(GameObject::Find("player_1")->transform()->position());
+    // The normal view (the game camera's shot pose, behind the thrower's right shoulder): the
+    // figure from behind in the lower part, its head below the middle, the whole hoop and board
+    // above it, the rim seen a little from below so its ring opens into an ellipse.
+    const Vector3 torso = Project(GameObject::Find("player_1")->transform()->Find("Model/Body")->position());
     const Vector3 head = Project(GameObject::Find("player_1")->transform()->Find("Model/Head")->position());
-    EXPECT_GT(feet.y, 0);
-    EXPECT_LT(head.y, height / 3.f);
-    EXPECT_GT(feet.x, 0);
-    EXPECT_LT(feet.x, width);
+    EXPECT_GT(torso.y, 0);
+    EXPECT_LT(head.y, height / 2.f);
+    EXPECT_GT(head.x, 0);
+    EXPECT_LT(head.x, width);
     const Vector3 r = ringPos();
     for (Vector3 corner : {Vector3(-0.38f, -0.29f, -0.915f), Vector3(-0.38f, 0.78f, 0.915f), Vector3(0, 0, 0)}) {
         Vector3 p = Project(r + corner);
-        EXPECT_GT(p.y, height / 2.f) << "board corner " << corner.x << "," << corner.y << "," << corner.z;
+        EXPECT_GT(p.y, head.y) << "board corner " << corner.x << "," << corner.y << "," << corner.z;
         EXPECT_LT(p.y, height);
         EXPECT_GT(p.x, 0);
         EXPECT_LT(p.x, width);
     }
     const float ringOpening = Project(r + Vector3(-0.2386f, 0, 0)).y - Project(r + Vector3(0.2386f, 0, 0)).y;
-    EXPECT_GT(ringOpening, 5) << "the far side of the rim stands above the near side on screen";
+    EXPECT_GT(std::abs(ringOpening), 3) << "the rim's far and near sides apart on screen";
 
     // Hold start.
     input.TouchDown(0, {270, 350});

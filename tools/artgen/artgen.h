@@ -25,6 +25,8 @@ struct MeshOut {
 
     // A flat quad on the floor (y = 0) through four corners in order, facing up.
     void FloorQuad(const Vec3 c[4]);
+    // An axis-aligned box, its faces outwards.
+    void Box(const Vec3& centre, const Vec3& size);
     // Writes {"vertices", "normals", "uv", "triangles" or "submeshes", and "boneIndices" with
     // "bindposes" for a skin}; false when the file cannot be written.
     bool Write(const std::filesystem::path& file) const;
@@ -32,6 +34,8 @@ struct MeshOut {
 
 // Metres. The rim: a ring in the xz plane round the origin.
 MeshOut RimMesh(double ringRadius, double tubeRadius);
+// A spectator's chair in one mesh (frame, seat and back), for the sitter facing -z.
+MeshOut ChairMesh();
 // The court's painted lines in court coordinates: the ring's centre at the origin, the
 // baseline behind it along -x, lines `width` wide, on the floor plane y = 0.
 MeshOut CourtLines(double width);
@@ -92,5 +96,13 @@ Image RoundPanel(int size, double radiusFraction);
 // ---- the city pictures of the level select's card (cities.cpp) ----
 // One picture per court prefab name ("env_harbor", ...); a plain sky for an unknown name.
 Image CityPicture(const std::string& prefab, int width, int height);
+
+// The colours of a word: the fill runs from `top` to `bottom`, ringed by `outline` (RGB 0..1).
+struct LabelStyle {
+    double top[3], bottom[3], outline[3];
+};
+// One line of bold text centred in a w x h PNG (clear ground, outline and a soft shadow); false
+// when the font cannot be read or the file not written.
+bool LabelTexture(const LabelStyle& style, const std::string& text, int w, int h, const std::filesystem::path& file);
 
 }  // namespace artgen

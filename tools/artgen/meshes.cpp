@@ -66,6 +66,32 @@ void MeshOut::FloorQuad(const Vec3 c[4]) {
     triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
+void MeshOut::Box(const Vec3& centre, const Vec3& size) {
+    const double h[3] = {size.x / 2, size.y / 2, size.z / 2};
+    // Each face: its normal axis and sign; corners round it, triangles wound so that
+    // (b - a) x (c - a) points along the normal, as the floor quads are.
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const double du[4] = {-1, 1, 1, -1}, dv[4] = {-1, -1, 1, 1};
+            const int base = static_cast<int>(vertices.size());
+            for (int i = 0; i < 4; ++i) {
+                double p[3] = {0, 0, 0};
+                p[axis] = sign * h[axis];
+                p[u] = du[i] * h[u];
+                p[v] = dv[i] * h[v];
+                vertices.push_back({centre.x + p[0], centre.y + p[1], centre.z + p[2]});
+                double n[3] = {0, 0, 0};
+                n[axis] = sign;
+                normals.push_back({n[0], n[1], n[2]});
+                uv.emplace_back(du[i] > 0 ? 1 : 0, dv[i] > 0 ? 1 : 0);
+            }
+            // u x v is +axis for this cyclic order: keep 0-1-2 when the face looks along +axis.
+            if (sign > 0) triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            else triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        }
+}
+
 bool MeshOut::Write(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary);
     if (!out) return false;
@@ -111,6 +137,14 @@ bool MeshOut::Write(const std::filesystem::path& file) const {
     }
     out << "\n}\n";
     return static_cast<bool>(out);
+}
+
+MeshOut ChairMesh() {
+    MeshOut m;
+    m.Box({0, 0.2, 0}, {0.38, 0.4, 0.34});      // the frame under the seat
+    m.Box({0, 0.42, 0}, {0.44, 0.06, 0.42});    // the seat
+    m.Box({0, 0.68, 0.2}, {0.44, 0.48, 0.05});  // the back, behind the sitter (who faces -z)
+    return m;
 }
 
 MeshOut RimMesh(double R, double r) {

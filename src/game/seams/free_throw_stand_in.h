@@ -1,8 +1,10 @@
 #pragma once
 // Seam: a stand-in for the free-throw mode controller, enough to play the road of one throw in
 // the court scene until the single-player modes issue brings the real ControllerFree. At start
-// it binds the scene's figure to its thrower, starts play and asks for a ball; after each result
-// it waits `nextBallDelay` real seconds and asks for the next. Delete it with the real mode.
+// it binds the scene's figure to its thrower, frames the court, starts play and asks for a ball;
+// after each result it waits `nextBallDelay` real seconds and asks for the next. It also plays
+// the scene controller's part of the shot effects (the combo, the goal word, the clean-goal
+// burst, the ball's fire). Delete it with the real mode and controller.
 #include "engine/core/component.h"
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
@@ -39,6 +41,11 @@ private:
     void OnFail(BallResultData r);
     void AskBall();
     engine::Routine NextBall();
+    void TurnGoalEffect(const BallResultData& r);
+    void ShowResult(const BallResultData& r);
+
+    engine::Ref<engine::GameObject> clearGoal_;  // this scene's copy of the clean-goal burst
+    bool comboBall_ = false;                     // the combo was above 1 when the ball came
 };
 
 }  // namespace swish

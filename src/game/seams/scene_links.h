@@ -1,8 +1,8 @@
 #pragma once
-// Seams for scene services the shot loop reads but other issues build: the adaptive game
-// camera's special-view flag, the near-basket camera rig, the settings service's shooting camera
-// position and the versus match controller. Each one is reached behind a presence test, so the
-// shot loop runs in scenes that lack them. Delete each seam when its real class lands.
+// Seams for scene services the shot loop reads but other issues build: the settings service's
+// shooting camera position, the versus match controller and the dunk mechanic's aim events.
+// Each one is reached behind a presence test, so the shot loop runs in scenes that lack them.
+// Delete each seam when its real class lands.
 #include "src/config/enums.h"
 
 #include "engine/core/component.h"
@@ -14,37 +14,18 @@
 #include <cstdint>
 #include <vector>
 
+namespace engine {
+class GameObject;
+}
+
 namespace swish {
 
-class Ball;
 class BasketballPlayer;
 class Shooter;
-
-
-// Stand-in for AdaptiveCamera.instance.extraMode (a special-ball view is on).
-struct AdaptiveCameraLink {
-    static inline bool extraMode = false;
-};
 
 // Stand-in for the settings service's chosen shooting camera position (preference default RIGHT).
 struct SettingsLink {
     static inline ShootCamPosType shootCamType = ShootCamPosType::RIGHT;
-};
-
-// Stand-in for the near-basket camera rig (scene object "CameraBasket"). The real rig frames the
-// ball near the ring; this one records the request.
-class CameraBasket : public engine::Component {
-public:
-    engine::Ref<Ball> ball;  // property Ball: the ball the rig follows
-    engine::Vector3 adaptedAt;
-    ShootCamPosType adaptedFor = ShootCamPosType::MIDDLE;
-    int adaptCount = 0;
-    void AdaptNearBasket(const engine::Vector3& ballPos, ShootCamPosType camType) {
-        adaptedAt = ballPos;
-        adaptedFor = camType;
-        ++adaptCount;
-    }
-    static void Reflect(engine::ClassBuilder<CameraBasket>& c);
 };
 
 // What the shot loop reads of the versus match controller. The versus issue implements it and
@@ -57,6 +38,8 @@ public:
     virtual Shooter* shooter() const = 0;                    // the local participant's thrower
     virtual std::vector<Shooter*> shooters() const = 0;      // every participant's thrower
     virtual BasketballPlayer* getVsPlayer(int64_t uid) const = 0;  // that participant's figure
+    virtual int32_t getComboGoals() const = 0;  // the local player's consecutive goals
+    virtual engine::GameObject* getPole(int64_t uid) const = 0;  // that participant's pole
 };
 
 }  // namespace swish

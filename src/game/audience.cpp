@@ -1,0 +1,333 @@
+#include "src/game/audience.h"
+
+#include "src/common/common_util.h"
+#include "src/config/orvo_game_config.h"
+#include "src/game/basketball_player.h"
+#include "src/game/seams/scene_links.h"
+#include "src/modes/game_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/time/time.h"
+#include "engine/view/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace swish {
+
+using engine::GameObject;
+using engine::Vector3;
+using State = AudiencePerson::State;
+
+const AudiencePerson::Levels AudiencePerson::stateLevelsSit = {
+    {State::SitIdle, State::SitTalk, State::SitListen}, {State::SitClap}, {State::SitCheer}};
+const AudiencePerson::Levels AudiencePerson::stateLevelsStand = {
+    {State::StandIdle, State::StandTalk, State::StandListen}, {State::StandClap}, {State::StandCheer}};
+
+namespace {
+
+constexpr float kStandChance = 0.3f;  // a rise that stands up, a fall that sits down
+
+// The main camera, looked up again only when the one found last is gone or no longer main: the
+// tag search walks every object of the scene, and a court's seats ask several times a frame.
+engine::Camera* MainCamera() {
+    static engine::Ref<engine::Camera> cam;
+    engine::Camera* c = cam.get();
+    if (!c || !c->isActiveAndEnabled() || !c->CompareTag("MainCamera")) cam = c = engine::Camera::main();
+    return c;
+}
+
+const char* StateName(State s) {
+    switch (s) {
+        case State::SitIdle: return "SitIdle";
+        case State::SitTalk: return "SitTalk";
+        case State::SitListen: return "SitListen";
+        case State::SitClap: return "SitClap";
+        case State::SitCheer: return "SitCheer";
+        case State::StandIdle: return "StandIdle";
+        case State::StandTalk: return "StandTalk";
+        case State::StandListen: return "StandListen";
+        case State::StandClap: return "StandClap";
+        case State::StandCheer: return "StandCheer";
+        case State::None: break;
+    }
+    return "None";
+}
+
+}  // namespace
+
+std::mt19937& AudiencePerson::Random() {
+    static std::mt19937 gen(20240517u);
+    return gen;
+}
+
+float AudiencePerson::Draw01() { return std::uniform_real_distribution<float>(0.f, std::nextafter(1.f, 2.f))(Random()); }
+
+int32_t AudiencePerson::DrawInt(int32_t min, int32_t max) {
+    if (min >= max) return min;
+    return std::uniform_int_distribution<int32_t>(min, max - 1)(Random());
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudiencePerson: models and levels
+
+void AudiencePerson::Awake() {
+    objects.assign(prefabs.size(), {});
+    // Level 1 is chosen at once, but its model is made only when it is first shown: a seat that
+    // starts nearer the camera never makes it.
+    lod = 1;
+}
+
+void AudiencePerson::Start() {
+    lastUpStateTime = lastDownStateTime = engine::Time::timeSinceLevelLoad();
+    // A seat shows its spectator's first level when it starts; one placed without a seat
+    // shows level 1 now.
+    engine::Transform* parent = transform()->parent();
+    if (!parent || !parent->gameObject()->GetComponent<AudienceSeat>()) SetLod(lod);
+}
+
+GameObject* AudiencePerson::Model(int32_t level) const {
+    if (level < 1 || level > static_cast<int32_t>(objects.size())) return nullptr;
+    return objects[static_cast<std::size_t>(level - 1)].get();
+}
+
+void AudiencePerson::SetLodMin(int32_t level) { lodMin = std::clamp(level, 1, std::max(1, ModelCount())); }
+void AudiencePerson::SetLodMax(int32_t level) { lodMax = std::clamp(level, 1, std::max(1, ModelCount())); }
+
+void AudiencePerson::SetLod(int32_t level) {
+    if (level < lodMin || level > lodMax) {
+        engine::Log::Error("AudiencePerson.SetLod {0}", level);
+        level = std::clamp(level, lodMin, lodMax);
+    }
+    if (level == lod && (level == 0 || Model(level))) return;
+    if (level != lod) engine::Log::Info("AudiencePerson.SetLod {0}", level);
+    lod = level;
+    if (level > 0) ShowModel(level);
+}
+
+void AudiencePerson::ShowModel(int32_t level) {
+    const auto idx = static_cast<std::size_t>(level - 1);
+    if (idx >= prefabs.size()) return;
+    if (!objects[idx] && prefabs[idx]) {
+        GameObject* m = engine::Instantiate(prefabs[idx], transform());
+        if (!m) return;
+        m->transform()->SetLocalPosition(Vector3::zero());
+        m->transform()->SetLocalRotation(engine::Quaternion::identity());
+        objects[idx] = m;
+        // Neighbours start at different points of their idle loop, so they do not move in step.
+        if (engine::Animator* a = GetAnimator()) a->Play("idle", -1, Draw01());
+    }
+    for (auto& o : objects)
+        if (o) o->SetActive(o.get() == objects[idx].get());
+    SetState(state);
+}
+
+engine::Animator* AudiencePerson::GetAnimator() const {
+    GameObject* m = Model(lod);
+    if (!m) return nullptr;
+    if (auto* l = m->GetComponent<AudiencePersonLod>(); l && l->animatorObj)
+        return l->animatorObj->GetComponent<engine::Animator>();
+    return m->GetComponent<engine::Animator>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudiencePerson: moods
+
+void AudiencePerson::SetState(State s) {
+    engine::Log::Info("AudiencePerson.SetState {0}", StateName(s));
+    state = s;
+    if (engine::Animator* a = GetAnimator()) a->SetInteger("state", static_cast<int>(s));
+}
+
+int AudiencePerson::StateLevel(State s) {
+    for (const Levels* family : {&stateLevelsSit, &stateLevelsStand})
+        for (std::size_t level = 0; level < family->size(); ++level)
+            if (std::find((*family)[level].begin(), (*family)[level].end(), s) != (*family)[level].end())
+                return static_cast<int>(level);
+    return 0;
+}
+
+State AudiencePerson::RandState(bool seated, int level) {
+    const auto& list = (seated ? stateLevelsSit : stateLevelsStand)[static_cast<std::size_t>(level)];
+    if (list.size() == 1) return list.front();
+    return list[static_cast<std::size_t>(DrawInt(0, static_cast<int32_t>(list.size())))];
+}
+
+void AudiencePerson::UpState() {
+    const int L = StateLevel(state);
+    if (isStateSit(state)) {
+        const float r = Draw01();
+        if (L == kTopLevel || r < kStandChance) SetState(RandState(false, L));  // stands up
+        else SetState(RandState(true, L + 1));
+        return;
+    }
+    if (L == kTopLevel) return;
+    SetState(RandState(false, L + 1));
+}
+
+void AudiencePerson::DownState() {
+    const int L = StateLevel(state);
+    if (isStateSit(state)) {
+        if (L == 0) return;
+        SetState(RandState(true, L - 1));
+        return;
+    }
+    const float r = Draw01();
+    if (L == 0 || r < kStandChance) SetState(RandState(true, L));  // sits down
+    else SetState(RandState(false, L - 1));
+}
+
+int AudiencePerson::MoodChange(float r, int32_t c, float ramp) {
+    if (c < 0) return 0;
+    const float pUp = static_cast<float>(std::min(c, 8)) * 0.1f * ramp;
+    const float fall = c == 0 ? 0.7f : 1 - 0.1f * static_cast<float>(std::max(8 - c, 0)) * ramp;
+    if (r < pUp) return 1;
+    if (r > fall) return -1;
+    return 0;
+}
+
+int32_t AudiencePerson::SceneCombo() {
+    int32_t c = -1;
+    if (GameController* gc = GameController::instance.get()) c = gc->comboGoals;
+    if (VsSceneLink* vs = VsSceneLink::current) c = vs->getComboGoals();
+    return c;
+}
+
+void AudiencePerson::Update() {
+    if (lod != 3) return;
+    const float t = engine::Time::timeSinceLevelLoad();
+    updateStateCd -= engine::Time::unscaledDeltaTime();
+    if (updateStateCd > 0) return;
+    const float r = Draw01();
+    const float ramp = std::min((t - lastUpStateTime) * 0.2f, 1.f);
+    switch (MoodChange(r, SceneCombo(), ramp)) {
+        case 1:
+            UpState();
+            lastUpStateTime = t;
+            break;
+        case -1:
+            DownState();
+            lastDownStateTime = t;
+            break;
+        default: break;
+    }
+    updateStateCd = r + 1;
+}
+
+void AudiencePerson::Reflect(engine::ClassBuilder<AudiencePerson>& c) {
+    using P = AudiencePerson;
+    c.base<engine::Component>()
+        .field("state", &P::state)
+        .field("prefabs", &P::prefabs)
+        .field("lodMin", &P::lodMin)
+        .field("lodMax", &P::lodMax)
+        .field("lod", &P::lod)
+        .field("objects", &P::objects)
+        .field("updateStateCd", &P::updateStateCd)
+        .field("lastUpStateTime", &P::lastUpStateTime)
+        .field("lastDownStateTime", &P::lastDownStateTime)
+        .method("SetState", &P::SetState)
+        .method("SetLod", &P::SetLod)
+        .method("SetLodMin", &P::SetLodMin)
+        .method("SetLodMax", &P::SetLodMax)
+        .method("UpState", &P::UpState)
+        .method("DownState", &P::DownState)
+        .staticMethod("RandState", &P::RandState)
+        .staticMethod("StateLevel", &P::StateLevel)
+        .staticMethod("isStateSit", &P::isStateSit)
+        .staticMethod("isStateStand", &P::isStateStand);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudienceSeat
+
+void AudienceSeat::Awake() {
+    OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
+    const auto* templates = cfg ? &cfg->audiencePrefabs : nullptr;
+    if (!templates || templates->empty()) {
+        // One line for the whole court, not one per seat.
+        static engine::Ref<GameObject> warnedCourt;
+        GameObject* court = transform()->root()->gameObject();
+        if (warnedCourt.get() != court)
+            engine::Log::Error("AudienceSeat.Awake no spectator templates (audiencePrefabs): seats stay empty");
+        warnedCourt = court;
+    } else {
+        const auto& t = (*templates)[static_cast<std::size_t>(AudiencePerson::DrawInt(0, static_cast<int32_t>(templates->size())))];
+        GameObject* spectator = t ? engine::Instantiate(t, transform()) : nullptr;
+        person = spectator ? spectator->GetComponent<AudiencePerson>() : nullptr;
+    }
+    if (person) {
+        person->SetLodMax(lodMax);
+        person->SetLodMin(lodMin);
+        person->transform()->SetLocalPosition(Vector3::zero());
+        person->transform()->SetLocalRotation(engine::Quaternion::identity());
+        if (!isSit) person->SetState(AudiencePerson::State::StandIdle);
+    }
+    if (hideChair && chair) {
+        engine::Destroy(chair.get());
+        chair = nullptr;
+    }
+}
+
+void AudienceSeat::Start() { SetLod(CalLod()); }
+
+int32_t AudienceSeat::CalLod() const {
+    int32_t level = 1;
+    if (engine::Camera* cam = MainCamera()) {
+        const float d2 = (cam->transform()->position() - transform()->position()).sqrMagnitude();
+        level = d2 < 3 ? 0 : d2 < 100 ? 3 : d2 < 400 ? 2 : 1;
+    }
+    return std::clamp(level, lodMin, lodMax);
+}
+
+void AudienceSeat::SetLod(int32_t level) {
+    if (person) person->gameObject()->SetActive(level > 0);
+    if (chair) chair->SetActive(level > 2);  // the chair shows at full detail only
+    if (level > 0 && person) person->SetLod(level);
+}
+
+void AudienceSeat::Update() {
+    updateCd -= engine::Time::unscaledDeltaTime();
+    if (updateCd >= 0) return;
+    SetLod(CalLod());
+    TurnTowardsPlay();
+    updateCd = AudiencePerson::Draw01() * 0.8f + 0.8f;
+}
+
+void AudienceSeat::TurnTowardsPlay() {
+    if (!person) return;
+    // The play is the middle between the local player and the pole; either may be missing.
+    auto turn = [this](const GameObject* player, const GameObject* pole) {
+        if (!player || !pole) return;
+        const Vector3 m = (player->transform()->position() + pole->transform()->position()) * 0.5f;
+        person->transform()->SetRotation(CommonUtil::vecToQuaternion(transform()->position() - m));
+    };
+    if (GameController* gc = GameController::instance.get())
+        turn(gc->player ? gc->player->gameObject() : nullptr, gc->pole.get());
+    if (VsSceneLink* vs = VsSceneLink::current) {
+        BasketballPlayer* me = vs->getVsPlayer(0);
+        turn(me ? me->gameObject() : nullptr, vs->getPole(0));
+    }
+}
+
+void AudienceSeat::Reflect(engine::ClassBuilder<AudienceSeat>& c) {
+    using S = AudienceSeat;
+    c.base<engine::Component>()
+        .field("isSit", &S::isSit)
+        .field("lodMin", &S::lodMin)
+        .field("lodMax", &S::lodMax)
+        .field("lod", &S::lod)
+        .field("hideChair", &S::hideChair)
+        .field("chair", &S::chair)
+        .field("person", &S::person)
+        .field("updateCd", &S::updateCd)
+        .method("CalLod", &S::CalLod)
+        .method("SetLod", &S::SetLod)
+        .method("MyUpdate", &S::MyUpdate);
+}
+
+}  // namespace swish

@@ -1,0 +1,41 @@
+#pragma once
+// Dunker: the thrower of dunks (dunk contest, dunk mini-game, campaign dunk levels). Partly built:
+// only what the game camera reads of it so far (the ring, the ball of the current dunk and the
+// replay camera). The dunk issue completes it.
+#include "src/game/adaptive_camera.h"
+
+#include "engine/core/component.h"
+#include "engine/core/meta.h"
+#include "engine/core/object.h"
+
+#include <cstdint>
+
+namespace engine {
+class GameObject;
+}
+
+namespace swish {
+
+class Dunker : public engine::Component {
+public:
+    enum class DunkState : int32_t { INIT = 0, DUNK = 1, RECAP = 2, END = 3 };
+
+    // The last created dunker; none once it is destroyed.
+    static inline engine::Ref<Dunker> instance;
+
+    engine::Ref<engine::GameObject> ring;         // the pole's ring
+    engine::Ref<engine::GameObject> currentBall;  // the ball of the current dunk
+    DunkState state = DunkState::INIT;
+    AdaptiveCamera::CamType _recapCam = AdaptiveCamera::CamType::DUNK_BEHIND;  // camera of the running replay
+
+    bool IsRecap() const { return state == DunkState::RECAP; }
+    AdaptiveCamera::CamType RecapCam() const { return _recapCam; }
+
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance.get() == this) instance = nullptr;
+    }
+    static void Reflect(engine::ClassBuilder<Dunker>& c);
+};
+
+}  // namespace swish

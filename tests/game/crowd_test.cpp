@@ -1,0 +1,266 @@
+// The crowd: seats choose their spectator's detail by the main camera's distance and turn it to
+// the play; spectators make a model only when a level is shown and rise and fall with the combo;
+// the court shows the decoration set of its play mode.
+#include "tests/game/game_fixture.h"
+
+#include "src/config/orvo_game_config.h"
+
+#include "engine/anim/animator.h"
+#include "engine/view/camera.h"
+
+namespace game_test {
+namespace {
+
+using State = AudiencePerson::State;
+
+class Crowd : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        AudiencePerson::SeedRandom(7);
+        config = GameObject::Create("OrvoGameConfig")->AddComponent<OrvoGameConfig>();
+        UseSpectator(1);
+        GameObject* c = GameObject::Create("Main Camera");
+        c->SetTag("MainCamera");
+        c->AddComponent<engine::Camera>();
+    }
+    void UseSpectator(int id) {
+        config->audiencePrefabs = {engine::Resources::Load<engine::Template>("Templates/Audience/audience_" + std::to_string(id))};
+    }
+    GameObject* camera() const { return GameObject::Find("Main Camera"); }
+
+    // A seat with a chair at pos, its fields set before it is made.
+    AudienceSeat* Seat(Vector3 pos, int lodMin = 1, bool isSit = true, bool hideChair = false, GameObject* parent = nullptr) {
+        GameObject* go = GameObject::Create("seat", parent ? parent->transform() : nullptr);
+        go->SetActive(false);
+        go->transform()->SetPosition(pos);
+        GameObject* chair = GameObject::Create("Chair", go->transform());
+        auto* seat = go->AddComponent<AudienceSeat>();
+        seat->lodMin = lodMin;
+        seat->isSit = isSit;
+        seat->hideChair = hideChair;
+        seat->chair = chair;
+        go->SetActive(true);
+        return seat;
+    }
+    static int Models(const AudiencePerson* p) {
+        int n = 0;
+        for (const auto& o : p->objects) n += static_cast<bool>(o);
+        return n;
+    }
+    OrvoGameConfig* config = nullptr;
+};
+
+TEST_F(Crowd, DetailFollowsTheCameraDistanceWithinTheSeatsLimits) {
+    struct Case {
+        float distance;
+        int lodMin;
+        int level;        // 0: spectator hidden
+        bool chair;
+    };
+    const Case cases[] = {{9, 1, 3, true}, {15, 1, 2, false}, {25, 1, 1, false}, {1, 1, 1, false}, {1, 0, 0, false}};
+    std::vector<AudienceSeat*> seats;
+    for (const Case& c : cases) seats.push_back(Seat({c.distance, 0, 0}, c.lodMin));
+    world->Frame();  // the seats start
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.distance << " m, lodMin " << c.lodMin);
+        AudienceSeat* s = seats[i];
+        ASSERT_TRUE(s->person);
+        EXPECT_EQ(s->person->gameObject()->activeSelf(), c.level > 0);
+        if (c.level > 0) EXPECT_EQ(s->person->lod, c.level);
+        EXPECT_EQ(s->chair->activeSelf(), c.chair);
+        // Only the shown level's model was made.
+        EXPECT_EQ(Models(s->person.get()), c.level > 0 ? 1 : 0);
+    }
+    // The camera moves away: after the next seat update (at most 1.6 s) the coarse model shows
+    // and the full one is kept, switched off, for later.
+    AudienceSeat* near = seats[0];
+    camera()->transform()->SetPosition({-20, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(near->person->lod, 1);
+    EXPECT_EQ(Models(near->person.get()), 2);
+    EXPECT_FALSE(near->person->objects[2]->activeSelf());
+    EXPECT_TRUE(near->person->objects[0]->activeSelf());
+    EXPECT_FALSE(near->chair->activeSelf());
+}
+
+TEST_F(Crowd, ASpectatorWithTwoModelsStaysAtTwoAndSaysSoAtEveryRequest) {
+    UseSpectator(4);
+    AudienceSeat* seat = Seat({9, 0, 0});
+    world->Frame();
+    EXPECT_EQ(seat->person->lodMax, 2);
+    EXPECT_EQ(seat->person->lod, 2);
+    world->Seconds(3.5);
+    EXPECT_EQ(seat->person->lod, 2);
+    EXPECT_GE(world->log().Count("AudiencePerson.SetLod 3"), 3) << "the first request and every seat update";
+    seat->person->state = State::SitIdle;
+    GameController* gc = GameObject::Create("GameController")->AddComponent<GameController>();
+    gc->comboGoals = 8;
+    world->Seconds(5);
+    EXPECT_EQ(seat->person->state, State::SitIdle) << "below full detail no mood test runs";
+}
+
+TEST_F(Crowd, TheMoodTestRisesAndFallsByTheComboAndTheTimeSinceTheLastRise) {
+    struct Case {
+        float r;
+        int combo;
+        float ramp;
+        int change;
+    };
+    const Case cases[] = {
+        {0.71f, 0, 0, -1}, {0.69f, 0, 1, 0},                                        // no combo: calms at 0.3
+        {0.07f, 4, 0.2f, 1}, {0.09f, 4, 0.2f, 0}, {0.91f, 4, 0.2f, 0}, {0.93f, 4, 0.2f, -1},  // 1 s after a rise
+        {0.79f, 8, 1, 1}, {0.81f, 8, 1, 0}, {0.999f, 8, 1, 0}, {0.999f, 20, 0.2f, 0},  // never calms
+        {0.0f, -1, 1, 0}, {1.0f, -1, 1, 0},                                          // no scene controller
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AudiencePerson::MoodChange(c.r, c.combo, c.ramp), c.change)
+            << "r " << c.r << " combo " << c.combo << " ramp " << c.ramp;
+}
+
+TEST_F(Crowd, MoodsMoveOnTheGridAndStopAtItsEdges) {
+    AudienceSeat* seat = Seat({9, 0, 0});
+    world->Frame();
+    AudiencePerson* p = seat->person.get();
+    auto family = [](State s) { return AudiencePerson::isStateSit(s) ? "sit" : AudiencePerson::isStateStand(s) ? "stand" : "none"; };
+    // Never set: counts as standing at level 0; the first rise stands and claps, a first fall sits.
+    p->state = State::None;
+    p->UpState();
+    EXPECT_EQ(p->state, State::StandClap);
+    p->state = State::None;
+    p->DownState();
+    EXPECT_STREQ(family(p->state), "sit");
+    EXPECT_EQ(AudiencePerson::StateLevel(p->state), 0);
+    // The edges.
+    p->SetState(State::StandCheer);
+    p->UpState();
+    EXPECT_EQ(p->state, State::StandCheer);
+    p->SetState(State::SitIdle);
+    p->DownState();
+    EXPECT_EQ(p->state, State::SitIdle);
+    // At the seated top a rise always stands; at the standing bottom a fall always sits.
+    p->SetState(State::SitCheer);
+    p->UpState();
+    EXPECT_EQ(p->state, State::StandCheer);
+    p->SetState(State::StandListen);
+    p->DownState();
+    EXPECT_STREQ(family(p->state), "sit");
+    // The model's animator follows the mood.
+    p->SetState(State::SitClap);
+    EXPECT_EQ(p->GetAnimator()->GetInteger("state"), static_cast<int>(State::SitClap));
+    world->Frames(2);
+    EXPECT_TRUE(p->GetAnimator()->GetCurrentAnimatorStateInfo(0).IsName("SitClap"));
+}
+
+TEST_F(Crowd, ALongComboStandsTheFullDetailCrowdUpAndNoneSitsAgain) {
+    GameController* gc = GameObject::Create("GameController")->AddComponent<GameController>();
+    std::vector<AudienceSeat*> seats;
+    for (int i = 0; i < 12; ++i) seats.push_back(Seat({8, 0, static_cast<float>(i) * 0.6f - 3}));
+    world->Seconds(2);
+    gc->comboGoals = 8;
+    world->Seconds(60);
+    for (AudienceSeat* s : seats) EXPECT_TRUE(AudiencePerson::isStateStand(s->person->state)) << static_cast<int>(s->person->state);
+    EXPECT_TRUE(world->log().Contains("AudiencePerson.SetState Stand"));
+}
+
+TEST_F(Crowd, SeatsTurnTheirSpectatorsToTheMiddleOfThePlayOnlyWhenBothEndsExist) {
+    GameController* gc = GameObject::Create("GameController")->AddComponent<GameController>();
+    GameObject* figure = GameObject::Create("player");
+    gc->player = figure->AddComponent<BasketballPlayer>();
+    figure->transform()->SetPosition({6, 0, 0});
+    AudienceSeat* seat = Seat({8, 0, 9});
+    world->Seconds(1.7);
+    EXPECT_LT(engine::Quaternion::Angle(seat->person->transform()->rotation(), engine::Quaternion::identity()), 0.01f)
+        << "no pole: left as it was";
+    GameObject* pole = GameObject::Create("pole");
+    pole->transform()->SetPosition({0, 0, -2});
+    gc->pole = pole;
+    world->Seconds(1.7);
+    const Vector3 m(3, 0, -1);  // between the player (6, 0, 0) and the pole (0, 0, -2)
+    EXPECT_LT(engine::Quaternion::Angle(seat->person->transform()->rotation(),
+                                        engine::Quaternion::LookRotation(seat->transform()->position() - m)), 0.01f);
+}
+
+TEST_F(Crowd, SeatsOfACourtWithoutSpectatorTemplatesStayEmptyWithOneErrorLine) {
+    config->audiencePrefabs.clear();
+    GameObject* court = GameObject::Create("court");
+    std::vector<AudienceSeat*> seats;
+    for (int i = 0; i < 3; ++i) seats.push_back(Seat({9, 0, static_cast<float>(i)}, 1, false, true, court));
+    world->Frames(100);
+    for (AudienceSeat* s : seats) {
+        EXPECT_FALSE(s->person);
+        EXPECT_FALSE(s->chair) << "hideChair still removes the chair";
+    }
+    EXPECT_EQ(world->log().Count("AudienceSeat.Awake no spectator templates"), 1);
+}
+
+TEST_F(Crowd, TheCourtShowsExactlyTheSetOfItsModeAndTheSameModeChangesNothing) {
+    GameObject* go = GameObject::Create("env");
+    go->SetActive(false);
+    auto* env = go->AddComponent<BasketballCourtEnv>();
+    GameObject* common = GameObject::Create("common", go->transform());
+    GameObject* game = GameObject::Create("game", go->transform());
+    GameObject* allstar = GameObject::Create("allstar", go->transform());
+    env->commonObjs = {common};
+    env->gameObjs = {game};
+    env->allstarObjs = {allstar};
+    env->playMode = BasketballCourtEnv::EnvPlayMode::Allstar;
+    go->SetActive(true);  // made: the template's mode applies
+    EXPECT_FALSE(common->activeSelf());
+    EXPECT_FALSE(game->activeSelf());
+    EXPECT_TRUE(allstar->activeSelf());
+    game->SetActive(true);
+    env->SetPlayMode(BasketballCourtEnv::EnvPlayMode::Allstar);
+    EXPECT_TRUE(game->activeSelf()) << "the same mode applies nothing";
+    env->SetPlayMode(BasketballCourtEnv::EnvPlayMode::Game);
+    EXPECT_FALSE(common->activeSelf());
+    EXPECT_TRUE(game->activeSelf());
+    EXPECT_FALSE(allstar->activeSelf());
+    env->SetPlayMode(BasketballCourtEnv::EnvPlayMode::Common);
+    EXPECT_TRUE(common->activeSelf());
+    EXPECT_FALSE(game->activeSelf()) << "common does not add to the others";
+}
+
+// Every court of the configuration table is a template of that name with its three decoration
+// sets and a crowd the shot camera sees at every detail level.
+TEST_F(Crowd, EveryCourtHasItsSetsAndRowsOfSeatsAtEveryLevel) {
+    engine::DestroyImmediate(config->gameObject());  // the court scene's own configuration serves
+    ASSERT_TRUE(world->LoadScene("gameFree"));
+    world->Frames(3);
+    OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
+    ASSERT_TRUE(cfg && cfg->finishedLoad);
+    ASSERT_EQ(cfg->envsCfg.size(), 5u);
+    for (const auto& [id, row] : cfg->envsCfg) {
+        SCOPED_TRACE(row.prefab);
+        auto t = cfg->getEnvByName(row.prefab);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->name(), row.prefab);
+        GameObject* court = engine::Instantiate(t);
+        EXPECT_EQ(court->tag(), "env");
+        auto* env = court->GetComponent<BasketballCourtEnv>();
+        ASSERT_NE(env, nullptr);
+        EXPECT_FALSE(env->commonObjs.empty() || env->gameObjs.empty() || env->allstarObjs.empty());
+        auto seats = court->GetComponentsInChildren<AudienceSeat>();
+        EXPECT_GT(seats.size(), 100u);
+        bool standing = false, noChair = false, hiding = false;
+        for (auto* s : seats) {
+            standing |= !s->isSit;
+            noChair |= s->hideChair;
+            hiding |= s->lodMin == 0;
+        }
+        EXPECT_TRUE(standing && noChair && hiding);
+        engine::DestroyImmediate(court);
+    }
+    // In the court scene, under the shot camera, every level shows.
+    world->Frames(200);
+    int levels[4] = {};
+    for (auto* s : engine::FindObjectsOfType<AudienceSeat>())
+        if (s->person && s->person->gameObject()->activeInHierarchy()) ++levels[s->person->lod];
+    EXPECT_GT(levels[1], 0);
+    EXPECT_GT(levels[2], 0);
+    EXPECT_GT(levels[3], 0);
+}
+
+}  // namespace
+}  // namespace game_test
