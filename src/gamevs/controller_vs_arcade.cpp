@@ -3,13 +3,13 @@
 #include "src/common/common_util.h"
 #include "src/config/const.h"
 #include "src/config/enums.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/ai_agent_arcade.h"
 #include "src/gamevs/controller_vs_arcade_player.h"
 #include "src/gamevs/game_vs_controller.h"
-#include "src/gamevs/vs_camera.h"
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_hud.h"
 #include "src/gamevs/vs_items.h"
@@ -103,7 +103,7 @@ engine::Routine ControllerVsArcade::SetUp() {
     }
     ResetPlayersData();
     PlacePoles();
-    VsCamera::AdaptCam(Vector3(20, 0, 0));
+    AdaptiveCamera::AdaptCam(Vector3(20, 0, 0), {}, 0);
     StartRoutine(PlayStart());
     CommonUtil::TutorialTryOnce("OnVsStart", engine::Value(engine::Array{engine::Value("ARCADE"), engine::Value(L)}));
     co_await engine::WaitRealSeconds(0.1);

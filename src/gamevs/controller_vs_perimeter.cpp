@@ -3,11 +3,11 @@
 #include "src/common/common_util.h"
 #include "src/common/random_util.h"
 #include "src/config/enums.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/controller_vs_perimeter_player.h"
 #include "src/gamevs/game_vs_controller.h"
-#include "src/gamevs/vs_camera.h"
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_hud.h"
 #include "src/gamevs/vs_hud_modes.h"
@@ -132,7 +132,7 @@ void ControllerVsPerimeter::Start() {
     for (const auto& [uid, p] : playersCtrls)
         if (p) p->ResetData();
     PlacePoles();
-    VsCamera::AdaptCam(Vector3(20, 0, 0));
+    AdaptiveCamera::AdaptCam(Vector3(20, 0, 0), {}, 0);
     StartRoutine(PlayStart());
     if (VsController* session = VsController::instance.get()) session->StartReq(0, 0);
     SubscribeThrowers();
@@ -239,7 +239,7 @@ void ControllerVsPerimeter::NextPlayer() {
         if (!onTurn)
             if (ControllerVsPerimeterPlayer* p = getPlayerCtrl(uid)) p->EndTurn();
     }
-    if (currentPlayer) VsCamera::Follow(currentPlayer->shooter.get());
+    if (AdaptiveCamera* cam = AdaptiveCamera::instance.get(); cam && currentPlayer) cam->shooter = currentPlayer->shooter;
     ShowTurn();
     engine::Log::Info("ControllerVsPerimeter.NextPlayer startTime {0} endTime {1}", static_cast<int64_t>(roundStartTime),
                       static_cast<int64_t>(roundEndTime));

@@ -3,11 +3,11 @@
 #include "src/common/common_util.h"
 #include "src/common/random_util.h"
 #include "src/config/enums.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/controller_vs_rack_player.h"
 #include "src/gamevs/game_vs_controller.h"
-#include "src/gamevs/vs_camera.h"
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_hud.h"
 #include "src/levels/time_cd_block.h"
@@ -72,7 +72,7 @@ void ControllerVsTimed::Start() {
     PlacePoles();
     maxScorePlayer = Local();
     HideOtherPole();
-    VsCamera::AdaptCam(engine::Vector3(20, 0, 0));
+    AdaptiveCamera::AdaptCam(engine::Vector3(20, 0, 0), {}, 0);
     StartRoutine(PlayStart());
     if (VsController* session = VsController::instance.get()) session->StartReq(0, 0);
 }
