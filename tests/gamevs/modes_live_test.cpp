@@ -3,6 +3,7 @@
 // start delay, the time-up stop and the surrender reports.
 #include "tests/gamevs/vs_live_fixture.h"
 
+#include "src/game/adaptive_camera.h"
 #include "src/gamevs/ai_agent_perimeter.h"
 #include "src/gamevs/controller_vs_3ptr.h"
 #include "src/gamevs/controller_vs_3ptr_player.h"
@@ -15,6 +16,7 @@
 #include "src/modes/mini_court.h"
 
 #include "engine/ui/graphic.h"
+#include "engine/view/camera.h"
 
 #include "src/common/generic_dictionary.h"
 #include "src/game/ball_holder.h"
@@ -96,9 +98,15 @@ TEST_P(Perimeter, EveryParticipantGetsATurnEachRound) {
     ASSERT_EQ(mode->playerTurns.size(), static_cast<std::size_t>(opponents + 1));
     EXPECT_EQ(mode->playerNum, 2);
     ASSERT_TRUE(Pump([&] { return mode->currentPlayer.get() != nullptr; }, 300));
+    // The game camera follows the thrower on turn.
+    GameObject* camera = GameObject::Create("GameCamera");
+    camera->AddComponent<engine::Camera>();
+    auto* gameCamera = camera->AddComponent<AdaptiveCamera>();
+    gameCamera->autoAdapt = false;
     std::set<int64_t> played;
     const int turns = opponents + 1;
     for (int t = 0; t < turns; ++t) {
+        if (t > 0) EXPECT_EQ(gameCamera->shooter.get(), mode->currentPlayer->shooter.get()) << t;
         played.insert(mode->currentPlayer->uid);
         EXPECT_EQ(mode->roundIdx, 0) << t;
         EXPECT_EQ(mode->currentPlayerIdx, t);
