@@ -318,6 +318,20 @@ TEST_P(Timed, NobodyThrowsBeforePlayStartsAndTheClockThenStartsFromZero) {
     ASSERT_TRUE(Pump([&] { return op->numShoot > 0; }, 600)) << Seen();
 }
 
+// Out of sync with the server the clock stands still (no time runs out during a resync).
+TEST_P(Timed, TheClockStandsStillWhileTheMatchIsOutOfSync) {
+    EnterScene(GetParam().scene, Idle(1));
+    ControllerVsTimed* mode = Mode();
+    ASSERT_TRUE(Pump([&] { return mode->isStarted() && mode->timeElapsed > 1; }, 400));
+    match->isSync = false;
+    const float at = mode->timeElapsed;
+    Frames(60);
+    EXPECT_EQ(mode->timeElapsed, at);
+    match->isSync = true;
+    Frames(60);
+    EXPECT_NEAR(mode->timeElapsed, at + 1, 0.1f);
+}
+
 // Past the limit nobody may throw any more while the match waits for the balls in the air.
 TEST_P(Timed, OnceTheTimeIsUpNoThrowIsAllowed) {
     EnterScene(GetParam().scene, Idle(1));
