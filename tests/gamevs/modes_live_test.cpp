@@ -23,6 +23,7 @@
 #include "src/common/notification_center.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 
 namespace gamevs_test {
@@ -70,16 +71,22 @@ protected:
             if (rec.name == "VsBattle.InterResult") r.ParseFromString(rec.body);
         return r;
     }
-    // Holds a perfect aim for the participant's figure once its ball may be thrown.
-    bool Throw(ControllerVsPlayer* p) {
+    // Holds a perfect aim for the participant's figure once its ball may be thrown, until the
+    // figure has let the ball go (a hold that a brief freeze of the match swallowed is made
+    // again). onReady runs when the ball is in hand, before the hold.
+    bool Throw(ControllerVsPlayer* p, const std::function<void()>& onReady = {}) {
         BasketballPlayer* f = p->player.get();
-        if (!Pump([&] { return f->ballInHand && !f->shooting && f->ballInHand->activeSelf() && match->canShoot(); }, 900))
-            return false;
-        injector->TouchDown(0, {540, 900});
-        Frames(PerfectHoldFrames());
-        injector->TouchUp(0, {540, 900});
-        Frames(1);
-        return true;
+        const int32_t thrown = p->numShoot;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!Pump([&] { return f->ballInHand && !f->shooting && f->ballInHand->activeSelf() && match->canShoot(); }, 900))
+                return false;
+            if (onReady && attempt == 0) onReady();
+            injector->TouchDown(0, {540, 900});
+            Frames(PerfectHoldFrames());
+            injector->TouchUp(0, {540, 900});
+            if (Pump([&] { return p->shooter->isBallThrown || p->numShoot > thrown; }, 90)) return true;
+        }
+        return false;
     }
 };
 
@@ -391,13 +398,11 @@ TEST_F(VsModesLive, ThreePointRacksStandBesideTheSitesAndFeedTheirOwnParticipant
     EXPECT_EQ(me->_idxInSite, 0);
 
     std::vector<float> afterThrow;
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(Throw(me)) << i << Seen();
-        afterThrow.push_back(me->spawnCdAfterThrow);
-    }
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Throw(me, [&] { afterThrow.push_back(me->spawnCdAfterThrow); })) << i << Seen();
     const float want[] = {0.1f, 0.1f, 0.1f, 0.1f, 1.0f};
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(afterThrow[i], want[i], 0.05f) << i;
-    EXPECT_TRUE(Pump([&] { return me->numShoot == 5; }, 120));  // the figure lets go mid-animation
+    EXPECT_EQ(me->numShoot, 5);
 }
 
 // Time-attack points: half the distance for each goal of a streak added up, a miss starts the
@@ -457,11 +462,11 @@ TEST_F(VsModesLive, TimeAttackBoardsCountersRacksAndTheLeader) {
     EXPECT_EQ(mode->maxScorePlayer.get(), me);
     EXPECT_EQ(mode->shotNumMe->text, "0");
     ASSERT_TRUE(Throw(me));
-    ASSERT_TRUE(Pump([&] { return me->numShoot == 1; }, 120));
+    EXPECT_EQ(me->numShoot, 1);
     EXPECT_EQ(mode->shotNumMe->text, "1");
     ASSERT_NE(me->currentBallRack.get(), nullptr);
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(Throw(me)) << i;
-    ASSERT_TRUE(Pump([&] { return me->numShoot == 3; }, 120));
+    EXPECT_EQ(me->numShoot, 3);
     EXPECT_EQ(me->currentBallRack.get(), nullptr);  // the money ball took the rack with it
 
     // Whatever the three balls did, a level score changes no leader; only a greater one does.
