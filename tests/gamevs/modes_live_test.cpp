@@ -23,6 +23,7 @@
 #include "src/common/notification_center.h"
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -190,13 +191,13 @@ TEST_F(VsModesLive, CleanGoalsGrowThePerimeterRingForOneBallAndTheLastGoalFinish
     BallResultData clean;
     clean.goal = clean.clear = true;
     for (int i = 0; i < 3; ++i) me->Goal(clean);
-    EXPECT_EQ(ring->localScale().x, 1.0f);  // the ring grows half a second later
-    Frames(40);
+    EXPECT_EQ(ring->localScale().x, 1.0f);  // the ring grows half a second of game time later
+    ASSERT_TRUE(Pump([&] { return ring->localScale().x > 1; }, 300));
     EXPECT_TRUE(me->bonusRingActive);
     EXPECT_FLOAT_EQ(ring->localScale().x, 1.28f);
     EXPECT_NEAR(ring->localPosition().x, origin.x + 0.18f, 1e-5);
     me->Fail(BallResultData{});  // the one ball with the grown ring
-    Frames(40);
+    ASSERT_TRUE(Pump([&] { return ring->localScale().x == 1; }, 300));
     EXPECT_FALSE(me->bonusRingActive);
     EXPECT_EQ(ring->localScale().x, 1.0f);
     EXPECT_NEAR(ring->localPosition().x, origin.x, 1e-5);
@@ -436,8 +437,7 @@ TEST_F(VsModesLive, TimeAttackGoalsScoreAGrowingStreakAndCleanOnesAPointMore) {
     for (int i = 0; i < 3; ++i) me->Goal(ball(true));
     EXPECT_TRUE(me->bonusRingActive);
     me->Fail(ball(false));
-    Frames(40);
-    EXPECT_FALSE(me->bonusRingActive);
+    EXPECT_TRUE(Pump([&] { return !me->bonusRingActive; }, 300));  // half a second of game time
 }
 
 // The time-attack counters and boards: the opponents' boards 100 units apart from the top, the
@@ -485,8 +485,7 @@ TEST_F(VsModesLive, TimeAttackBoardsCountersRacksAndTheLeader) {
     // 0 : 0 sets the bar halfway.
     me->score = op1->score = op2->score = 0;
     mode->BallComplete(900002, false);
-    Frames(150);
-    EXPECT_NEAR(mode->scoresPk->bar->fillAmount(), 0.5f, 0.01f);
+    EXPECT_TRUE(Pump([&] { return std::abs(mode->scoresPk->bar->fillAmount() - 0.5f) < 0.01f; }, 600));
 }
 
 // A surrender reports the seconds left rounded up in roundsRemain and cut in every remain.
