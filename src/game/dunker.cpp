@@ -1,6 +1,7 @@
 #include "src/game/dunker.h"
 
 #include "engine/core/game_object.h"
+#include "engine/physics/cloth.h"
 
 namespace swish {
 
@@ -8,6 +9,9 @@ void Dunker::Reflect(engine::ClassBuilder<Dunker>& c) {
     c.base<engine::Component>()
         .field("ring", &Dunker::ring)
         .field("currentBall", &Dunker::currentBall)
+        .field("net", &Dunker::net)
+        .field("BallPrefab", &Dunker::BallPrefab)
+        .event("_OnAddBall", &Dunker::_OnAddBall)
         .field("state", &Dunker::state)
         .field("_recapCam", &Dunker::_recapCam)
         .property("IsRecap", &Dunker::IsRecap)

@@ -13,8 +13,8 @@ list(APPEND SWISH_PLAY_SOURCES
   game/court_visuals.cpp
   game/dunker.cpp
   game/register.cpp
-  game/seams/free_throw_stand_in.cpp
   game/shoot_hint.cpp
+  game/shot_effects.cpp
   game/shooter.cpp
   game/shot_effects.cpp
 )

@@ -10,7 +10,6 @@
 #include "src/gamevs/controller_vs_time_attack_player.h"
 #include "src/gamevs/mini_court_ptr3.h"
 #include "src/gamevs/vs_hud_modes.h"
-#include "src/modes/mini_court.h"
 #include "src/gamevs/controller_vs_arcade.h"
 #include "src/gamevs/controller_vs_arcade_player.h"
 #include "src/gamevs/controller_vs_player.h"
@@ -268,15 +267,8 @@ void ControllerVsPerimeter::Reflect(engine::ClassBuilder<ControllerVsPerimeter>&
         .event("OnShootResult", &A::OnShootResult);
 }
 
-// The perimeter, three-point and time-attack matches, with the mini court they show (it belongs
-// to the modes folder, which has no register file of its own yet).
+// The perimeter, three-point and time-attack matches.
 static void RegisterModeTypes() {
-    engine::RegisterEnum<MiniCourtBallStatus>("MiniCourtBallStatus", {{"TODO", MiniCourtBallStatus::TODO},
-                                                                      {"SHOOTING", MiniCourtBallStatus::SHOOTING},
-                                                                      {"GOAL", MiniCourtBallStatus::GOAL},
-                                                                      {"MISS", MiniCourtBallStatus::MISS}});
-    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
-    engine::RegisterComponent<MiniCourt>("MiniCourt");
     engine::RegisterComponent<NextPlayerHint>("NextPlayerHint");
     engine::RegisterComponent<VsPlayerInfoPerimeter>("VsPlayerInfoPerimeter");
     engine::RegisterComponent<VsPlayerInfoTimed>("VsPlayerInfoTimed");
