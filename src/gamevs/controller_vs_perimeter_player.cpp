@@ -152,7 +152,14 @@ void ControllerVsPerimeterPlayer::OnBallAdd(int64_t, GameObject* ball) {
 
 void ControllerVsPerimeterPlayer::MarkCourt(int32_t siteIdx) {
     VsPlayerInfoPerimeter* b = board();
-    if (MiniCourt* court = b ? b->court() : nullptr) court->setCurrentBallIdx(siteIdx, MiniCourtBallStatus::GOAL);
+    MiniCourt* court = b ? b->court() : nullptr;
+    if (!court) return;
+    if (siteIdx < court->ballCount()) {
+        court->setCurrentBallIdx(siteIdx, MiniCourtBallStatus::GOAL);
+        return;
+    }
+    // Past the last site only the last marker is marked; no marker becomes current.
+    if (MiniCourtBall* last = court->ball(court->ballCount() - 1)) last->SetStatus(MiniCourtBallStatus::GOAL);
 }
 
 void ControllerVsPerimeterPlayer::CountLongAimThrow() {

@@ -5,68 +5,106 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
 
 namespace swish {
 
 using engine::GameObject;
+using engine::Vector3;
+using S = MiniCourtBallStatus;
 
-// ---------------------------------------------------------------------------------------------
-// MiniCourtBall
+// ---- MiniCourtBall -------------------------------------------------------------------------------
 
-void MiniCourtBall::Awake() { SetStatus(status); }
-
-void MiniCourtBall::SetStatus(MiniCourtBallStatus s) {
-    status = s;
-    auto show = [](const engine::Ref<GameObject>& go, bool on) {
-        if (go) go->SetActive(on);
-    };
-    show(todoImage, s == MiniCourtBallStatus::TODO);
-    show(shootingImage, s == MiniCourtBallStatus::SHOOTING);
-    show(goalImage, s == MiniCourtBallStatus::GOAL);
-    show(missImage, s == MiniCourtBallStatus::MISS);
+void MiniCourtBall::Awake() {
+    for (auto* img : {imageBall.get(), imageCheck.get(), imageTodo.get()})
+        if (img) img->gameObject()->SetActive(false);
 }
 
-void MiniCourtBall::HintZoom(float delay) { StartRoutine(Zoom(delay)); }
+void MiniCourtBall::SetStatus(MiniCourtBallStatus status) {
+    _status = status;
+    for (auto* img : {imageBall.get(), imageCheck.get(), imageTodo.get()})
+        if (img) img->gameObject()->SetActive(false);
+    engine::Image* shown = status == S::GOAL ? imageCheck.get() : status == S::SHOOTING ? imageBall.get()
+                         : status == S::TODO ? imageTodo.get() : nullptr;
+    if (shown) shown->gameObject()->SetActive(true);
+}
 
-engine::Routine MiniCourtBall::Zoom(float delay) {
-    if (delay > 0.01f) co_await engine::WaitSeconds(delay);
+void MiniCourtBall::ShowAfter(float seconds) {
+    engine::Image* img = _status == S::GOAL ? imageCheck.get() : _status == S::SHOOTING ? imageBall.get() : imageTodo.get();
+    if (!img) return;
+    engine::Color c = img->color;
+    c.a = 0;
+    img->color = c;
+    engine::Tween::Fade(img, 1, FADE_SECONDS).SetDelay(seconds).SetTarget(img);
+}
+
+void MiniCourtBall::HintZoom(float delay) {
     engine::Transform* t = transform();
-    engine::Sequence::Create()
-        .Append(engine::Tween::Scale(t, ZOOM_SCALE, ZOOM_SECONDS))
-        .Append(engine::Tween::Scale(t, 1.0f, ZOOM_SECONDS))
-        .SetTarget(gameObject());
+    auto seq = engine::Sequence::Create();
+    if (delay > MIN_DELAY) seq.AppendInterval(delay);
+    seq.Append(engine::Tween::Scale(t, ZOOM_SCALE, ZOOM_SECONDS));
+    seq.Append(engine::Tween::Scale(t, 1.f, ZOOM_SECONDS));
+    seq.SetTarget(this);
 }
 
-// ---------------------------------------------------------------------------------------------
-// MiniCourt
+void MiniCourtBall::Reflect(engine::ClassBuilder<MiniCourtBall>& c) {
+    c.base<engine::Component>()
+        .field("imageBall", &MiniCourtBall::imageBall)
+        .field("imageCheck", &MiniCourtBall::imageCheck)
+        .field("imageTodo", &MiniCourtBall::imageTodo)
+        .field("_status", &MiniCourtBall::_status)
+        .method("SetStatus", &MiniCourtBall::SetStatus)
+        .method("ShowAfter", &MiniCourtBall::ShowAfter)
+        .method("HintZoom", &MiniCourtBall::HintZoom);
+}
+
+// ---- MiniCourt -----------------------------------------------------------------------------------
 
 void MiniCourt::RemoveMarkers() {
     for (auto& b : _balls)
-        if (b) {
-            b->gameObject()->transform()->SetParent(nullptr, false);
-            engine::Destroy(b->gameObject());
+        if (MiniCourtBall* m = b.get()) {
+            m->transform()->SetParent(nullptr, false);
+            engine::Destroy(m->gameObject());
         }
     _balls.clear();
-    _currentIdx = -1;
+    _currentBall = nullptr;
 }
 
-void MiniCourt::SetPositions(const std::vector<engine::Vector2>& positions) {
+void MiniCourt::SetPositions(std::vector<engine::Vector2> posArr) {
+    _positions = std::move(posArr);
     RemoveMarkers();
-    _positions = positions;
     engine::Transform* parent = nodeBalls ? nodeBalls->transform() : transform();
-    for (const engine::Vector2& p : _positions) {
-        GameObject* go = ballPrefab ? engine::Instantiate(ballPrefab, parent) : nullptr;
-        auto* marker = go ? go->GetComponent<MiniCourtBall>() : nullptr;
+    for (std::size_t i = 0; i < _positions.size(); ++i) {
+        GameObject* obj = ballPrefab ? engine::Instantiate(ballPrefab, parent) : nullptr;
+        MiniCourtBall* marker = obj ? obj->GetComponent<MiniCourtBall>() : nullptr;
         if (!marker) {
-            engine::Log::Error("MiniCourt.SetPositions the marker template has no MiniCourtBall");
-            return;
+            engine::Log::Error("MiniCourt.SetPositions: the marker template has no MiniCourtBall");
+            if (obj) engine::Destroy(obj);
+            continue;
         }
-        go->SetActive(true);
-        go->transform()->SetLocalScale(engine::Vector3::one());
-        go->transform()->SetLocalPosition(engine::Vector3(unitScale * p.y, unitScale * p.x, 0));
-        marker->SetStatus(MiniCourtBallStatus::TODO);
+        obj->SetActive(true);
+        const engine::Vector2& p = _positions[i];
+        obj->transform()->SetLocalPosition(Vector3(UNITS_PER_METRE * p.x, UNITS_PER_METRE * p.y, 0));
+        obj->transform()->SetLocalScale(Vector3(1, 1, 1));
         _balls.emplace_back(marker);
+        marker->SetStatus(i == 0 ? S::SHOOTING : S::TODO);
+        marker->ShowAfter(SHOW_STEP_SECONDS * static_cast<float>(i + 1));
     }
+}
+
+void MiniCourt::setCurrentBallIdx(int32_t idx, MiniCourtBallStatus lastBallStatus) {
+    MiniCourtBall* next = ball(idx);
+    if (!next) {
+        engine::Log::Warn("MiniCourt.setCurrentBallIdx {0}: no such marker (of {1}); nothing changes", idx, ballCount());
+        return;
+    }
+    if (MiniCourtBall* cur = _currentBall.get()) cur->SetStatus(lastBallStatus);
+    _currentBall = next;
+    next->SetStatus(S::SHOOTING);
+}
+
+void MiniCourt::HintZoomCurrentBall(float delay) {
+    if (MiniCourtBall* cur = _currentBall.get()) cur->HintZoom(delay);
 }
 
 MiniCourtBall* MiniCourt::ball(int32_t idx) const {
@@ -74,32 +112,17 @@ MiniCourtBall* MiniCourt::ball(int32_t idx) const {
     return _balls[static_cast<std::size_t>(idx)].get();
 }
 
-void MiniCourt::setCurrentBallIdx(int32_t idx, MiniCourtBallStatus lastBallStatus) {
-    if (MiniCourtBall* last = ball(_currentIdx)) last->SetStatus(lastBallStatus);
-    MiniCourtBall* next = ball(idx);
-    _currentIdx = next ? idx : -1;
-    if (next) next->SetStatus(MiniCourtBallStatus::SHOOTING);
-}
-
-void MiniCourtBall::Reflect(engine::ClassBuilder<MiniCourtBall>& c) {
-    c.base<engine::Component>()
-        .field("todoImage", &MiniCourtBall::todoImage)
-        .field("shootingImage", &MiniCourtBall::shootingImage)
-        .field("goalImage", &MiniCourtBall::goalImage)
-        .field("missImage", &MiniCourtBall::missImage)
-        .field("status", &MiniCourtBall::status)
-        .method("SetStatus", &MiniCourtBall::SetStatus)
-        .method("HintZoom", &MiniCourtBall::HintZoom);
-}
-
 void MiniCourt::Reflect(engine::ClassBuilder<MiniCourt>& c) {
     c.base<engine::Component>()
         .field("ballPrefab", &MiniCourt::ballPrefab)
         .field("nodeBalls", &MiniCourt::nodeBalls)
-        .field("unitScale", &MiniCourt::unitScale)
         .field("_positions", &MiniCourt::_positions)
+        .field("_balls", &MiniCourt::_balls)
+        .field("_currentBall", &MiniCourt::_currentBall)
         .method("SetPositions", &MiniCourt::SetPositions)
-        .method("setCurrentBallIdx", &MiniCourt::setCurrentBallIdx);
+        .method("setCurrentBallIdx", &MiniCourt::setCurrentBallIdx)
+        .method("HintZoomCurrentBall", &MiniCourt::HintZoomCurrentBall)
+        .method("ballCount", &MiniCourt::ballCount);
 }
 
 }  // namespace swish

@@ -1,7 +1,13 @@
 #include "src/modes/register.h"
 
+#include "src/modes/all_star_controller_3ptr.h"
+#include "src/modes/controller_3ptr.h"
+#include "src/modes/controller_3ptr_endless.h"
 #include "src/modes/controller_arcade.h"
+#include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_perimeter.h"
+#include "src/modes/controller_reverse.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
@@ -26,6 +32,8 @@ void RegisterEnums() {
     using S = GameController::State;
     RegisterEnum<S>("GameController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
                                              {"Complete", S::Complete}, {"Revive", S::Revive}, {"StartUp", S::StartUp}});
+    using M = MiniCourtBallStatus;
+    RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using O = ObstacleItem::ObstacleItemState;
     RegisterEnum<O>("ObstacleItem.ObstacleItemState", {{"NORMAL", O::NORMAL}, {"HIT", O::HIT}});
     using M = MiniCourtBallStatus;
@@ -46,6 +54,14 @@ void RegisterModesTypes() {
     engine::RegisterComponent<ControllerArcade>("ControllerArcade");
     engine::RegisterComponent<ControllerTimeAttack>("ControllerTimeAttack");
     engine::RegisterComponent<ControllerFree>("ControllerFree");
+    engine::RegisterComponent<Controller3Ptr>("Controller3Ptr");
+    engine::RegisterComponent<AllStarController3Ptr>("AllStarController3Ptr");
+    engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
+    engine::RegisterComponent<ControllerDistance>("ControllerDistance");
+    engine::RegisterComponent<ControllerPerimeter>("ControllerPerimeter");
+    engine::RegisterComponent<ControllerReverse>("ControllerReverse");
+    engine::RegisterComponent<MiniCourt>("MiniCourt");
+    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");

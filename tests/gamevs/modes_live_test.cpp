@@ -210,8 +210,8 @@ TEST_F(VsModesLive, CleanGoalsGrowThePerimeterRingForOneBallAndTheLastGoalFinish
     me->Goal(clean);
     EXPECT_TRUE(me->hasFinished());
     EXPECT_EQ(me->score, 4);
-    EXPECT_EQ(court->ball(11)->status, MiniCourtBallStatus::GOAL);
-    EXPECT_EQ(court->_currentIdx, -1);  // no marker past the last site
+    EXPECT_EQ(court->ball(11)->_status, MiniCourtBallStatus::GOAL);
+    EXPECT_EQ(court->_currentBall.get(), court->ball(11));  // no marker past the last site
 }
 
 TEST_F(VsModesLive, APerimeterMatchEndsOnceWhenTheLastRoundWraps) {
