@@ -85,7 +85,7 @@ TEST_F(VsModesUnit, HigherStakesPlayLongerSiteListsOnAFullerTable) {
 }
 
 // The racks' layout: five sites of five balls, the fifth the money ball, in the order of the
-// three-point sites the mini court draws (the same side of the basket, the same turn).
+// three-point sites the mini court draws.
 TEST_F(VsModesUnit, TheThreePointLayoutHoldsFiveRacksInTheSiteOrder) {
     LevelData layout;
     ASSERT_TRUE(LevelData::LoadLevel(ControllerVs3PtrPlayer::LAYOUT_LEVEL, layout));
@@ -95,8 +95,10 @@ TEST_F(VsModesUnit, TheThreePointLayoutHoldsFiveRacksInTheSiteOrder) {
         const auto& site = layout.positions[k];
         ASSERT_EQ(site.balls.size(), 5u) << k;
         EXPECT_EQ(site.balls.back().ballId, 999) << k;
+        // The same turn around the basket as the table, site by site; the layout, which the
+        // single-player contest shares, runs it from the other side.
         const auto& table = ControllerVs3Ptr::ballSeqPosArr[k];
-        const float layoutAngle = std::atan2(site.pos.z, site.pos.x);
+        const float layoutAngle = std::atan2(-site.pos.z, site.pos.x);
         const float tableAngle = std::atan2(table[1], table[0]);
         EXPECT_NEAR(layoutAngle, tableAngle, 0.25f) << k;
     }
