@@ -2,6 +2,7 @@
 
 #include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
+#include "src/game/aim_meter_swipe.h"
 #include "src/game/audience.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
@@ -39,6 +40,10 @@ void RegisterCameraAndCrowdEnums() {
                                                {"DUNK_UNDER_BOARD", T::DUNK_UNDER_BOARD}, {"DUNK_SIDE", T::DUNK_SIDE}});
     using D = Dunker::DunkState;
     RegisterEnum<D>("Dunker.DunkState", {{"INIT", D::INIT}, {"DUNK", D::DUNK}, {"RECAP", D::RECAP}, {"END", D::END}});
+    using DA = Dunker::DunkActionState;
+    RegisterEnum<DA>("Dunker.DunkActionState",
+                     {{"START", DA::START}, {"PRE_AIM", DA::PRE_AIM}, {"AIM", DA::AIM}, {"END_AIM", DA::END_AIM},
+                      {"CONTACT", DA::CONTACT}, {"CONTACT_END", DA::CONTACT_END}, {"FINISH", DA::FINISH}});
     using P = AudiencePerson::State;
     RegisterEnum<P>("AudiencePerson.AudiencePersonState",
                     {{"None", P::None}, {"SitIdle", P::SitIdle}, {"SitTalk", P::SitTalk}, {"SitListen", P::SitListen},
@@ -102,6 +107,7 @@ void ExtendGameController() {
     b.field("player", &GameController::player)
         .field("shooter", &GameController::shooter)
         .field("dunker", &GameController::dunker)
+        .field("rShooter", &GameController::rShooter)
         .field("cameraBasket", &GameController::cameraBasket)
         .field("camera", &GameController::camera)
         .field("pole", &GameController::pole)
@@ -118,6 +124,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<Ball>("Ball");
     engine::RegisterComponent<AimMeter>("AimMeter");
     engine::RegisterComponent<AimMeterHold>("AimMeterHold");
+    engine::RegisterComponent<AimMeterSwipe>("AimMeterSwipe");
     engine::RegisterComponent<AimHintCd>("AimHintCd");
     engine::RegisterComponent<BasketballPlayer>("BasketballPlayer");
     engine::RegisterComponent<PlayerAnimation>("PlayerAnimation");

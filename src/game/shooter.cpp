@@ -5,6 +5,7 @@
 #include "src/config/custom_config.h"
 #include "src/config/orvo_game_config.h"
 #include "src/game/aim_meter.h"
+#include "src/game/aim_meter_swipe.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/common/ui_controller.h"
@@ -147,6 +148,7 @@ void Shooter::BindAimMeter() {
     meterObj->SetName(std::string(keep) + "_" + std::to_string(uid));
     aimMeter = meterObj->GetComponent<AimMeter>();
     if (auto* h = meterObj->GetComponent<AimMeterHold>()) h->shooter = this;
+    if (auto* w = meterObj->GetComponent<AimMeterSwipe>()) w->shooter = this;
 }
 
 void Shooter::OnEnable() {
@@ -403,6 +405,7 @@ void Shooter::InvalidShoot() {
     if (BasketballPlayer* p = getPlayer(); p && p->animator()) p->animator()->SetTrigger("shoot_aim_fail");
     jumped = endedAim = isShootValid = false;
     OnInvalidThrow.Raise();
+    _OnInvalidThrow.Raise();
 }
 
 void Shooter::shootBall() {
@@ -661,6 +664,7 @@ void Shooter::Reflect(engine::ClassBuilder<Shooter>& c) {
         .event("_OnThrowBall", &Shooter::_OnThrowBall)
         .staticEvent("OnAddBall", &Shooter::OnAddBall)
         .staticEvent("OnInvalidThrow", &Shooter::OnInvalidThrow)
+        .event("_OnInvalidThrow", &Shooter::_OnInvalidThrow)
         .constant("MaxAimDotsNum", engine::Value(static_cast<int64_t>(MaxAimDotsNum)));
 }
 

@@ -107,6 +107,7 @@ public:
     engine::Event<int64_t> _OnThrowBall;
     static inline engine::Event<int64_t, engine::GameObject*> OnAddBall;
     static inline engine::Event<> OnInvalidThrow;
+    engine::Event<> _OnInvalidThrow;  // this thrower's rejected throw, after OnInvalidThrow
 
     // ---- pool (set-up, hand-out) ----
     void spawnBall(int32_t sIdx = 0, int32_t idxInS = 0);

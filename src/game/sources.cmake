@@ -2,6 +2,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/adaptive_camera.cpp
   game/adaptive_camera_framing.cpp
   game/aim_meter.cpp
+  game/aim_meter_swipe.cpp
   game/audience.cpp
   game/ball.cpp
   game/ball_holder.cpp
@@ -13,6 +14,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/court_visuals.cpp
   game/dunker.cpp
   game/register.cpp
+  game/reverse_shooter.cpp
   game/seams/free_throw_stand_in.cpp
   game/shoot_hint.cpp
   game/shooter.cpp

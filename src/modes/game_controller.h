@@ -4,6 +4,8 @@
 //
 // The shot-loop fields below name classes of the game module; their registry entries are added
 // by swish::RegisterGameTypes() (src/game/register.h), so this header stays usable without it.
+#include "src/game/dunker.h"
+#include "src/game/reverse_shooter.h"
 #include "src/game/shooter.h"
 
 #include "engine/core/component.h"
@@ -38,13 +40,19 @@ public:
     bool isPlaying = false;                  // a game is in play (not before start, paused or ended)
     engine::Ref<BasketballPlayer> player;    // the scene's player figure
     engine::Ref<Shooter> shooter;            // the component of the scene object "Shooter"
-    engine::Ref<engine::Component> dunker;   // the dunk mechanic, or none
+    engine::Ref<Dunker> dunker;              // the component of the scene object "Dunker", or none
+    engine::Ref<ReverseShooter> rShooter;    // the component of "ReverseShooter" (ReverseShooter::Find), or none
+    int32_t numShoot = 0;                    // shots of the current game (a dunk release counts one)
     engine::Ref<CameraBasket> cameraBasket;  // the near-basket camera rig, or none
     engine::Ref<engine::GameObject> overlayPanel;  // screen-overlay layer for flying icons
 
-    // The ring of the scene's thrower (null when none): the normal thrower's; the dunker's and
-    // then the reverse thrower's take its place when there is no normal thrower, once they exist.
-    engine::GameObject* getRing() const { return shooter ? shooter->Ring() : nullptr; }
+    // The ring of the scene's thrower (null when none): the normal thrower's, else the dunker's,
+    // else the reverse thrower's.
+    engine::GameObject* getRing() const {
+        if (shooter) return shooter->Ring();
+        if (dunker) return dunker->ring.get();
+        return rShooter ? rShooter->ring.get() : nullptr;
+    }
 
     // ---- class-wide helpers (game_controller_racks.cpp) ----
     // A ball rack from the configuration's first rack template under parent, standing beside
@@ -60,6 +68,8 @@ public:
 
     // Hides the tutorial hand (the aim meter calls it at every end of aim). No guide hand here yet.
     void StopShowGuide() {}
+    // Shows the tutorial hand (the dunker calls it when its aim window opens). No guide hand here yet.
+    void ShowGuide() {}
 
     // ---- read by the game camera and the crowd ----
     engine::Ref<engine::Camera> camera;    // the probe camera of the framing, or none
@@ -80,6 +90,7 @@ public:
             .field("maxCombo", &GameController::maxCombo)
             .field("numClear", &GameController::numClear)
             .field("isPlaying", &GameController::isPlaying)
+            .field("numShoot", &GameController::numShoot)
             .method("StopShowGuide", &GameController::StopShowGuide)
             .field("comboGoals", &GameController::comboGoals)
             .event("OnPoleReplace", &GameController::OnPoleReplace)
