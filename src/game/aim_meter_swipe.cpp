@@ -108,10 +108,11 @@ void AimMeterSwipe::Start() {
     swipeAngle = (z + 90) * engine::Mathf::Deg2Rad;
     swipeDire = engine::Vector2(std::cos(swipeAngle), std::sin(swipeAngle));
     if (!drawCanvas) {
+        // The dialog factory's template; a scene started on its own reads the same file.
         UIController* ui = UIController::instance.get();
-        if (ui && ui->aimDrawPanelTemplate)
-            if (engine::GameObject* go = engine::Instantiate(ui->aimDrawPanelTemplate))
-                drawCanvas = go->GetComponent<DrawPanel>();
+        auto t = ui && ui->aimDrawPanelTemplate ? ui->aimDrawPanelTemplate
+                                                : engine::Resources::Load<engine::Template>("UI/AimDrawPanel");
+        if (engine::GameObject* go = t ? engine::Instantiate(t) : nullptr) drawCanvas = go->GetComponent<DrawPanel>();
         if (!drawCanvas) engine::Log::Error("[{0}]AimMeterSwipe.Start no draw panel", Uid());
     }
 }
