@@ -132,7 +132,10 @@ void Shooter::BindAimMeter() {
     const bool hold = CustomConfig::aimMeterType == OpType::Hold;
     const char* keep = hold ? "AimMeter_Hold" : "AimMeter_Swipe";
     const char* drop = hold ? "AimMeter_Swipe" : "AimMeter_Hold";
-    if (GameObject* other = GameObject::Find(drop)) engine::Destroy(other);
+    if (GameObject* other = GameObject::Find(drop)) {
+        other->SetActive(false);  // gone before it starts: it must not hear the aim events
+        engine::Destroy(other);
+    }
     GameObject* meterObj = GameObject::Find(keep);
     if (!meterObj) {
         // None in the scene: a copy of the dialog factory's meter template.
