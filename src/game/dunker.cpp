@@ -179,8 +179,14 @@ void Dunker::FollowFigure() {
     if (!ring || !p || !p->ringTrans) return;
     engine::Transform* rt = p->ringTrans.get();
     float ax = Signed(rt->localEulerAngles().x);
-    ring->transform()->SetRotation(engine::Quaternion::Euler(0, 0, -90 - ax));
-    ring->transform()->SetPosition(ringPos0 + (rt->position() - playerRingPos0));
+    // Turned about the board's edge (world z) from its rest pose by the hands' angle. A ring the
+    // hands have not moved yet is left alone: a ball going through meets a still rim.
+    const engine::Quaternion rot = engine::Quaternion::Euler(0, 0, -ax) * ringRot0;
+    const Vector3 pos = ringPos0 + (rt->position() - playerRingPos0);
+    engine::Transform* t = ring->transform();
+    if ((t->position() - pos).sqrMagnitude() < 1e-10f && engine::Quaternion::Angle(t->rotation(), rot) < 1e-3f) return;
+    t->SetRotation(rot);
+    t->SetPosition(pos);
 }
 
 void Dunker::InputStep() {
@@ -210,7 +216,10 @@ void Dunker::spawnBall(float angle) {
     if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->extraMode = false;
     _angle = angle;
     if (aimMeter) aimMeter->ResetStatus();
-    if (ring) ringPos0 = ring->transform()->position();
+    if (ring) {
+        ringPos0 = ring->transform()->position();
+        ringRot0 = ring->transform()->rotation();
+    }
     SetPlayerTrans();
     if (BasketballPlayer* p = Player()) {
         p->PushState(BPlayerState::Idle);
@@ -457,6 +466,22 @@ void Dunker::dunkReleaseEnd() {
     actionState = DunkActionState::CONTACT_END;
     SetRingSpring(true);
     SetScale(1);
+    if (ring && !ring->GetComponent<engine::HingeJoint>()) StartRoutine(RingBack());
+}
+
+engine::Routine Dunker::RingBack() {
+    engine::Transform* t = ring->transform();
+    const Vector3 p0 = t->position();
+    const engine::Quaternion r0 = t->rotation();
+    constexpr float kBack = 0.3f;  // seconds
+    for (float s = 0; s < kBack;) {
+        co_await engine::WaitNextFrame();
+        if (!ring || actionState == DunkActionState::CONTACT) co_return;
+        s += engine::Time::deltaTime();
+        float k = std::min(s / kBack, 1.f);
+        t->SetPosition(Vector3::Lerp(p0, ringPos0, k));
+        t->SetRotation(engine::Quaternion::Slerp(r0, ringRot0, k));
+    }
 }
 
 void Dunker::DunkEnd() {

@@ -86,6 +86,7 @@ public:
     std::vector<float> aimErrors;             // |error| of each aim of the current ball
     engine::Vector3 _dunkPos;                 // the current ball's position, each frame
     engine::Vector3 ringPos0;                 // ring position when the ball was requested
+    engine::Quaternion ringRot0;              // and its rotation: the pose it springs back to
     engine::Vector3 playerRingPos0;           // the figure's ringTrans when the window opened
     engine::Ref<BasketballPlayer> player;     // the scene controller's figure
     engine::Vector3 ringPosGround;            // (ring x, 0, ring z)
@@ -156,6 +157,8 @@ private:
     void SetPlayerTrans();
     void SetRingSpring(bool on);
     void FollowFigure();
+    // Without a hinge spring of its own the ring is eased back to its rest pose.
+    engine::Routine RingBack();
     void InputStep();
     // The time scale the dunk wants; written while play runs and again on the first playing
     // frame after a pause (the pause owns the scale meanwhile).

@@ -14,6 +14,7 @@
 #include "src/game/court_visuals.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
+#include "src/game/seams/dunk_stand_in.h"
 #include "src/game/seams/free_throw_stand_in.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
@@ -137,6 +138,8 @@ void RegisterGameTypes() {
     engine::RegisterComponent<BasketNet>("BasketNet");
     engine::RegisterComponent<BlobShadow>("BlobShadow");
     engine::RegisterComponent<FreeThrowStandIn>("FreeThrowStandIn");
+    engine::RegisterComponent<DunkStandIn>("DunkStandIn");
+    engine::RegisterComponent<ReverseStandIn>("ReverseStandIn");
     RegisterCameraAndCrowd();
     ExtendGameController();
 }

@@ -15,6 +15,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/dunker.cpp
   game/register.cpp
   game/reverse_shooter.cpp
+  game/seams/dunk_stand_in.cpp
   game/seams/free_throw_stand_in.cpp
   game/shoot_hint.cpp
   game/shooter.cpp

@@ -92,7 +92,7 @@ TEST_F(DunkTest, TheFigureStandsItsRunUpFromTheRingFacingIt) {
 }
 
 TEST_F(DunkTest, OnlyAPressInTheOpenWindowStartsTheAim) {
-    Begin(90, 203);
+    Begin(90, 299);
     Press();  // START
     Release();
     EXPECT_EQ(d->ActionState(), Dunker::DunkActionState::START);
@@ -119,7 +119,7 @@ TEST_F(DunkTest, OnlyAPressInTheOpenWindowStartsTheAim) {
 }
 
 TEST_F(DunkTest, WithoutAPressTheWindowFailsOnceAfterThreeRealSeconds) {
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     world->Frames(179);
     EXPECT_EQ(fails, 0);
@@ -134,7 +134,7 @@ TEST_F(DunkTest, WithoutAPressTheWindowFailsOnceAfterThreeRealSeconds) {
 }
 
 TEST_F(DunkTest, AnEarlierWindowsTimerNeverFailsALaterWindow) {
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     Press();
     Release();  // window 1 closed by the release
@@ -148,7 +148,7 @@ TEST_F(DunkTest, AnEarlierWindowsTimerNeverFailsALaterWindow) {
 }
 
 TEST_F(DunkTest, ThePauseOwnsTheTimeScaleAndHoldsTheWindowOpen) {
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     world->Frames(60);
     GameController* gc = GameController::instance.get();
@@ -168,7 +168,7 @@ TEST_F(DunkTest, ThePauseOwnsTheTimeScaleAndHoldsTheWindowOpen) {
 }
 
 TEST_F(DunkTest, TheReleaseWaitsForALimitTheErrorReachesThenPushesOnce) {
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     Press();
     Release();
@@ -200,7 +200,7 @@ TEST_F(DunkTest, TheRingFollowsTheHangingFigureAndSpringsBack) {
     body->useGravity = false;
     auto* hinge = ring->AddComponent<engine::HingeJoint>();
     hinge->useSpring = true;
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     Press();
     Release();
@@ -214,7 +214,8 @@ TEST_F(DunkTest, TheRingFollowsTheHangingFigureAndSpringsBack) {
     world->Frame();
     EXPECT_NEAR(ring->transform()->position().y, r0.y - 0.15f, 0.02);
     Vector3 e = ring->transform()->eulerAngles();
-    Vector3 want = engine::Quaternion::Euler(0, 0, -110).eulerAngles();
+    // Turned 20 degrees about the board's edge from its rest pose, front down.
+    Vector3 want = engine::Quaternion::Euler(0, 0, -20).eulerAngles();
     EXPECT_NEAR(e.z, want.z, 0.5);
     figure()->EventDunkReleaseEnd();
     EXPECT_EQ(d->ActionState(), Dunker::DunkActionState::CONTACT_END);
@@ -222,7 +223,7 @@ TEST_F(DunkTest, TheRingFollowsTheHangingFigureAndSpringsBack) {
 }
 
 TEST_F(DunkTest, OnlyTheDunksOwnBallDecidesItAndTheFinishWaitsForTheResult) {
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     Press();
     Release();
@@ -249,7 +250,7 @@ TEST_F(DunkTest, OnlyTheDunksOwnBallDecidesItAndTheFinishWaitsForTheResult) {
 
 TEST_F(DunkTest, AReplayLeavesAtTheSameEventTowardsTheSameTargetAndKeepsTheResult) {
     SoundController::instance->dunks = {engine::AudioClip::Create("dunks", 0.3f)};
-    Begin(90, 203);
+    Begin(90, 299);
     figure()->EventDunkPrepareAim();
     Press();
     Release();
@@ -276,7 +277,7 @@ TEST_F(DunkTest, AReplayLeavesAtTheSameEventTowardsTheSameTargetAndKeepsTheResul
     EXPECT_EQ(d->ActionState(), Dunker::DunkActionState::START);
     world->Frame();
     EXPECT_EQ(d->currentBall.get(), first);  // the pool hands the same ball out again
-    d->StartDunk(203);
+    d->StartDunk(299);
     world->Seconds(1.1);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), Dunker::RecapTimeScale);
     figure()->EventDunkPrepareAim();  // no window in a replay
@@ -306,7 +307,7 @@ TEST_F(DunkTest, AReplayLeavesAtTheSameEventTowardsTheSameTargetAndKeepsTheResul
 }
 
 TEST_F(DunkTest, ThePoolReusesAnIdleBallOfTheTemplateAndSkipsOthers) {
-    Begin(90, 203);
+    Begin(90, 299);
     GameObject* first = d->currentBall.get();
     EXPECT_EQ(d->ballRigidbody->isKinematic, true);
     // A ball of another template joins the pool, idle.
