@@ -234,6 +234,7 @@ float ReverseShooter::ApexHeight(float bx, float tx, float ty) {
 }
 
 void ReverseShooter::AimCurrentBall() {
+    if (dotConfig.id == 0) ResetDots(1);  // the configuration may have loaded after creation
     Vector3 b = currentBall->transform()->position();
     target = Vector3(Uniform(-2, 2), Uniform(4, 7), 0);
     float h = ApexHeight(b.x, target.x, target.y);
@@ -333,11 +334,13 @@ void ReverseShooter::ResetDots(int32_t dotId) {
         GameObject* d = engine::Instantiate(dot, dotsRoot ? dotsRoot->transform() : nullptr);
         if (!d) break;
         if (auto* r = d->GetComponent<engine::Renderer>()) r->SetEnabled(false);
+        dotScale_ = d->transform()->localScale();
         trajectoryPoints.emplace_back(d);
     }
 }
 
 void ReverseShooter::UpdateTrajectory(const Vector3& startPos, const Vector3& velocity) {
+    if (dotConfig.id == 0) return;  // no dot style known (yet): nothing to draw
     std::vector<Vector3> points, angles;
     Vector3 r = ring ? ring->transform()->position() : Vector3::zero();
     Shooter::TrajectoryPoints(points, angles, dotConfig, startPos, r, velocity,
@@ -355,7 +358,7 @@ void ReverseShooter::UpdateTrajectory(const Vector3& startPos, const Vector3& ve
         d->transform()->SetPosition(points[i]);
         if (i < angles.size()) d->transform()->SetEulerAngles(angles[i]);
         float s = dotConfig.startScale + (dotConfig.endScale - dotConfig.startScale) * k;
-        d->transform()->SetLocalScale(Vector3(s, s, s));
+        d->transform()->SetLocalScale(dotScale_ * s);
         if (auto* rend = d->GetComponent<engine::Renderer>()) {
             rend->sortingOrder = static_cast<int>(i);
             if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(rend))

@@ -116,6 +116,7 @@ private:
     void addBallCollider2Net(engine::SphereCollider* collider);
     void addBallCollider2Net(engine::Cloth* cloth, engine::SphereCollider* collider);
     float BallMass() const;
+    engine::Vector3 dotScale_{1, 1, 1};  // the dot template's own scale, times the style's
 };
 
 }  // namespace swish
