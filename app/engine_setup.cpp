@@ -23,6 +23,7 @@
 #include "src/gamevs/register.h"
 #include "src/levels/register.h"
 #include "src/main/register.h"
+#include "src/modes/register.h"
 #include "src/network/register.h"
 #include "src/progression/register.h"
 #include "src/shop/register.h"
@@ -48,6 +49,7 @@ void RegisterAllTypes() {
     swish::RegisterConfigTypes();
     swish::RegisterDataTypes();
     swish::RegisterGameTypes();
+    swish::RegisterModesTypes();
     swish::RegisterMainTypes();
     swish::RegisterShopTypes();
     swish::RegisterGameVsTypes();

@@ -17,6 +17,9 @@
 #include "engine/time/frame_loop.h"
 #include "engine/view/screen_capture.h"
 #include "src/common/random_util.h"
+#include "src/common/common_util.h"
+#include "src/common/seams/game_links.h"
+#include "src/config/const.h"
 #include "src/config/custom_config.h"
 #include "src/data/db_controller.h"
 
@@ -38,6 +41,7 @@ struct Options {
     bool headless = false;
     bool fast = false;
     std::string scene;
+    std::string enter;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
@@ -75,6 +79,19 @@ void InstallScreenshotRequests() {
                                         [] { engine::ScreenCapture::SavePending(); });
 }
 
+// --enter: the game boots as usual; once the home scene is up and the scripts have started, the
+// scene is entered the way the game enters it (CommonUtil::EnterScene, through the scripts).
+void InstallSceneEntry(const std::string& scene) {
+    auto entered = std::make_shared<bool>(false);
+    engine::Runtime::Get().AddPhaseHook(engine::Phase::FrameEnd, "enter scene", [scene, entered] {
+        if (*entered || engine::SceneManager::activeSceneName() != swish::Const::SCENE_MENU) return;
+        if (!swish::GameLinks::LuaReady()) return;
+        *entered = true;
+        engine::Log::Info("swish: entering {} from the home scene", scene);
+        swish::CommonUtil::EnterScene(scene);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +99,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Swish: a 3D basketball shooting game"};
     cli.add_flag("--headless", o.headless, "Run without a window");
     cli.add_flag("--fast", o.fast, "Manual clock: frames of 1/target-fps as fast as possible (no real time)");
-    cli.add_option("--scene", o.scene, "Start in this scene instead of the build's start scene");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the build's start scene (skips the boot)");
+    cli.add_option("--enter", o.enter, "Boot, then enter this scene from the home scene as the game does");
     cli.add_option("--frames", o.frames, "Stop after N frames");
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of game-clock time");
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $SWISH_DATA_DIR or ~/.local/share/swish)");
@@ -164,6 +182,7 @@ int main(int argc, char** argv) {
     else clock = std::make_unique<engine::SteadyClock>();
 
     std::string scene = o.scene.empty() ? StartScene(content) : o.scene;
+    if (!o.enter.empty()) InstallSceneEntry(o.enter);
     engine::Log::Info("swish: data folder {}, content {}", engine::DataPaths::PersistentDataPath().string(),
                       content.string());
     if (!engine::SceneManager::LoadSceneNow(scene)) return 1;

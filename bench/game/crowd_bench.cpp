@@ -155,3 +155,5 @@ void BM_Crowd400(benchmark::State& state) {
 BENCHMARK(BM_Crowd400)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();

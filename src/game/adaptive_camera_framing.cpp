@@ -14,6 +14,7 @@
 //      whether the ball's flight fits the screen, and a wider, higher view when it does not;
 //   6. apply.
 #include "src/game/adaptive_camera.h"
+#include "src/game/dunker.h"
 
 #include "src/modes/game_controller.h"
 

@@ -72,9 +72,9 @@ GameObject* MakeLayerChild(engine::Transform* parent, const char* name) {
 
 void Dunker::Awake() {
     instance = this;
-    if (!ballPrefab) {
+    if (!BallPrefab) {
         OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-        ballPrefab = cfg && cfg->finishedLoad ? cfg->GetBallPrefab() : Shooter::BallTemplateOf(1);
+        BallPrefab = cfg && cfg->finishedLoad ? cfg->GetBallPrefab() : Shooter::BallTemplateOf(1);
     }
     SpawnedObjects = MakeLayerChild(nullptr, "SpawnedObjects");
     MakeLayerChild(SpawnedObjects->transform(), "Dots");
@@ -229,14 +229,14 @@ void Dunker::spawnBall(float angle) {
 
 void Dunker::PoolBall() {
     isBallThrown = needBall = false;
-    const std::string want = ballPrefab ? ballPrefab->name() : std::string();
+    const std::string want = BallPrefab ? BallPrefab->name() : std::string();
     for (auto& ref : Balls) {
         GameObject* b = ref.get();
         if (!b || b->activeInHierarchy() || b->name() != want) continue;
         UseBall(b);
         return;
     }
-    GameObject* b = Shooter::createBall(ballPrefab);
+    GameObject* b = Shooter::createBall(BallPrefab);
     if (!b) {
         engine::Log::Error("Dunker.PoolBall no ball template");
         return;
@@ -549,7 +549,7 @@ void Dunker::Reflect(engine::ClassBuilder<Dunker>& c) {
         .field("uid", &Dunker::uid)
         .field("net", &Dunker::net)
         .field("ring", &Dunker::ring)
-        .field("ballPrefab", &Dunker::ballPrefab)
+        .field("BallPrefab", &Dunker::BallPrefab)
         .field("aimMeter", &Dunker::aimMeter)
         .field("aimCdNode", &Dunker::aimCdNode)
         .field("newBallPosition", &Dunker::newBallPosition)

@@ -60,7 +60,7 @@ public:
     int64_t uid = 0;                            // passed with the add-ball events
     engine::Ref<engine::Cloth> net;             // the ring's net (rebound with ring)
     engine::Ref<engine::GameObject> ring;       // the pole's ring; carries a hinge joint with a spring
-    std::shared_ptr<engine::Template> ballPrefab;  // the ball template handed out
+    std::shared_ptr<engine::Template> BallPrefab;  // the ball template handed out
     engine::Ref<AimMeter> aimMeter;
     engine::Ref<engine::GameObject> aimCdNode;  // countdown ring of the aim window (AimHintCd)
     engine::Vector3 newBallPosition;            // where a supplied ball waits before the hand

@@ -15,11 +15,9 @@
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/seams/dunk_stand_in.h"
-#include "src/game/seams/free_throw_stand_in.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"
-#include "src/modes/game_controller.h"
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -99,22 +97,6 @@ void RegisterEnums() {
     RegisterCameraAndCrowdEnums();
 }
 
-// The shot-loop members of the single-player controller seam (its header cannot name them
-// without the game module).
-void ExtendGameController() {
-    engine::ClassInfo& info = engine::RegisterComponent<GameController>("GameController");
-    if (info.FindField("player")) return;
-    engine::ClassBuilder<GameController> b(info);
-    b.field("player", &GameController::player)
-        .field("shooter", &GameController::shooter)
-        .field("dunker", &GameController::dunker)
-        .field("rShooter", &GameController::rShooter)
-        .field("cameraBasket", &GameController::cameraBasket)
-        .field("camera", &GameController::camera)
-        .field("pole", &GameController::pole)
-        .field("overlayPanel", &GameController::overlayPanel);
-}
-
 }  // namespace
 
 void RegisterGameTypes() {
@@ -137,11 +119,10 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CollectItem>("CollectItem");
     engine::RegisterComponent<BasketNet>("BasketNet");
     engine::RegisterComponent<BlobShadow>("BlobShadow");
-    engine::RegisterComponent<FreeThrowStandIn>("FreeThrowStandIn");
+    // Stand-ins for the dunk and reverse modes (src/game/seams/dunk_stand_in.h).
     engine::RegisterComponent<DunkStandIn>("DunkStandIn");
     engine::RegisterComponent<ReverseStandIn>("ReverseStandIn");
     RegisterCameraAndCrowd();
-    ExtendGameController();
 }
 
 }  // namespace swish

@@ -262,6 +262,7 @@ void Shooter::ChangeBall(int32_t ballId) {
 }
 
 std::shared_ptr<engine::Template> Shooter::BallTemplateOf(int32_t id) { return BallTemplateFor(id); }
+std::shared_ptr<engine::Template> Shooter::BallTemplateInUse() { return BallInUse(); }
 
 engine::Quaternion Shooter::GetRandomRot() {
     auto& g = RandomUtil::Generator();

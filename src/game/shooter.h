@@ -119,6 +119,8 @@ public:
     static engine::Quaternion GetRandomRot();
     // The ball template of a configuration ball id (ball 1 when the id has none).
     static std::shared_ptr<engine::Template> BallTemplateOf(int32_t id);
+    // The template of the ball the player wears (ball 1 before the configuration has loaded).
+    static std::shared_ptr<engine::Template> BallTemplateInUse();
     engine::GameObject* Ring() const { return ring_.get(); }
     void SetRing(engine::GameObject* r);
     void SetNet(engine::Cloth* newNet);

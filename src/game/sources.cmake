@@ -16,8 +16,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/register.cpp
   game/reverse_shooter.cpp
   game/seams/dunk_stand_in.cpp
-  game/seams/free_throw_stand_in.cpp
   game/shoot_hint.cpp
-  game/shooter.cpp
   game/shot_effects.cpp
+  game/shooter.cpp
 )

@@ -4,6 +4,7 @@
 #include "src/levels/earth.h"
 #include "src/levels/level_controller.h"
 #include "src/levels/level_grid_item.h"
+#include "src/levels/level_revive_panel.h"
 #include "src/levels/levels_layer_manager.h"
 #include "src/levels/levels_page_manager.h"
 #include "src/levels/total_star_num.h"
@@ -14,6 +15,7 @@ namespace swish {
 
 void RegisterLevelsTypes() {
     engine::RegisterComponent<LevelController>("LevelController");
+    engine::RegisterComponent<LevelRevivePanel>("LevelRevivePanel");
     engine::RegisterComponent<LevelsLayerManager>("LevelsLayerManager");
     engine::RegisterComponent<LevelGridItem>("LevelGridItem");
     engine::RegisterComponent<LevelsPageManager>("LevelsPageManager");

@@ -7,8 +7,10 @@
 #include "src/main/counting_number.h"
 #include "src/main/draw_panel.h"
 #include "src/main/game_notifications_manager.h"
+#include "src/main/menu_controller.h"
 #include "src/main/page_view.h"
 #include "src/main/page_view_mark.h"
+#include "src/main/panel_locked.h"
 #include "src/main/panel_settings.h"
 #include "src/main/player_widgets.h"
 #include "src/main/screen_capture_test.h"
@@ -62,6 +64,8 @@ void RegisterMainTypes() {
     engine::RegisterComponent<PageViewMark>("PageViewMark");
     engine::RegisterComponent<UI::Extension::TextVerticalGradient3>("UI.Extension.TextVerticalGradient3");
     engine::RegisterComponent<WidgetsDemo>("WidgetsDemo");
+    engine::RegisterComponent<PanelLocked>("PanelLocked");
+    engine::RegisterComponent<MenuController>("MenuController");
     // Settings and profile.
     engine::RegisterComponent<SettingController>("SettingController");
     engine::RegisterComponent<SwitchCam>("SwitchCam");

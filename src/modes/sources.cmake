@@ -1,4 +1,23 @@
 list(APPEND SWISH_PLAY_SOURCES
+  modes/controller_arcade.cpp
   modes/controller_dunk.cpp
+  modes/controller_free.cpp
+  modes/controller_time_attack.cpp
+  modes/difficulty_increase.cpp
+  modes/game_controller.cpp
+  modes/game_controller_court.cpp
+  modes/game_controller_end.cpp
   modes/game_controller_racks.cpp
+  modes/game_controller_reflect.cpp
+  modes/game_controller_throws.cpp
+  modes/game_controller_widgets.cpp
+  modes/game_task.cpp
+  modes/mode_parts.cpp
+  modes/obstacle_item.cpp
+  modes/panel_complete.cpp
+  modes/panel_start.cpp
+  modes/rack_stat_node.cpp
+  modes/register.cpp
+  modes/revive_panel_single.cpp
+  modes/site_info.cpp
 )

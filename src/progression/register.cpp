@@ -1,7 +1,5 @@
 #include "src/progression/register.h"
 
-#include "src/main/menu_controller.h"
-#include "src/main/panel_locked.h"
 #include "src/progression/achieve_item.h"
 #include "src/progression/achieve_layer_manager.h"
 #include "src/progression/all_star_controller.h"
@@ -30,18 +28,10 @@ void RegisterEnums() {
                                    {{"NONE", RankType::NONE}, {"NORMAL", RankType::NORMAL}, {"FUNKY", RankType::FUNKY}});
 }
 
-// The partly built classes of the home and mode folders with the members read here; their
-// folders take the registration over once they have register functions of their own.
-void RegisterNeighbours() {
-    engine::RegisterComponent<PanelLocked>("PanelLocked");
-    engine::RegisterComponent<MenuController>("MenuController");
-}
-
 }  // namespace
 
 void RegisterProgressionTypes() {
     RegisterEnums();
-    RegisterNeighbours();
     engine::RegisterClass<AllStarModeInfo>("AllStarModeInfo");
     engine::RegisterClass<AllStarRankDataItem>("AllStarRankDataItem");
     engine::RegisterClass<RankDataPracticeItem>("RankDataPracticeItem");

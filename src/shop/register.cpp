@@ -6,6 +6,7 @@
 #include "src/shop/bplayer_select.h"
 #include "src/shop/pole_colors_config.h"
 #include "src/shop/pole_config.h"
+#include "src/shop/store_layer_manager.h"
 
 #include "engine/core/meta.h"
 
@@ -24,6 +25,7 @@ void RegisterShopTypes() {
     engine::RegisterClass<PlayerDecalPosConfig>("PlayerDecalPosConfig");
     engine::RegisterComponent<BplayerDecorConfig>("BplayerDecorConfig");
     engine::RegisterComponent<BplayerSelect>("BplayerSelect");
+    engine::RegisterComponent<StoreLayerManager>("StoreLayerManager");
 }
 
 }  // namespace swish

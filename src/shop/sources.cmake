@@ -5,4 +5,5 @@ list(APPEND SWISH_PLAY_SOURCES
   shop/bplayer_select.cpp
   shop/pole_colors_config.cpp
   shop/register.cpp
+  shop/store_layer_manager.cpp
 )

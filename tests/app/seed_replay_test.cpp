@@ -1,13 +1,16 @@
 // A seed replays a run: the court scene with every module of the app, a throw script and a
 // seeded generator gives the same judged throws and the same bodies every time, and another
-// seed a different run (the aim error's direction is drawn for every throw).
+// seed a different run (the aim error's direction is drawn for every throw). The free-throw mode
+// plays with its help hidden; each miss is revived at once so the script's throws go on.
 #include "app/engine_setup.h"
 #include "src/common/random_util.h"
 #include "src/game/ball.h"
+#include "src/modes/controller_free.h"
 
 #include "engine/core/component.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/player_prefs.h"
 #include "engine/testing/world.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +57,21 @@ CourtRun PlayCourt(uint32_t seed) {
     CourtRun run;
     int owner = 0;
     Ball::OnGoal.Add(&owner, "replay", [&](BallResultData d) { run.judged.push_back(Judged("goal", d)); });
-    Ball::OnFail.Add(&owner, "replay", [&](BallResultData d) { run.judged.push_back(Judged("fail", d)); });
+    bool missed = false;
+    Ball::OnFail.Add(&owner, "replay", [&](BallResultData d) {
+        run.judged.push_back(Judged("fail", d));
+        missed = true;
+    });
+    engine::PlayerPrefs::SetInt("freeHideHelp", 1);
     EXPECT_TRUE(world.LoadScene("gameFree"));
+    auto* mode = engine::FindObjectOfType<swish::ControllerFree>();
+    EXPECT_NE(mode, nullptr);
     engine::InstallInputScript(engine::ParseInputScript(ThrowScript(), "court throws"));
-    world.Frames(60 + 8 * 180);
+    for (int f = 0; f < 60 + 8 * 180; ++f) {
+        world.Frame();
+        if (missed && mode) mode->DoRevive();
+        missed = false;
+    }
     Ball::OnGoal.Remove(&owner, "replay");
     Ball::OnFail.Remove(&owner, "replay");
 

@@ -82,7 +82,8 @@ TEST_F(Rack, AnotherInitRefillsAtTheRacksNewPlaceAndAnOpponentsBallsUseTheirLaye
 
 TEST_F(GameTest, PoleColourAppliesAtFrameEndAndTheLaterCallWins) {
     LoadCourt();
-    GameObject* poleObj = GameObject::Find("pole_1");
+    GameObject* poleObj = GameController::instance->pole.get();  // the one the scene's start put on
+    ASSERT_NE(poleObj, nullptr);
     auto* pole = poleObj->GetComponent<BasketballPole>();
     auto* colors = poleObj->GetComponent<PoleColorsConfig>();
     ASSERT_NE(pole, nullptr);
@@ -92,7 +93,8 @@ TEST_F(GameTest, PoleColourAppliesAtFrameEndAndTheLaterCallWins) {
     pole->ChangeColor(3);
     ASSERT_NE(pole->colorMat, nullptr);
     EXPECT_EQ(pole->colorMat->color, original);  // not before the frame ends
-    EXPECT_EQ(GameObject::Find("Post")->GetComponent<engine::Renderer>()->sharedMaterial(), pole->colorMat);
+    EXPECT_EQ(poleObj->transform()->Find("pole/Post")->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial(),
+              pole->colorMat);
     world->Frame();
     EXPECT_EQ(pole->colorMat->color, colors->getColor(3));
     pole->ChangeColor(77);  // unknown: the first colour
@@ -101,10 +103,10 @@ TEST_F(GameTest, PoleColourAppliesAtFrameEndAndTheLaterCallWins) {
     EXPECT_EQ(pole->getRing(), ring);
     EXPECT_NE(pole->getNetCloth(), nullptr);
     pole->StartMove(BasketballPole::MoveDirection::UPDOWN);
-    EXPECT_FALSE(GameObject::Find("pole_1")->transform()->Find("Post")->gameObject()->activeSelf());
+    EXPECT_FALSE(poleObj->transform()->Find("pole")->gameObject()->activeSelf());  // post and arm go
     EXPECT_FLOAT_EQ(poleObj->GetComponent<engine::Animator>()->speed, 0.3f);
     pole->StopMove();
-    EXPECT_TRUE(poleObj->transform()->Find("Post")->gameObject()->activeSelf());
+    EXPECT_TRUE(poleObj->transform()->Find("pole")->gameObject()->activeSelf());
 }
 
 class Collectable : public GameTest {

@@ -12,10 +12,10 @@ namespace {
 
 class Determinism : public GameTest {
 protected:
-    // Loads the court with its stand-in mode, plays the throw script for `frames` frames and
+    // Loads the court with its free-throw mode, plays the throw script for `frames` frames and
     // hashes the position and rotation bits of every rigid body, in creation order.
     uint64_t Run(int frames) {
-        LoadCourt(/*standIn=*/true);
+        LoadCourt(/*withMode=*/true);
         goals = 0;
         Ball::OnGoal.Add(this, "count", [this](BallResultData) { ++goals; });
         engine::InstallInputScript(engine::LoadInputScript(std::string(SWISH_ROOT_DIR) + "/tests/game/gameFree_throws.input"));

@@ -16,13 +16,17 @@
 #include "src/game/basketball_pole.h"
 #include "src/game/camera_basket.h"
 #include "src/game/register.h"
-#include "src/game/seams/free_throw_stand_in.h"
 #include "src/common/sound_controller.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"
+#include "src/modes/controller_free.h"
 #include "src/modes/game_controller.h"
+#include "src/levels/register.h"
+#include "src/main/register.h"
+#include "src/modes/register.h"
+#include "src/progression/register.h"
 #include "src/shop/register.h"
 
 #include "engine/anim/register.h"
@@ -38,6 +42,7 @@
 #include "engine/physics/register.h"
 #include "engine/platform/register.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/player_prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
@@ -79,8 +84,11 @@ protected:
         RegisterConfigTypes();
         RegisterDataTypes();
         RegisterGameTypes();
-        // The figure's and the pole's looks and paint.
-        RegisterShopTypes();
+        RegisterModesTypes();
+        RegisterMainTypes();
+        RegisterShopTypes();  // the figure's and the pole's looks and paint, the store
+        RegisterLevelsTypes();
+        RegisterProgressionTypes();
         engine::InstallSceneModule();
         engine::InstallViewModule();
         engine::InstallAnimModule();
@@ -135,21 +143,19 @@ protected:
         return n;
     }
 
-    // The court scene with its stand-in mode switched off: the test plays the mode.
-    void LoadCourt(bool standIn = false) {
+    // The court scene. Without `withMode` its free-throw mode is taken out before the first frame
+    // and the test plays the mode itself; with it, the mode plays (its help hidden, so play starts
+    // at once).
+    void LoadCourt(bool withMode = false) {
+        engine::PlayerPrefs::SetInt("freeHideHelp", 1);
         ASSERT_TRUE(world->LoadScene("gameFree"));
-        auto* stand = GameObject::Find("GameController")->GetComponent<FreeThrowStandIn>();
-        ASSERT_NE(stand, nullptr);
-        if (!standIn) {
-            stand->SetEnabled(false);
-            GameController* gc = GameController::instance.get();
-            ASSERT_NE(gc, nullptr);
-            gc->isPlaying = true;
-            gc->shooter = GameObject::Find("Shooter")->GetComponent<Shooter>();
-            gc->player = GameObject::Find("player_1")->GetComponent<BasketballPlayer>();
-            gc->player->shooter = gc->shooter;
-        }
-        ring = GameObject::FindWithTag("ring");
+        GameController* gc = GameController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        ASSERT_NE(gc->player.get(), nullptr);
+        if (!withMode) engine::DestroyImmediate(GameObject::Find("GameController")->GetComponent<ControllerFree>());
+        world->Frame();  // the scene's start puts on the configured pole; its ring is the thrower's
+        if (!withMode) gc->isPlaying = true;
+        ring = shooter()->Ring();
         ASSERT_NE(ring, nullptr);
     }
 

@@ -75,6 +75,14 @@ TEST_F(GameTest, ABankOffTheBoardIsAGoalButNotClean) {
 // counted here.
 TEST_F(GameTest, ContactsWithEmptyClipSetsOrNoSoundServicePlayNothingAndLogNoError) {
     LoadCourt();
+    world->Frame();  // the scene's start logs that it has no saved game to open a try record in
+    auto errors = [&] {
+        int n = 0;
+        for (const auto& l : world->log().Lines())
+            n += l.level == engine::LogLevel::Error && l.text.rfind("AudiencePerson.SetLod", 0) != 0;
+        return n;
+    };
+    const int errorsBefore = errors();  // the scene load's own
     SoundController* snd = SoundController::instance.get();
     ASSERT_NE(snd, nullptr);
     snd->ballImpactSheet.clear();
@@ -92,20 +100,14 @@ TEST_F(GameTest, ContactsWithEmptyClipSetsOrNoSoundServicePlayNothingAndLogNoErr
     EXPECT_TRUE(first->floored);
     const std::vector<Sound> now = Sounds();
     for (std::size_t i = played; i < now.size(); ++i) EXPECT_EQ(now[i].name, "ballImpactNet") << "only the net set has clips";
-    auto errors = [&] {
-        int n = 0;
-        for (const auto& l : world->log().Lines())
-            n += l.level == engine::LogLevel::Error && l.text.rfind("AudiencePerson.SetLod", 0) != 0;
-        return n;
-    };
-    EXPECT_EQ(errors(), 0);
+    EXPECT_EQ(errors(), errorsBefore);
 
     engine::DestroyImmediate(snd->gameObject());
     Ball* second = Launch(b, launch);
     ASSERT_TRUE(RunToResult(second).heard);
     world->Frames(60);
     EXPECT_TRUE(second->floored);
-    EXPECT_EQ(errors(), 0);
+    EXPECT_EQ(errors(), errorsBefore);
 }
 
 TEST_F(GameTest, EnteringTheNetFromBelowIsAMissNamingTheRingWithTheNetSound) {
@@ -287,8 +289,8 @@ TEST_F(GameTest, LeavingASecondZoneThatIsNotUnderARingOnlyLogs) {
 TEST_F(GameTest, ASpecialBallNeverOpensTheNearBasketView) {
     LoadCourt();
     GameController* gc = GameController::instance.get();
-    auto* cam = GameObject::Find("CameraBasket")->GetComponent<CameraBasket>();
-    gc->cameraBasket = cam;
+    CameraBasket* cam = gc->cameraBasket.get();  // found and hidden by the scene controller
+    ASSERT_NE(cam, nullptr);
     Vector3 b(5, 2.5f, 0);
     Ball* special = Launch(b, SolvedVelocity(b, ringPos()));
     special->SetSpecial(true);

@@ -17,9 +17,8 @@ protected:
     void SetUp() override {
         CameraTest::SetUp();
         LoadCourt();
-        rig = GameObject::Find("CameraBasket")->GetComponent<CameraBasket>();
+        rig = GameController::instance->cameraBasket.get();  // found and hidden by the scene controller
         ASSERT_NE(rig, nullptr);
-        GameController::instance->cameraBasket = rig;
     }
     bool BoardShown(GameObject* camObj) const {
         const uint32_t board = 1u << engine::LayerMask::NameToLayer("board");

@@ -198,7 +198,8 @@ TEST_F(GameTest, ChangeBallReplacesTheBallInHandNextFrameAndLaterOnlyTheNextSpaw
 TEST_F(GameTest, EachNetSeesAtMostFiveLiveBallsAndPooledSlotsAreReused) {
     LoadCourt();
     Shooter* s = shooter();
-    engine::Cloth* net = s->nets.at(0).get();
+    engine::Cloth* net = s->net.get();  // the net of the pole the scene's start put on
+    ASSERT_NE(net, nullptr);
     auto inNet = [net](GameObject* b) {
         auto* c = b->GetComponent<engine::SphereCollider>();
         return std::any_of(net->sphereColliders.begin(), net->sphereColliders.end(),

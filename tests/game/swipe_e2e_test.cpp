@@ -1,6 +1,6 @@
 // End to end in the court scene under the swipe meter, driven by the checked-in swipe script: a
 // straight stroke as long as 30 % of the screen scores, the same stroke bent 20 degrees lands
-// aside by the damped bend, and the next straight one scores again.
+// aside by the damped bend (a miss, which ends the free throws).
 #include "game_fixture.h"
 
 #include "src/config/custom_config.h"
@@ -53,11 +53,10 @@ TEST_F(SwipeEndToEnd, AStraightStrokeScoresAndABentOneLandsAsideByTheDampedBend)
     };
     Ball::OnGoal.Add(this, "goal", result(true));
     Ball::OnFail.Add(this, "fail", result(false));
-    world->Frames(700);
-    ASSERT_EQ(throws.size(), 3u);
+    world->Frames(500);
+    ASSERT_EQ(throws.size(), 2u);
     EXPECT_TRUE(throws[0].goal);
     EXPECT_FALSE(throws[1].goal);
-    EXPECT_TRUE(throws[2].goal);
     // The bent stroke's target: the straight one's moved to the left of the ball-to-ring line.
     const Throw& t = throws[1];
     Vector3 fwd = t.dire;

@@ -81,7 +81,8 @@ protected:
 
 TEST_F(CourtView, AScriptedThrowShowsFigureBallMeterAndHoopWhereTheViewPutsThem) {
     if (!ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
-    LoadCourt(/*standIn=*/true);
+    LoadCourt(/*withMode=*/true);
+    GameObject::Find("Canvas")->SetActive(false);  // the court alone: the mode's HUD off
     ASSERT_TRUE(world->RunUntil([&] {
         BasketballPlayer* f = figure();
         return f->ballInHand && !f->shooting && f->ballInHand->activeSelf();

@@ -124,9 +124,9 @@ TEST_F(DressView, PolesOfTwoModelsShowTheirPaints) {
     six->transform()->SetPosition({0, 0, 1.2f});
     world->Frames(3);
     auto shot = Shot("poles");
-    const Color32 blue = At(shot, PositionOf(one, "Post") + Vector3(0, 0.9f, 0));
+    const Color32 blue = At(shot, PositionOf(one, "pole/Post") + Vector3(0, 0.9f, 0));
     EXPECT_TRUE(Blueish(blue)) << "pole 1's post in paint 3 " << Describe(blue);
-    const Color32 gold = At(shot, PositionOf(six, "Post") + Vector3(0, 0.9f, 0));
+    const Color32 gold = At(shot, PositionOf(six, "pole/Post") + Vector3(0, 0.9f, 0));
     EXPECT_TRUE(Goldish(gold)) << "pole 6's post in its paint 1 " << Describe(gold);
     const Color32 frame = At(shot, PositionOf(one, "Board/Frame/Top"));
     EXPECT_TRUE(Blueish(frame)) << "the board frame wears the paint " << Describe(frame);

@@ -40,7 +40,7 @@ protected:
         engine::RegisterComponent<PoleMaker>("PoleMaker");
     }
     static GameObject* Pole(int id) { return engine::Instantiate("Templates/Poles/pole_" + std::to_string(id)); }
-    static engine::Color Shown(GameObject* pole, const char* part = "Post") {
+    static engine::Color Shown(GameObject* pole, const char* part = "pole/Post") {
         auto m = pole->transform()->Find(part)->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial();
         return m ? m->color : engine::Color::clear();
     }

@@ -87,7 +87,7 @@ TEST(ShopLive, TheBootStartsTheServiceAndAProtocolCallerIsPaidOnceAShowing) {
     engine::GameObject* figure = engine::GameObject::Find("player_1");
     ASSERT_TRUE(pole && figure);
     auto* paints = pole->GetComponent<swish::PoleColorsConfig>();
-    EXPECT_EQ(pole->transform()->Find("Post")->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial()->color,
+    EXPECT_EQ(pole->transform()->Find("pole/Post")->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial()->color,
               paints->getColor(3));
     swish::BplayerSelect::ApplyDress(figure, 1);
     auto* body = figure->transform()->Find("Model")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();

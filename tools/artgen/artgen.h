@@ -90,6 +90,7 @@ Image PlayIcon(int size);
 Image CloseIcon(int size);
 Image DunkIcon(int size);
 Image PinIcon(int size);    // points down
+Image GemIcon(int size);    // the gem currency's stone
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.
 Image RoundPanel(int size, double radiusFraction);
 

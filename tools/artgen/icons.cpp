@@ -125,6 +125,18 @@ Image PinIcon(int size) {
     });
 }
 
+Image GemIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        // A cut stone: the crown (a trapezoid) on the pavilion (a triangle to the point), with
+        // the girdle and two facet lines cut out of it.
+        const double crown = std::max(Box(x, y, 0.5, 0.715, 0.34, 0.105), Triangle(x, y, 0.16, 0.61, 0.84, 0.61, 0.5, 1.12));
+        const double pavilion = Triangle(x, y, 0.16, 0.61, 0.84, 0.61, 0.5, 0.14);
+        const double cuts = std::min({Stroke(x, y, 0.15, 0.61, 0.85, 0.61, 0.035), Stroke(x, y, 0.39, 0.61, 0.5, 0.2, 0.03),
+                                      Stroke(x, y, 0.61, 0.61, 0.5, 0.2, 0.03)});
+        return std::max(std::min(crown, pavilion), -cuts);
+    });
+}
+
 Image RoundPanel(int size, double radiusFraction) {
     return Draw(size, [radiusFraction](double x, double y) {
         return Box(x, y, 0.5, 0.5, 0.5 - 1.0 / 64, 0.5 - 1.0 / 64, radiusFraction);

@@ -4,7 +4,8 @@
 // shadow.png; the shot effect's words Sprites/Labels/*.png with their .sprite stubs; the
 // player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
 // Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
-// settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png; the
+// settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
+// Sprites/ui/textures/gem.png (white: the UI tints it); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/) and the city pictures (Sprites/city/textures/).
 #include "artgen.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     ok = artgen::RingTexture(128).WritePng(root / "Sprites/ui/textures/avatar_select.png") && ok;
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
+    ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
     ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;

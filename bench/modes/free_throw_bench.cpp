@@ -1,6 +1,7 @@
 // An hour of the court scene in one run, built as the app builds it (every module, the app's own
-// log level, the manual clock of `swish --fast`), with a throw every 3 s from an input script (a
-// touch held 22 frames, a perfect aim). Reports the CPU time per 60 fps frame of the first and the
+// log level, the manual clock of `swish --fast`), played by its free-throw mode (help hidden, a
+// miss revived at once) with a throw every 3 s from an input script (a touch held 22 frames, a
+// perfect aim). Reports the CPU time per 60 fps frame of the first and the
 // last minute, the speed over the whole hour as a multiple of real time, and the resident memory
 // of the process after the first minute and at the end.
 // Goals: at least 3000x real time over the hour (5.5 us per frame), the last minute within 10 % of
@@ -9,7 +10,9 @@
 #include "bench/game/bench_app.h"
 #include "src/config/custom_config.h"
 #include "src/game/ball.h"
+#include "src/modes/controller_free.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/log/log.h"
@@ -85,13 +88,17 @@ void BM_CourtHour(benchmark::State& state) {
         engine::Runtime runtime;
         swish_app::InstallAllModules();
         engine::InstallInputScript(engine::ParseInputScript(ThrowScript(frames), "throw every 3 s"));
+        engine::PlayerPrefs::SetInt("freeHideHelp", 1);
         if (!engine::SceneManager::LoadSceneNow("gameFree")) {
             state.SkipWithError("scene gameFree did not load");
             return;
         }
         int throws = 0, goals = 0;
+        bool missed = false;
         swish::Ball::OnThrow.Add(&throws, "bench", [&] { ++throws; });
         swish::Ball::OnGoal.Add(&goals, "bench", [&](swish::BallResultData) { ++goals; });
+        swish::Ball::OnFail.Add(&goals, "bench", [&](swish::BallResultData) { missed = true; });
+        auto* mode = engine::FindObjectOfType<swish::ControllerFree>();
 
         engine::ManualClock clock(1.0 / kFps);
         engine::FrameLoop loop(runtime, clock);
@@ -106,6 +113,8 @@ void BM_CourtHour(benchmark::State& state) {
                 MinuteClock* m = f < kMinute ? &first : f >= frames - kMinute ? &last : nullptr;
                 if (m && (f % kBlock) == 0) m->Begin();
                 loop.Step();
+                if (missed && mode) mode->DoRevive();
+                missed = false;
                 if (m && (f % kBlock) == kBlock - 1) m->End();
                 if (f == kMinute - 1) rssAfterFirst = ResidentMb();
             }
@@ -115,6 +124,7 @@ void BM_CourtHour(benchmark::State& state) {
         const double rssEnd = ResidentMb();
         swish::Ball::OnThrow.Remove(&throws, "bench");
         swish::Ball::OnGoal.Remove(&goals, "bench");
+        swish::Ball::OnFail.Remove(&goals, "bench");
         runtime.Quit();
 
         state.counters["x_real_time"] = frames / static_cast<double>(kFps) / hour;

@@ -1,6 +1,7 @@
-// The road of one throw in the court scene, driven by an injected touch: the figure jumps and
-// releases, the ball flies, is judged, fades and returns to the pool, and the next ball reaches
-// the hand. Then runs of throws with perfect aims and with aims at the meter's edges.
+// The road of one throw in the free-throw scene, driven by an injected touch: the figure jumps
+// and releases, the ball flies, is judged, fades and returns to the pool, and the free-throw
+// mode hands the next ball to the figure. Then runs of throws with perfect aims and with aims at
+// the meter's edges (each miss revived so the run goes on).
 #include "tests/game/game_fixture.h"
 
 #include "engine/testing/input_injector.h"
@@ -11,8 +12,9 @@ class Road : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        LoadCourt(/*standIn=*/true);
-        stand = GameObject::Find("GameController")->GetComponent<FreeThrowStandIn>();
+        LoadCourt(/*withMode=*/true);
+        mode = GameObject::Find("GameController")->GetComponent<ControllerFree>();
+        gc = GameController::instance.get();
         injector = std::make_unique<engine::testing::InputInjector>();
         Ball::OnGoal.Add(this, "road", [this](BallResultData d) { results.push_back({true, d}); });
         Ball::OnFail.Add(this, "road", [this](BallResultData d) { results.push_back({false, d}); });
@@ -56,7 +58,8 @@ protected:
         bool goal;
         BallResultData data;
     };
-    FreeThrowStandIn* stand = nullptr;
+    ControllerFree* mode = nullptr;
+    GameController* gc = nullptr;
     std::unique_ptr<engine::testing::InputInjector> injector;
     std::vector<Heard> results;
     int holdFrames = 0;
@@ -73,7 +76,7 @@ TEST_F(Road, OneInjectedTouchThrowsAndTheNextBallReachesTheHand) {
     EXPECT_TRUE(world->log().Contains("[0]Shooter.startTouch"));
     EXPECT_TRUE(s->jumped || world->log().Contains("[0]Shooter.endShoot"));
     EXPECT_TRUE(world->log().Contains("[0]Shooter.shootBall err="));
-    EXPECT_EQ(stand->throws, 1);
+    EXPECT_EQ(gc->numShoot, 1);
     ASSERT_EQ(WaitResult(1), 1u);
     EXPECT_TRUE(results[0].goal);
     EXPECT_EQ(results[0].data.ball.get(), first);
@@ -101,7 +104,8 @@ TEST_F(Road, TwentyPerfectAimsScoreEveryThrow) {
         ASSERT_EQ(WaitResult(static_cast<std::size_t>(i + 1)), static_cast<std::size_t>(i + 1)) << i;
         EXPECT_TRUE(results.back().goal) << "throw " << i;
     }
-    EXPECT_EQ(stand->goals, 20);
+    EXPECT_EQ(gc->numGoal, 20);
+    EXPECT_EQ(mode->score, 20);
 }
 
 TEST_F(Road, AimsAtTheMetersEdgesMissWhereTheirOffsetsPoint) {
@@ -136,6 +140,9 @@ TEST_F(Road, AimsAtTheMetersEdgesMissWhereTheirOffsetsPoint) {
         }, 600);
         ASSERT_GT(results.size(), before);
         EXPECT_FALSE(results.back().goal) << edge;
+        world->Frame();  // the mode's step after the miss opens the revive offer
+        EXPECT_FALSE(gc->isPlaying) << edge;
+        mode->DoRevive();
         EXPECT_TRUE(crossed) << edge;
         if (crossed) {
             Vector3 miss(cross.x - r.x, 0, cross.z - r.z);

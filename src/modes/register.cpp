@@ -1,0 +1,65 @@
+#include "src/modes/register.h"
+
+#include "src/modes/controller_arcade.h"
+#include "src/modes/controller_free.h"
+#include "src/modes/controller_time_attack.h"
+#include "src/modes/difficulty_increase.h"
+#include "src/modes/game_controller.h"
+#include "src/modes/game_task.h"
+#include "src/modes/obstacle_item.h"
+#include "src/modes/panel_complete.h"
+#include "src/modes/panel_start.h"
+#include "src/modes/rack_stat_data.h"
+#include "src/modes/rack_stat_node.h"
+#include "src/modes/revive_panel_single.h"
+#include "src/modes/site_info.h"
+
+#include "engine/core/meta.h"
+
+namespace swish {
+
+namespace {
+
+void RegisterEnums() {
+    using engine::RegisterEnum;
+    using S = GameController::State;
+    RegisterEnum<S>("GameController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
+                                             {"Complete", S::Complete}, {"Revive", S::Revive}, {"StartUp", S::StartUp}});
+    using O = ObstacleItem::ObstacleItemState;
+    RegisterEnum<O>("ObstacleItem.ObstacleItemState", {{"NORMAL", O::NORMAL}, {"HIT", O::HIT}});
+    using R = ResultStatItem::ResultStatType;
+    RegisterEnum<R>("ResultStatItem.ResultStatType",
+                    {{"Shot", R::Shot}, {"Time", R::Time}, {"Percent", R::Percent}, {"Streak", R::Streak},
+                     {"Clear", R::Clear}, {"AirBall", R::AirBall}, {"MoneyBall", R::MoneyBall}});
+}
+
+}  // namespace
+
+void RegisterModesTypes() {
+    RegisterEnums();
+    engine::RegisterClass<BallStatData>("BallStatData");
+    engine::RegisterClass<RackStatData>("RackStatData");
+    engine::RegisterComponent<GameController>("GameController");
+    engine::RegisterComponent<ControllerArcade>("ControllerArcade");
+    engine::RegisterComponent<ControllerTimeAttack>("ControllerTimeAttack");
+    engine::RegisterComponent<ControllerFree>("ControllerFree");
+    engine::RegisterComponent<PanelStart>("PanelStart");
+    engine::RegisterComponent<GuideHand>("GuideHand");
+    engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");
+    engine::RegisterComponent<DifficultyIncrease>("DifficultyIncrease");
+    engine::RegisterComponent<ObstacleItem>("ObstacleItem");
+    engine::RegisterComponent<PanelComplete>("PanelComplete");
+    engine::RegisterComponent<ResultScoreNode>("ResultScoreNode");
+    engine::RegisterComponent<ResultExp>("ResultExp");
+    engine::RegisterComponent<ResultStatItem>("ResultStatItem");
+    engine::RegisterComponent<RackStatNode>("RackStatNode");
+    engine::RegisterComponent<RackStatItem>("RackStatItem");
+    engine::RegisterComponent<SiteInfo>("SiteInfo");
+    engine::RegisterComponent<BallToShoot>("BallToShoot");
+    engine::RegisterComponent<SniperEntryPanel>("SniperEntryPanel");
+    engine::RegisterComponent<GameTaskController>("GameTaskController");
+    engine::RegisterComponent<PanelGameTask>("PanelGameTask");
+    engine::RegisterComponent<GameTaskProgress>("GameTaskProgress");
+}
+
+}  // namespace swish
