@@ -4,6 +4,7 @@
 #include "src/common/ui_controller.h"
 #include "src/game/aim_meter.h"
 #include "src/game/dunker.h"
+#include "src/game/pointer_input.h"
 #include "src/game/shooter.h"
 #include "src/main/draw_panel.h"
 
@@ -31,14 +32,6 @@ using engine::Vector3;
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-Vector3 PointerPos() {
-    if (engine::Input::touchCount() > 0) {
-        auto p = engine::Input::GetTouch(0).position;
-        return {p.x, p.y, 0};
-    }
-    return engine::Input::mousePosition();
-}
 
 // Radians in (-pi, pi]: the stroke's deviation from the swipe direction, whichever way round
 // the gauge is turned.
@@ -178,7 +171,7 @@ void AimMeterSwipe::OnAddBall(int64_t, engine::GameObject*) {
 
 void AimMeterSwipe::OnStartAim(Vector3 dire) {
     engine::Log::Info("[{0}]AimMeterSwipe.OnStartAim", Uid());
-    mouseStartPos = PointerPos();
+    mouseStartPos = pointer::Position();
     direVec = dire;
     aiming = true;
     diffDist = std::sqrt(dire.x * dire.x + dire.z * dire.z);
@@ -200,7 +193,7 @@ int AimMeterSwipe::ColourCount(float e, int c) {
 
 void AimMeterSwipe::OnTouching() {
     if (!aiming) return;
-    Vector3 p = PointerPos();
+    Vector3 p = pointer::Position();
     float dx = p.x - mouseStartPos.x, dy = p.y - mouseStartPos.y;
     float angle = std::atan2(dy, dx);
     float s = dx * swipeDire.x + dy * swipeDire.y;

@@ -6,6 +6,7 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/game_sound.h"
+#include "src/game/pointer_input.h"
 #include "src/game/seams/scene_links.h"
 #include "src/modes/game_controller.h"
 
@@ -30,26 +31,6 @@ namespace {
 
 constexpr int kNetSlots = 5;
 constexpr int kIgnoreRaycastLayer = 2;
-
-// The primary button went down this frame (a touch already held when the window opens starts
-// nothing: the press must come inside the window).
-bool PrimaryPressed() {
-    if (engine::Input::touchCount() > 0) return engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
-    return engine::Input::GetMouseButtonDown(0);
-}
-
-bool PrimaryReleased() {
-    if (engine::Input::touchCount() > 0) {
-        auto phase = engine::Input::GetTouch(0).phase;
-        return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled;
-    }
-    return engine::Input::GetMouseButtonUp(0);
-}
-
-bool PointerOverUI() {
-    int pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).fingerId : -1;
-    return engine::EventSystem::IsPointerOverGameObject(pointer);
-}
 
 // Degrees in (-180, 180].
 float Signed(float deg) {
@@ -190,15 +171,16 @@ void Dunker::FollowFigure() {
 }
 
 void Dunker::InputStep() {
-    if (PrimaryPressed() && !isPressed) {
-        if (PointerOverUI() || actionState != DunkActionState::PRE_AIM) return;
+    // The press must come inside the window: a touch held into it starts nothing.
+    if (pointer::Pressed() && !isPressed) {
+        if (pointer::OverUI() || actionState != DunkActionState::PRE_AIM) return;
         actionState = DunkActionState::AIM;
         _OnStartAim.Raise(dunkDire);
         if (aimCdNode) aimCdNode->SetActive(false);
         isPressed = true;
         return;
     }
-    if (PrimaryReleased()) {
+    if (pointer::Released()) {
         if (!isPressed) return;
         isPressed = false;
         if (actionState == DunkActionState::AIM) EndAim();
@@ -229,41 +211,18 @@ void Dunker::spawnBall(float angle) {
 
 void Dunker::PoolBall() {
     isBallThrown = needBall = false;
-    const std::string want = BallPrefab ? BallPrefab->name() : std::string();
-    for (auto& ref : Balls) {
-        GameObject* b = ref.get();
-        if (!b || b->activeInHierarchy() || b->name() != want) continue;
-        UseBall(b);
-        return;
-    }
-    GameObject* b = Shooter::createBall(BallPrefab);
+    GameObject* b = Shooter::TakePooledBall(Balls, BallPrefab, SpawnedObjects ? SpawnedObjects->transform() : nullptr);
     if (!b) {
         engine::Log::Error("Dunker.PoolBall no ball template");
         return;
     }
-    b->transform()->SetParent(SpawnedObjects ? SpawnedObjects->transform() : nullptr, true);
-    Balls.emplace_back(b);
     UseBall(b);
 }
 
 void Dunker::UseBall(GameObject* b) {
     AddBallCollider2Net(b);
-    b->transform()->SetPosition(newBallPosition);
-    b->transform()->SetRotation(Shooter::GetRandomRot());
-    b->SetActive(true);
-    ballRigidbody = b->GetComponent<engine::Rigidbody>();
-    if (ballRigidbody) {
-        ballRigidbody->isKinematic = true;
-        ballRigidbody->SetVelocity(Vector3::zero());
-        ballRigidbody->SetAngularVelocity(Vector3::zero());
-    }
+    ballRigidbody = Shooter::PlaceWaitingBall(b, newBallPosition, nextBallId++, ring.get());
     currentBall = b;
-    if (Ball* ball = b->GetComponent<Ball>()) {
-        ball->ResetBall();
-        ball->ballId = nextBallId;
-        ball->SetRing(ring.get());
-    }
-    ++nextBallId;
     aimOffsets.clear();
     aimErrors.clear();
     engine::Log::Info("Dunker.PoolBall ball {0}", nextBallId - 1);
@@ -274,15 +233,7 @@ void Dunker::UseBall(GameObject* b) {
 
 void Dunker::AddBallCollider2Net(GameObject* b) {
     auto* collider = b->GetComponent<engine::SphereCollider>();
-    if (!collider || !net) return;
-    for (auto& pair : colPair) {
-        engine::SphereCollider* first = pair.first.get();
-        if (first && first != collider && first->gameObject()->activeInHierarchy()) continue;
-        pair.first = collider;
-        pair.second = nullptr;
-        net->sphereColliders = colPair;
-        return;
-    }
+    if (collider && net) Shooter::AddColliderToSlots(colPair, net.get(), collider);
 }
 
 Vector3 Dunker::RingPosGroundAim(int32_t dunkId) {

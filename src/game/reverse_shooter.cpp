@@ -6,6 +6,7 @@
 #include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
 #include "src/game/game_sound.h"
+#include "src/game/pointer_input.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/modes/game_controller.h"
@@ -34,27 +35,6 @@ using engine::Vector3;
 namespace {
 
 constexpr int kNetSlots = 5;
-
-bool PrimaryDown() {
-    if (engine::Input::touchCount() > 0) return engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
-    return engine::Input::GetMouseButtonDown(0);
-}
-
-bool PrimaryUp() {
-    if (engine::Input::touchCount() > 0) {
-        auto phase = engine::Input::GetTouch(0).phase;
-        return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled;
-    }
-    return engine::Input::GetMouseButtonUp(0);
-}
-
-Vector3 PointerPos() {
-    if (engine::Input::touchCount() > 0) {
-        auto p = engine::Input::GetTouch(0).position;
-        return {p.x, p.y, 0};
-    }
-    return engine::Input::mousePosition();
-}
 
 float Uniform(float lo, float hi) {
     std::uniform_real_distribution<float> d(lo, hi);
@@ -85,15 +65,7 @@ void ReverseShooter::Awake() {
     nextBallId = 1;
     Balls.clear();
     colPair.assign(kNetSlots, {});
-    rings.clear();
-    for (auto& cloth : nets) {
-        if (!cloth) continue;
-        engine::Transform* p = cloth->transform()->parent();
-        if (p && p->gameObject()->CompareTag("ring")) rings.emplace_back(p->gameObject());
-        else
-            engine::Log::Error("ReverseShooter net parent {0} is not a ring",
-                               p ? p->gameObject()->name() : std::string("(none)"));
-    }
+    rings = Shooter::RingsOfNets(nets, "ReverseShooter");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,15 +104,14 @@ void ReverseShooter::UpdateSelf() {
     }
     AdaptiveCamera* cam = AdaptiveCamera::instance.get();
     if (needBall && !(cam && cam->extraMode)) PoolBall();
-    if (PrimaryDown() && !isPressed) {
-        int pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).fingerId : -1;
-        if (engine::EventSystem::IsPointerOverGameObject(pointer)) return;
+    if (pointer::Pressed() && !isPressed) {
+        if (pointer::OverUI()) return;
         isPressed = true;
-        mouseStartPos = mouseLastPos = PointerPos();
+        mouseStartPos = mouseLastPos = pointer::Position();
         engine::Log::Info("ReverseShooter.UpdateSelf press {0}", mouseStartPos);
         return;
     }
-    if (PrimaryUp() && isPressed) {
+    if (pointer::Released() && isPressed) {
         isPressed = false;
         if (!isBallThrown && !outOfscreen) {
             throwBall();
@@ -159,7 +130,7 @@ void ReverseShooter::LateUpdateSelf() {
     GameController* gc = GameController::instance.get();
     GameObject* pole = gc ? gc->pole.get() : nullptr;
     if (!pole) return;
-    Vector3 p = PointerPos();
+    Vector3 p = pointer::Position();
     Vector3 at = pole->transform()->position();
     float x = std::clamp(at.x + DragPerPixel * (p.x - mouseLastPos.x), -2.f, 1.5f);
     float y = std::clamp(at.y + DragPerPixel * (p.y - mouseLastPos.y), -2.f, 0.5f);
@@ -187,41 +158,18 @@ void ReverseShooter::spawnBall() {
 
 void ReverseShooter::PoolBall() {
     isBallThrown = needBall = false;
-    const std::string want = BallPrefab ? BallPrefab->name() : std::string();
-    for (auto& ref : Balls) {
-        GameObject* b = ref.get();
-        if (!b || b->activeInHierarchy() || b->name() != want) continue;
-        UseBall(b);
-        return;
-    }
-    GameObject* b = Shooter::createBall(BallPrefab);
+    GameObject* b = Shooter::TakePooledBall(Balls, BallPrefab, SpawnedObjects ? SpawnedObjects->transform() : nullptr);
     if (!b) {
         engine::Log::Error("[{0}]ReverseShooter.PoolBall no ball template", uid);
         return;
     }
-    b->transform()->SetParent(SpawnedObjects ? SpawnedObjects->transform() : nullptr, true);
-    Balls.emplace_back(b);
     UseBall(b);
 }
 
 void ReverseShooter::UseBall(GameObject* b) {
     if (auto* col = b->GetComponent<engine::SphereCollider>()) addBallCollider2Net(col);
-    b->transform()->SetPosition(newBallPosition);
-    b->transform()->SetRotation(Shooter::GetRandomRot());
-    b->SetActive(true);
-    ballRigidbody = b->GetComponent<engine::Rigidbody>();
-    if (ballRigidbody) {
-        ballRigidbody->isKinematic = true;
-        ballRigidbody->SetVelocity(Vector3::zero());
-        ballRigidbody->SetAngularVelocity(Vector3::zero());
-    }
+    ballRigidbody = Shooter::PlaceWaitingBall(b, newBallPosition, nextBallId++, ring.get());
     currentBall = b;
-    if (Ball* ball = b->GetComponent<Ball>()) {
-        ball->ResetBall();
-        ball->ballId = nextBallId;
-        ball->SetRing(ring.get());
-    }
-    ++nextBallId;
     if (isCameraFollow) AdaptiveCamera::AdaptCam(b->transform()->position(), {}, 1000);
     OnAddBall.Raise(uid, b);
     _OnAddBall.Raise(uid, b);
@@ -271,14 +219,7 @@ void ReverseShooter::addBallCollider2Net(engine::SphereCollider* collider) {
 }
 
 void ReverseShooter::addBallCollider2Net(engine::Cloth* cloth, engine::SphereCollider* collider) {
-    for (auto& pair : colPair) {
-        engine::SphereCollider* first = pair.first.get();
-        if (first && first != collider && first->gameObject()->activeInHierarchy()) continue;
-        pair.first = collider;
-        pair.second = nullptr;
-        cloth->sphereColliders = colPair;
-        return;
-    }
+    Shooter::AddColliderToSlots(colPair, cloth, collider);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,23 +261,8 @@ void ReverseShooter::throwBall() {
 // Dots
 
 void ReverseShooter::ResetDots(int32_t dotId) {
-    if (dotsRoot)
-        for (engine::Transform* c : std::vector<engine::Transform*>(dotsRoot->transform()->children()))
-            engine::Destroy(c->gameObject());
-    trajectoryPoints.clear();
-    OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-    const DotConfig* style = cfg && cfg->finishedLoad ? cfg->GetDotDataWithId(dotId) : nullptr;
-    if (!style) return;  // no configuration in this scene: no dots
-    dotConfig = *style;
-    auto dot = cfg->getDotByName(style->name.value_or(""));
-    if (!dot) return;
-    for (int i = 0; i < MaxAimDotsNum; ++i) {
-        GameObject* d = engine::Instantiate(dot, dotsRoot ? dotsRoot->transform() : nullptr);
-        if (!d) break;
-        if (auto* r = d->GetComponent<engine::Renderer>()) r->SetEnabled(false);
-        dotScale_ = d->transform()->localScale();
-        trajectoryPoints.emplace_back(d);
-    }
+    Shooter::MakeDots(dotsRoot.get(), dotId, dotConfig, trajectoryPoints);
+    if (!trajectoryPoints.empty() && trajectoryPoints[0]) dotScale_ = trajectoryPoints[0]->transform()->localScale();
 }
 
 void ReverseShooter::UpdateTrajectory(const Vector3& startPos, const Vector3& velocity) {

@@ -10,6 +10,7 @@
 #include "src/game/basketball_player.h"
 #include "src/common/ui_controller.h"
 #include "src/game/game_sound.h"
+#include "src/game/pointer_input.h"
 #include "src/game/shot_effects.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
@@ -42,23 +43,6 @@ namespace {
 
 constexpr const char* kShootCamChange = "shoot_cam_change";
 constexpr int kNetSlots = 5;
-
-// The primary button is the first touch (the mouse reads as touch 0 on the desktop).
-bool PrimaryHeld() {
-    if (engine::Input::touchCount() > 0) {
-        auto phase = engine::Input::GetTouch(0).phase;
-        return phase != engine::TouchPhase::Ended && phase != engine::TouchPhase::Canceled;
-    }
-    return engine::Input::GetMouseButton(0);
-}
-
-bool PrimaryReleased() {
-    if (engine::Input::touchCount() > 0) {
-        auto phase = engine::Input::GetTouch(0).phase;
-        return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled;
-    }
-    return engine::Input::GetMouseButtonUp(0);
-}
 
 // The ball template of an id: the configuration's registry when it has loaded, else the
 // template file of that id (ball 1 when there is none).
@@ -117,13 +101,7 @@ void Shooter::Awake() {
     nextBallId = 1;
     Balls.clear();
     colPair.assign(kNetSlots, {});
-    rings.clear();
-    for (auto& cloth : nets) {
-        if (!cloth) continue;
-        engine::Transform* p = cloth->transform()->parent();
-        if (p && p->gameObject()->CompareTag("ring")) rings.emplace_back(p->gameObject());
-        else engine::Log::Error("[{0}]Shooter net {1} is not under a ring", uid, cloth->gameObject()->name());
-    }
+    rings = RingsOfNets(nets, "[" + std::to_string(uid) + "]Shooter");
     if (swingIndicator) swingIndicator->SetActive(isSwing);
     camType = SettingsLink::shootCamType;
 }
@@ -223,6 +201,50 @@ GameObject* Shooter::createBall(const std::shared_ptr<engine::Template>& ballTem
     return b;
 }
 
+std::vector<engine::Ref<GameObject>> Shooter::RingsOfNets(const std::vector<engine::Ref<engine::Cloth>>& nets,
+                                                          const std::string& who) {
+    std::vector<engine::Ref<GameObject>> out;
+    for (auto& cloth : nets) {
+        if (!cloth) continue;
+        engine::Transform* p = cloth->transform()->parent();
+        if (p && p->gameObject()->CompareTag("ring")) out.emplace_back(p->gameObject());
+        else engine::Log::Error("{0} net {1} is not under a ring", who, cloth->gameObject()->name());
+    }
+    return out;
+}
+
+GameObject* Shooter::TakePooledBall(std::vector<engine::Ref<GameObject>>& pool,
+                                    const std::shared_ptr<engine::Template>& ballTemplate, engine::Transform* parent) {
+    const std::string want = ballTemplate ? ballTemplate->name() : std::string();
+    for (auto& ref : pool) {
+        GameObject* b = ref.get();
+        if (b && !b->activeInHierarchy() && b->name() == want) return b;
+    }
+    GameObject* b = createBall(ballTemplate);
+    if (!b) return nullptr;
+    b->transform()->SetParent(parent, true);
+    pool.emplace_back(b);
+    return b;
+}
+
+engine::Rigidbody* Shooter::PlaceWaitingBall(GameObject* b, const Vector3& pos, int32_t id, GameObject* ring) {
+    b->transform()->SetPosition(pos);
+    b->transform()->SetRotation(GetRandomRot());
+    b->SetActive(true);
+    auto* body = b->GetComponent<engine::Rigidbody>();
+    if (body) {
+        body->isKinematic = true;
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+    }
+    if (Ball* ball = b->GetComponent<Ball>()) {
+        ball->ResetBall();
+        ball->ballId = id;
+        ball->SetRing(ring);
+    }
+    return body;
+}
+
 void Shooter::UseBall(GameObject* obj, bool setPlayerPos) {
     engine::Log::Info("[{0}]Shooter.UseBall", uid);
     currentBall = obj;
@@ -293,12 +315,17 @@ void Shooter::DeleteHintLine() {
 }
 
 void Shooter::AddColliderToCloth(engine::Cloth* cloth, engine::SphereCollider* collider) {
-    for (auto& pair : colPair) {
+    AddColliderToSlots(colPair, cloth, collider);
+}
+
+void Shooter::AddColliderToSlots(std::vector<engine::ClothSphereColliderPair>& slots, engine::Cloth* cloth,
+                                 engine::SphereCollider* collider) {
+    for (auto& pair : slots) {
         engine::SphereCollider* first = pair.first.get();
         if (first && first != collider && first->gameObject()->activeInHierarchy()) continue;
         pair.first = collider;
         pair.second = nullptr;
-        cloth->sphereColliders = colPair;
+        cloth->sphereColliders = slots;
         return;
     }
     // All five slots hold live balls: this net does not see the new one.
@@ -357,12 +384,11 @@ void Shooter::TouchHandling() {
         return;
     }
     if (needBall) PoolBall();
-    if (PrimaryHeld() && !isPressed) {
-        int pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).fingerId : -1;
-        if (!engine::EventSystem::IsPointerOverGameObject(pointer)) startTouch();
+    if (pointer::Held() && !isPressed) {
+        if (!pointer::OverUI()) startTouch();
         return;
     }
-    if (PrimaryReleased()) {
+    if (pointer::Released()) {
         if (!isPressed) return;
         isPressed = false;
         if (!isBallThrown) endAim();
@@ -542,22 +568,27 @@ void Shooter::SlomoStep() {
 // Dots
 
 void Shooter::ResetDots(int32_t dotId) {
-    if (dotsRoot)
-        for (engine::Transform* c : std::vector<engine::Transform*>(dotsRoot->transform()->children()))
+    MakeDots(dotsRoot.get(), dotId, dotConfig, trajectoryPoints);
+}
+
+bool Shooter::MakeDots(GameObject* root, int32_t dotId, DotConfig& style, std::vector<engine::Ref<GameObject>>& dots) {
+    if (root)
+        for (engine::Transform* c : std::vector<engine::Transform*>(root->transform()->children()))
             engine::Destroy(c->gameObject());
-    trajectoryPoints.clear();
+    dots.clear();
     OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-    const DotConfig* style = cfg && cfg->finishedLoad ? cfg->GetDotDataWithId(dotId) : nullptr;
-    if (!style) return;  // no configuration in this scene: no dots
-    dotConfig = *style;
-    auto dot = cfg->getDotByName(style->name.value_or(""));
-    if (!dot) return;
+    const DotConfig* found = cfg && cfg->finishedLoad ? cfg->GetDotDataWithId(dotId) : nullptr;
+    if (!found) return false;  // no configuration in this scene: no dots
+    style = *found;
+    auto dot = cfg->getDotByName(found->name.value_or(""));
+    if (!dot) return true;
     for (int i = 0; i < MaxAimDotsNum; ++i) {
-        GameObject* d = engine::Instantiate(dot, dotsRoot ? dotsRoot->transform() : transform());
+        GameObject* d = engine::Instantiate(dot, root ? root->transform() : nullptr);
         if (!d) break;
         if (auto* r = d->GetComponent<engine::Renderer>()) r->SetEnabled(false);
-        trajectoryPoints.emplace_back(d);
+        dots.emplace_back(d);
     }
+    return true;
 }
 
 void Shooter::ClearDots() {
