@@ -2,6 +2,11 @@
 
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_long.h"
+#include "src/modes/controller_lucky_shot.h"
+#include "src/modes/controller_pyramid.h"
+#include "src/modes/controller_stair.h"
+#include "src/modes/pyramid_reward.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
@@ -43,6 +48,13 @@ void RegisterModesTypes() {
     engine::RegisterComponent<ControllerArcade>("ControllerArcade");
     engine::RegisterComponent<ControllerTimeAttack>("ControllerTimeAttack");
     engine::RegisterComponent<ControllerFree>("ControllerFree");
+    engine::RegisterComponent<ControllerLong>("ControllerLong");
+    engine::RegisterComponent<ControllerLuckyShot>("ControllerLuckyShot");
+    engine::RegisterComponent<BoardMiniGame>("BoardMiniGame");
+    engine::RegisterComponent<ControllerPyramid>("ControllerPyramid");
+    engine::RegisterComponent<ControllerStair>("ControllerStair");
+    engine::RegisterComponent<PyramidRewardConfig>("PyramidRewardConfig");
+    engine::RegisterComponent<PyramidRewardItem>("PyramidRewardItem");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");

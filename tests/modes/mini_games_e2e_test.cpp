@@ -1,0 +1,109 @@
+// The daily shot mini-games end to end: the real boot against the development servers, a fresh
+// data folder with the campaign's first ten day levels passed, the scene entered from the home
+// scene, and the game played by UI clicks and injected touches.
+#include "tests/support/live_boot.h"
+
+#include "src/data/data_booking.h"
+#include "src/data/data_levels.h"
+#include "src/data/data_player.h"
+#include "src/data/db_controller.h"
+#include "src/data/sqlite_db.h"
+#include "src/game/aim_meter.h"
+#include "src/game/ball.h"
+#include "src/game/basketball_player.h"
+#include "src/game/shooter.h"
+#include "src/modes/controller_long.h"
+#include "src/modes/game_controller.h"
+
+#include "engine/core/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/input_injector.h"
+
+#include <gtest/gtest.h>
+
+namespace swish::testing {
+namespace {
+
+using State = GameController::State;
+
+class MiniGameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
+    }
+    Shooter* shooter() const { return gc->shooter.get(); }
+    bool BallInHand() {
+        return game.PumpUntil([&] {
+            BasketballPlayer* f = gc->player.get();
+            return gc->isPlaying && f && f->ballInHand && f->ballInHand->activeSelf() && !f->shooting &&
+                   shooter()->currentBall == f->ballInHand && !shooter()->isBallThrown;
+        }, 400);
+    }
+    // A touch released in the frame whose meter error lies nearest `releaseAt` (0 perfect, the
+    // edges miss); true when the ball scored.
+    bool Throw(float releaseAt) {
+        if (!BallInHand()) {
+            ADD_FAILURE() << "no ball in hand";
+            return false;
+        }
+        int results = 0;
+        bool goal = false;
+        Ball::OnGoal.Add(this, "e2e", [&](BallResultData) { ++results, goal = true; });
+        Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
+        const engine::Vector2 sky(540, 1700);
+        input.TouchDown(0, sky);
+        float last = shooter()->aimMeter->Error();
+        game.PumpUntil([&] {
+            const float err = shooter()->aimMeter->Error(), step = err - last;
+            last = err;
+            return (step > 0 && err >= releaseAt - step / 2) || shooter()->isBallThrown;
+        }, 120);
+        input.TouchUp(0, sky);
+        game.PumpUntil([&] { return results > 0; }, 900);
+        Ball::OnGoal.Remove(this, "e2e");
+        Ball::OnFail.Remove(this, "e2e");
+        return goal;
+    }
+    std::string One(const std::string& sql, const std::string& column) {
+        Statement st(*DBController::getCon(), sql, "e2e");
+        return st.Next() ? st.row().Text(column) : "<none>";
+    }
+
+    LiveBoot game;
+    engine::testing::InputInjector input;
+    GameController* gc = nullptr;
+};
+
+TEST_F(MiniGameRun, ALongShotOfThreeGoalsAMissAndAGiveUpPaysThirtyGems) {
+    for (int level = 1; level <= 10; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
+    ASSERT_TRUE(game.EnterScene("gameLong"));
+    gc = GameController::instance.get();
+    ASSERT_NE(gc, nullptr);
+    auto* mode = gc->GetComponent<ControllerLong>();
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(game.PumpUntil([&] { return gc->startPanel->activeSelf(); }, 30)) << "a fresh game shows its help";
+    ASSERT_TRUE(game.Click("/Canvas/StartPanel/Frame/StartBtn"));
+    EXPECT_TRUE(mode->titleNode->activeSelf());
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(BallInHand()) << k;
+        EXPECT_FLOAT_EQ(shooter()->newBallPosition.x, 2.5f * (mode->startDistance + k)) << k;
+        EXPECT_TRUE(Throw(0)) << "a perfect aim scores from stage " << k + 1;
+    }
+    EXPECT_EQ(game.ui().TextOf("/Canvas/HUD/TitleNode/Total"), "30");
+    EXPECT_FALSE(Throw(0.95f));
+    ASSERT_TRUE(game.PumpUntil([&] { return mode->revivePanel->activeSelf(); }, 10));
+    EXPECT_EQ(game.ui().TextOf("/Canvas/RevivePanel/Frame/ReviveGem/Price"), "20");
+    EXPECT_EQ(game.ui().TextOf("/Canvas/RevivePanel/Frame/Chances"), "3 chances left");
+    ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/GiveUp"));
+    EXPECT_TRUE(mode->failPanel->activeSelf());
+    EXPECT_EQ(gc->gameState, State::Complete);
+    EXPECT_EQ(One("SELECT delta FROM t_booking WHERE event = 62", "delta"), "30");
+    EXPECT_EQ(One("SELECT stage FROM t_mini_game WHERE level = 9802", "stage"), "3");
+    EXPECT_EQ(One("SELECT upload FROM t_mini_game WHERE level = 9802", "upload"), "1");
+    ASSERT_TRUE(game.Click("/Canvas/FailPanel/Frame/Continue"));
+    EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
+}
+
+}  // namespace
+}  // namespace swish::testing
