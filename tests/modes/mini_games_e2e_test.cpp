@@ -15,9 +15,15 @@
 #include "src/modes/controller_long.h"
 #include "src/modes/game_controller.h"
 
+#include "src/common/random_util.h"
+
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input_script.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/input_injector.h"
+#include "engine/time/time.h"
+#include "engine/ui/input_pointer_source.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +109,32 @@ TEST_F(MiniGameRun, ALongShotOfThreeGoalsAMissAndAGiveUpPaysThirtyGems) {
     EXPECT_EQ(One("SELECT upload FROM t_mini_game WHERE level = 9802", "upload"), "1");
     ASSERT_TRUE(game.Click("/Canvas/FailPanel/Frame/Continue"));
     EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
+}
+
+// The checked-in script of a long-shot game, its frames counted as in the app, which enters the
+// mode at about frame 34 and then runs at the game's own frame rate.
+TEST_F(MiniGameRun, TheLongShotInputScriptReachesTheFailPanelAndHome) {
+    constexpr int64_t kAppEntryFrame = 34;
+    for (int level = 1; level <= 10; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
+    RandomUtil::Seed(2);
+    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
+    ASSERT_TRUE(game.EnterScene("gameLong"));
+    gc = GameController::instance.get();
+    ASSERT_NE(gc, nullptr);
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/gameLong_run.input");
+    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+    for (auto& entry : script.entries) entry.frame += shift;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 1200));
+    EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
+    // Which near-centre aims score depends on the draws before the mode, which differ from the app's.
+    EXPECT_EQ(One("SELECT delta FROM t_booking WHERE event = 62", "delta"),
+              One("SELECT score FROM t_mini_game WHERE level = 9802", "score"));
+    EXPECT_EQ(One("SELECT upload FROM t_mini_game WHERE level = 9802", "upload"), "1");
+    for (const char* step : {"ControllerLong.ChooseStart", "ControllerLong.Fail",
+                             "ControllerLong.GameOver", "ControllerLong.Lose", "ControllerLong.GameEnd"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
 }
 
 }  // namespace
