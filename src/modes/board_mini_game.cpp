@@ -296,9 +296,7 @@ void BoardMiniGame::GameEnd() {
     ended_ = true;
     engine::Log::Info("{0}.GameEnd stage {1} gems {2}", ClassName(), stage, _numGemTotal);
     DataPlayer::getInstance().AddGem(_numGemTotal, static_cast<int32_t>(BookingReason()), "", true);
-    DataMiniGame::getInstance().Update(_id, stage, _numGemTotal, std::nullopt, std::nullopt, 1);
-    gc_->SetScore(_numGemTotal);
-    gc_->Complete(1);
+    MiniGameRun::Close(*gc_, _id, stage, _numGemTotal, _numGemTotal);
 }
 
 void BoardMiniGame::Reflect(engine::ClassBuilder<BoardMiniGame>& c) {

@@ -223,9 +223,7 @@ void ControllerLong::GameEnd() {
     ended_ = true;
     engine::Log::Info("ControllerLong.GameEnd stage {0} gems {1}", stage, _numGemTotal);
     DataPlayer::getInstance().AddGem(_numGemTotal, static_cast<int32_t>(BookingEventType::MINI_LONG), "", true);
-    DataMiniGame::getInstance().Update(_id, stage, _numGemTotal, std::nullopt, std::nullopt, 1);
-    gc_->SetScore(_numGemTotal);
-    gc_->Complete(1);
+    MiniGameRun::Close(*gc_, _id, stage, _numGemTotal, _numGemTotal);
 }
 
 void ControllerLong::Reflect(engine::ClassBuilder<ControllerLong>& c) {

@@ -231,9 +231,7 @@ void ControllerLuckyShot::GameEnd(bool win) {
     if (ended_ || !gc_) return;
     ended_ = true;
     engine::Log::Info("ControllerLuckyShot.GameEnd win={0}", win);
-    DataMiniGame::getInstance().Update(_id, 1, win ? _numGem : 0, std::nullopt, ReplayText(), 1);
-    gc_->SetScore(_numGem);
-    gc_->Complete(1);
+    MiniGameRun::Close(*gc_, _id, 1, win ? _numGem : 0, _numGem, ReplayText());
 }
 
 void ControllerLuckyShot::Reflect(engine::ClassBuilder<ControllerLuckyShot>& c) {

@@ -9,6 +9,7 @@
 #include "src/data/data_mini_game.h"
 #include "src/data/data_player.h"
 #include "src/game/ball.h"
+#include "src/modes/game_controller.h"
 #include "src/progression/booking_controller.h"
 #include "src/progression/challenge_controller.h"
 
@@ -70,6 +71,13 @@ void MiniGameRun::SetActive(engine::GameObject* obj, bool on) {
 
 void MiniGameRun::StampPlayTime(int32_t levelCode) {
     DataPlayer::getInstance().setMiniGameTime(static_cast<MiniGameMode>(levelCode), TimeManager::getDateTime());
+}
+
+void MiniGameRun::Close(GameController& gc, int64_t id, int32_t stage, int32_t rowScore, int32_t sceneScore,
+                        const std::optional<std::string>& replay) {
+    DataMiniGame::getInstance().Update(id, stage, rowScore, std::nullopt, replay, 1);
+    gc.SetScore(sceneScore);
+    gc.Complete(1);
 }
 
 }  // namespace swish

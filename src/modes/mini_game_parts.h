@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Text;
 
 namespace swish {
 
+class GameController;
 struct BallResultData;
 
 struct MiniGameRun {
@@ -35,8 +37,12 @@ struct MiniGameRun {
     static void SetTexts(const std::vector<engine::Ref<engine::Text>>& texts, const std::string& value);
     static void SetText(engine::Text* text, const std::string& value);
     static void SetActive(engine::GameObject* obj, bool on);
-    // The server's date and time now (the play time stored on the wallet).
+    // The wallet's play time of the mini-game := the server's date and time now.
     static void StampPlayTime(int32_t levelCode);
+    // The end of a run: the journal row closed (upload 1) with its stage, score and replay
+    // (nullopt keeps it), the scene controller's score and its completion.
+    static void Close(GameController& gc, int64_t id, int32_t stage, int32_t rowScore, int32_t sceneScore,
+                      const std::optional<std::string>& replay = std::nullopt);
 };
 
 }  // namespace swish

@@ -1,6 +1,5 @@
 #include "src/modes/mode_parts.h"
 
-#include "src/common/common_util.h"
 #include "src/common/event_controller.h"
 #include "src/common/random_util.h"
 #include "src/common/sound_controller.h"
@@ -10,6 +9,7 @@
 #include "src/data/data_player.h"
 #include "src/main/transformer.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/mini_game_parts.h"
 #include "src/modes/revive_panel_single.h"
 #include "src/shop/ad_controller.h"
 
@@ -222,10 +222,7 @@ void ModeEnd::Finish(GameController& gc, GameObject* revivePanel, int32_t star, 
     gc.expAdd = exp;
     gc.Complete(star);
     for (const auto& [type, value] : achievements) DataAchieve::getInstance().Post(type, value);
-    if (!offerRate) return;
-    CommonUtil::ShowRatePopup([](int32_t act, int32_t star) {
-        if (EventController* ev = EventController::instance.get()) ev->RateUsCb(act, star);
-    });
+    if (offerRate) MiniGameRun::OfferRate();
 }
 
 // ---- BonusRing, AimBonus -------------------------------------------------------------------------

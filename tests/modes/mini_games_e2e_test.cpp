@@ -1,6 +1,7 @@
 // The daily shot mini-games end to end: the real boot against the development servers, a fresh
 // data folder with the campaign's first ten day levels passed, the scene entered from the home
 // scene, and the game played by UI clicks and injected touches.
+#include "tests/modes/e2e_throws.h"
 #include "tests/support/live_boot.h"
 
 #include "src/data/data_booking.h"
@@ -39,38 +40,8 @@ protected:
         ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
     }
     Shooter* shooter() const { return gc->shooter.get(); }
-    bool BallInHand() {
-        return game.PumpUntil([&] {
-            BasketballPlayer* f = gc->player.get();
-            return gc->isPlaying && f && f->ballInHand && f->ballInHand->activeSelf() && !f->shooting &&
-                   shooter()->currentBall == f->ballInHand && !shooter()->isBallThrown;
-        }, 400);
-    }
-    // A touch released in the frame whose meter error lies nearest `releaseAt` (0 perfect, the
-    // edges miss); true when the ball scored.
-    bool Throw(float releaseAt) {
-        if (!BallInHand()) {
-            ADD_FAILURE() << "no ball in hand";
-            return false;
-        }
-        int results = 0;
-        bool goal = false;
-        Ball::OnGoal.Add(this, "e2e", [&](BallResultData) { ++results, goal = true; });
-        Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
-        const engine::Vector2 sky(540, 1700);
-        input.TouchDown(0, sky);
-        float last = shooter()->aimMeter->Error();
-        game.PumpUntil([&] {
-            const float err = shooter()->aimMeter->Error(), step = err - last;
-            last = err;
-            return (step > 0 && err >= releaseAt - step / 2) || shooter()->isBallThrown;
-        }, 120);
-        input.TouchUp(0, sky);
-        game.PumpUntil([&] { return results > 0; }, 900);
-        Ball::OnGoal.Remove(this, "e2e");
-        Ball::OnFail.Remove(this, "e2e");
-        return goal;
-    }
+    bool BallInHand() { return E2eBallInHand(game, *gc); }
+    bool Throw(float releaseAt) { return E2eThrow(game, input, *gc, releaseAt); }
     std::string One(const std::string& sql, const std::string& column) {
         Statement st(*DBController::getCon(), sql, "e2e");
         return st.Next() ? st.row().Text(column) : "<none>";
