@@ -3,9 +3,14 @@
 // miss revived at once) with a throw every 3 s from an input script (a touch held 22 frames, a
 // perfect aim). Reports the CPU time per 60 fps frame of the first and the
 // last minute, the speed over the whole hour as a multiple of real time, and the resident memory
-// of the process after the first minute and at the end.
-// Goals: at least 3000x real time over the hour (5.5 us per frame), the last minute within 10 % of
-// the first, resident memory growth under 1 MB. SWISH_BENCH_MINUTES shortens the session.
+// of the process after the first minute and at the end; then, in the same process and so under
+// the same load of a shared machine, bare Bullet stepping the same court for as long
+// (bare_court.h), and the game's frame as a multiple of that.
+// Goals: at least 3000x real time over the hour (5.5 us per frame), at most 2x bare Bullet, the
+// last minute within 10 % of the first, resident memory growth under 1 MB. SWISH_BENCH_MINUTES
+// shortens the session.
+#include "bench/game/bare_court.h"
+
 #include "app/engine_setup.h"
 #include "bench/game/bench_app.h"
 #include "src/config/custom_config.h"
@@ -122,6 +127,10 @@ void BM_CourtHour(benchmark::State& state) {
         const double hour = CpuSeconds() - start;
         const double firstMinute = first.total, lastMinute = last.total;
         const double rssEnd = ResidentMb();
+        std::size_t colliders = 0;
+        const int bareSteps = Minutes() * bench_game::kStepsPerMinute;
+        const double bare = bench_game::BareCourtSeconds(bareSteps, &colliders);
+        const double bareUsPerFrame = bare / (bareSteps * bench_game::kFramesPerStep) * 1e6;
         swish::Ball::OnThrow.Remove(&throws, "bench");
         swish::Ball::OnGoal.Remove(&goals, "bench");
         swish::Ball::OnFail.Remove(&goals, "bench");
@@ -138,6 +147,9 @@ void BM_CourtHour(benchmark::State& state) {
         state.counters["rss_mb_first_minute"] = rssAfterFirst;
         state.counters["rss_mb_end"] = rssEnd;
         state.counters["rss_growth_mb"] = rssEnd - rssAfterFirst;
+        state.counters["bare_bullet_us_per_frame"] = bareUsPerFrame;
+        state.counters["vs_bare_bullet"] = hour / frames * 1e6 / bareUsPerFrame;
+        state.counters["court_colliders"] = static_cast<double>(colliders);
         state.counters["throws"] = throws;
         state.counters["goals"] = goals;
     }

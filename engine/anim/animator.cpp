@@ -82,6 +82,7 @@ void Animator::IndexTransitions() {
 
 void Animator::ResetLayers() {
     ++generation_;
+    ++paramsVersion_;
     params_.clear();
     layers_.clear();
     if (!controller_) return;
@@ -114,19 +115,34 @@ Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerPa
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) p->value = 1;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) {
+        p->value = 1;
+        ++paramsVersion_;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) p->value = 0;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) {
+        p->value = 0;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) p->value = value ? 1 : 0;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) {
+        p->value = value ? 1 : 0;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) p->value = value;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) {
+        p->value = value;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) p->value = value;
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) {
+        p->value = value;
+        ++paramsVersion_;
+    }
 }
 bool Animator::GetBool(std::string_view name) const {
     // A trigger reads as a bool: set until a transition consumes it.
@@ -310,6 +326,7 @@ bool Animator::ConditionsHold(const AnimatorTransitionDef& t) const {
 void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
     for (const auto& c : t.conditions)
         if (params_[c.parameter].type == AnimatorControllerParameterType::Trigger) params_[c.parameter].value = 0;
+    ++paramsVersion_;
 }
 
 int Animator::FindTransition(int li, double from, double to, bool inclusive, double& at) const {
@@ -317,11 +334,18 @@ int Animator::FindTransition(int li, double from, double to, bool inclusive, dou
     const AnimatorLayerDef& layer = controller_->layers[li];
     const AnimatorStateDef& s = layer.states[L.state];
     double len = std::max(1e-6, static_cast<double>(s.length));
+    Layer::Holding& h = L.holding;
+    if (h.state != L.state || h.version != paramsVersion_) {
+        h.transitions.clear();
+        for (int i : leaving_[li][L.state])
+            if (ConditionsHold(layer.transitions[i])) h.transitions.push_back(i);
+        h.state = L.state;
+        h.version = paramsVersion_;
+    }
     int best = -1;
     double bestAt = 0;
-    for (int i : leaving_[li][L.state]) {
+    for (int i : h.transitions) {
         const AnimatorTransitionDef& t = layer.transitions[i];
-        if (!ConditionsHold(t)) continue;
         double when = from;
         if (t.hasExitTime) {
             double exit = t.exitTime * len;
@@ -468,22 +492,47 @@ void Animator::ResolveTargets(int li) {
                       gameObject()->name());
         L.targets.emplace_back(t);
     }
+    L.written.assign(s.tracks.size(), {});
 }
+
+namespace {
+bool SameRotation(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
 
 void Animator::ApplyTracks(int li) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (s.tracks.empty()) return;
-    double t = L.time;
-    if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
-    else t = std::min(t, static_cast<double>(s.length));
+    // The time into the clip, worked out only for a track that changes over it: a held pose
+    // (one key) reads the same at every time, and a long-looping state's wrap costs a division.
+    bool timed = false;
+    double t = 0;
+    auto clipTime = [&] {
+        if (!timed) {
+            t = L.time;
+            if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
+            else t = std::min(t, static_cast<double>(s.length));
+            timed = true;
+        }
+        return static_cast<float>(t);
+    };
     for (std::size_t i = 0; i < s.tracks.size() && i < L.targets.size(); ++i) {
         Transform* target = L.targets[i].get();
         if (!target) continue;
-        Vector3 v = s.tracks[i].Evaluate(static_cast<float>(t));
-        switch (s.tracks[i].property) {
+        const TransformTrack& track = s.tracks[i];
+        Layer::Written& w = L.written[i];
+        Vector3 v = track.keys.size() <= 1 ? track.Evaluate(0) : track.Evaluate(clipTime(), w.segment);
+        switch (track.property) {
         case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
-        case TrackProperty::LocalRotation: target->SetLocalRotation(Quaternion::Euler(v)); break;
+        case TrackProperty::LocalRotation: {
+            // The same angles onto the rotation they gave last time would change nothing.
+            if (w.valid && w.euler == v && SameRotation(target->localRotation(), w.rotation)) break;
+            target->SetLocalRotation(Quaternion::Euler(v));
+            w.valid = true;
+            w.euler = v;
+            w.rotation = target->localRotation();
+            break;
+        }
         case TrackProperty::LocalScale: target->SetLocalScale(v); break;
         }
     }
@@ -495,6 +544,7 @@ namespace {
 // The animators of a runtime, in the order they were first enabled.
 struct AnimatorSystem {
     std::vector<Ref<Animator>> animators;
+    std::vector<Ref<Animator>> spare;  // the step's copy, kept for its capacity
 };
 }  // namespace
 
@@ -518,12 +568,18 @@ void Animator::OnDisable() {
 void StepAnimators(float scaledDelta) {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
-    auto snapshot = rt->Service<AnimatorSystem>().animators;  // callbacks may enable or disable others
+    AnimatorSystem& system = rt->Service<AnimatorSystem>();
+    // Callbacks may enable or disable others: the step walks a copy.
+    std::vector<Ref<Animator>> snapshot;
+    snapshot.swap(system.spare);
+    snapshot.assign(system.animators.begin(), system.animators.end());
     for (auto& ref : snapshot) {
         Animator* a = ref.get();
         if (!a || !a->isActiveAndEnabled()) continue;
         a->Step(static_cast<double>(scaledDelta) * a->speed);
     }
+    snapshot.clear();
+    system.spare.swap(snapshot);
 }
 
 namespace {

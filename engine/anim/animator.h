@@ -114,6 +114,23 @@ private:
         double nextTime = 0;     // destination start, seconds into it
         Request request;
         std::vector<Ref<Transform>> targets;  // per track of the current state
+        // Per track: for rotations the Euler angles last written and the rotation they gave, so
+        // a held pose is not turned into a quaternion again every frame; the key pair last read.
+        struct Written {
+            bool valid = false;
+            Vector3 euler;
+            Quaternion rotation;
+            std::size_t segment = 0;  // the track's key pair of the last frame
+        };
+        std::vector<Written> written;
+        // The transitions leaving `state` whose conditions held at parameter version `version`:
+        // conditions read only parameters, so a frame in which none was set looks at no other.
+        struct Holding {
+            int state = -1;
+            uint64_t version = ~uint64_t{0};
+            std::vector<int> transitions;
+        };
+        mutable Holding holding;
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;
@@ -143,6 +160,7 @@ private:
     std::vector<Layer> layers_;
     std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
+    uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
 };
 
 // Steps every enabled animator of the current runtime (the Phase::Animation hook).

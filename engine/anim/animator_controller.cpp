@@ -201,16 +201,25 @@ AnimatorTransitionDef ReadTransition(const Reader& r, const json& j, const Anima
 }  // namespace
 
 Vector3 TransformTrack::Evaluate(float t) const {
+    std::size_t segment = 0;
+    return Evaluate(t, segment);
+}
+
+Vector3 TransformTrack::Evaluate(float t, std::size_t& segment) const {
     if (keys.empty()) return Vector3::zero();
     if (t <= keys.front().t) return keys.front().value;
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        if (t <= keys[i].t) {
-            const TrackKey& a = keys[i - 1];
-            const TrackKey& b = keys[i];
-            float span = b.t - a.t;
-            return Vector3::LerpUnclamped(a.value, b.value, span > 0 ? (t - a.t) / span : 1.f);
+    // Keys i-1 and i with keys[i-1].t < t <= keys[i].t: the first key at or after t.
+    std::size_t i = segment;
+    if (i == 0 || i >= keys.size() || !(keys[i - 1].t < t && t <= keys[i].t)) {
+        for (i = 1; i < keys.size() && !(t <= keys[i].t); ++i) {
         }
-    return keys.back().value;
+        if (i == keys.size()) return keys.back().value;
+    }
+    segment = i;
+    const TrackKey& a = keys[i - 1];
+    const TrackKey& b = keys[i];
+    float span = b.t - a.t;
+    return Vector3::LerpUnclamped(a.value, b.value, span > 0 ? (t - a.t) / span : 1.f);
 }
 
 int AnimatorLayerDef::FindState(std::string_view n) const {

@@ -45,6 +45,9 @@ struct TransformTrack {
     TrackProperty property = TrackProperty::LocalPosition;
     std::vector<TrackKey> keys;  // sorted by t
     Vector3 Evaluate(float t) const;
+    // The same, starting from the key pair of the last call (`segment`, updated): a clip played
+    // forward finds its keys without a search.
+    Vector3 Evaluate(float t, std::size_t& segment) const;
 };
 
 struct AnimatorStateDef {

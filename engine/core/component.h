@@ -7,6 +7,8 @@
 #include "engine/core/value.h"
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -29,6 +31,8 @@ public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
     const ClassInfo* classInfo() const override { return classInfo_; }
+    // The hooks its class overrides.
+    const ComponentHooks& hooks() const { return hooks_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -79,12 +83,43 @@ private:
 
 namespace detail {
 
+// dynamic_cast<T*>(c), answered from memory for a class already asked about: the answer only
+// depends on the component's class, and a cast that fails walks the class tree comparing type
+// names, which the per-frame GetComponent calls cannot afford. One list per target type and
+// thread; it grows by one entry per component class ever tested.
+template <class T> T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    struct Known {
+        const std::type_info* type;
+        bool is;
+    };
+    static thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) {
+            if (!k.is) return nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+            else return dynamic_cast<T*>(c);
+        }
+    T* t = dynamic_cast<T*>(c);
+    known.push_back({type, t != nullptr});
+    return t;
+}
+
 template <class T> ComponentHooks HooksOf() {
     ComponentHooks h;
     h.start = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
     h.update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    using OnTrigger = void (Component::*)(Collider&);
+    h.triggers = !std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+                 !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+                 !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>;
+    using OnCollision = void (Component::*)(const Collision&);
+    h.collisions = !std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+                   !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+                   !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>;
     return h;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <utility>
+
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 
@@ -139,7 +141,21 @@ GameObject* GameObject::Find(std::string_view name) {
     return found;
 }
 
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    if (Runtime* rt = Runtime::Current()) rt->OnTagChanged(this, old);
+}
+
+// Finds by tag read the runtime's tag lists; found are the objects a walk would find: active,
+// not on the way out, not held by a loader.
 GameObject* GameObject::FindWithTag(std::string_view tag) {
+    Runtime* rt = Runtime::Current();
+    if (const std::vector<GameObject*>* list = rt ? rt->Tagged(tag) : nullptr) {
+        for (GameObject* g : *list)
+            if (g->findable()) return g;
+        return nullptr;
+    }
     GameObject* found = nullptr;
     detail::ForEachObject(false, [&](GameObject* g) {
         if (g->tag_ == tag) found = g;
@@ -150,6 +166,12 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
+    Runtime* rt = Runtime::Current();
+    if (const std::vector<GameObject*>* list = rt ? rt->Tagged(tag) : nullptr) {
+        for (GameObject* g : *list)
+            if (g->findable()) out.push_back(g);
+        return out;
+    }
     detail::ForEachObject(false, [&](GameObject* g) {
         if (g->tag_ == tag) out.push_back(g);
         return true;

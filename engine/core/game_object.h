@@ -25,7 +25,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int l) { layer_ = l; }
@@ -52,13 +52,13 @@ public:
 
     template <class T> T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -89,6 +89,8 @@ private:
     GameObject() = default;
     Component* Attach(std::unique_ptr<Component> c, const ClassInfo* info, ComponentHooks hooks, int order);
     void CollectPreOrder(std::vector<GameObject*>& out, bool includeInactive) const;
+    // What the finds find: active, not on the way out, not held by a loader.
+    bool findable() const { return activeInHierarchy_ && !destroyQueued_ && !held_; }
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -110,9 +110,11 @@ struct ConstantInfo {
     Value value;
 };
 
-// Which per-frame hooks a component class overrides (so the frame loop calls only those).
+// Which per-frame hooks a component class overrides (so the frame loop calls only those), and
+// whether it overrides any trigger or collision callback (so contacts skip the others).
 struct ComponentHooks {
     bool start = false, update = false, fixedUpdate = false, lateUpdate = false;
+    bool triggers = false, collisions = false;
 };
 
 class ClassInfo {

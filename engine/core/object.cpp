@@ -28,11 +28,6 @@ void SlotTable::Release(uint32_t slot) {
     freeSlots.push_back(slot);
 }
 
-SlotTable& Slots() {
-    static SlotTable* table = new SlotTable();  // outlives every static Ref
-    return *table;
-}
-
 }  // namespace detail
 
 namespace {

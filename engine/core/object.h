@@ -19,7 +19,11 @@ struct SlotTable {
     uint32_t Acquire();
     void Release(uint32_t slot);
 };
-SlotTable& Slots();
+// Inline: every Ref read asks it.
+inline SlotTable& Slots() {
+    static SlotTable* table = new SlotTable();  // outlives every static Ref
+    return *table;
+}
 }  // namespace detail
 
 class Object {

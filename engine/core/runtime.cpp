@@ -101,6 +101,7 @@ void Runtime::RunFrame(double unscaledDelta) {
 
 void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> fn) {
     auto& list = hooks_[static_cast<int>(phase)];
+    running_[static_cast<int>(phase)].reset();
     for (auto& h : list)
         if (h.name == name) {
             h.fn = std::move(fn);
@@ -111,13 +112,18 @@ void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> 
 
 void Runtime::RemovePhaseHook(Phase phase, const std::string& name) {
     auto& list = hooks_[static_cast<int>(phase)];
+    running_[static_cast<int>(phase)].reset();
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.name == name; }),
                list.end());
 }
 
+// A hook may add or remove hooks: the phase runs the list it had when it began, a copy made
+// only when the list changed.
 void Runtime::RunHooks(Phase p) {
-    auto list = hooks_[static_cast<int>(p)];  // a hook may add or remove hooks
-    for (auto& h : list) Guard("Runtime", h.name, h.fn);
+    auto& running = running_[static_cast<int>(p)];
+    if (!running) running = std::make_shared<const std::vector<Hook>>(hooks_[static_cast<int>(p)]);
+    std::shared_ptr<const std::vector<Hook>> list = running;
+    for (const auto& h : *list) Guard("Runtime", h.name, h.fn);
 }
 
 // Each object's components are copied first: a hook may add or remove components.
@@ -286,7 +292,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
         scene->roots_.push_back(go);
     }
     go->activeInHierarchy_ = !go->held_ && (parent ? parent->gameObject()->activeInHierarchy_ : true);
-    listsDirty_ = true;
+    MarkCallListsDirty();
     return go;
 }
 
@@ -350,10 +356,13 @@ void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
         }
         if (t.alive() && c->enabled_ && !c->activeAndEnabled_ && c->gameObject_->activeInHierarchy_) EnableComponent(c);
     }
-    listsDirty_ = true;
+    // The call lists hold inactive objects too (a call checks activeAndEnabled_): turning a
+    // subtree on changes no list; a component it starts for the first time joins in RunStarts.
+    ++structureVersion_;
 }
 
 void Runtime::DeactivateSubtree(GameObject* root, bool) {
+    ++structureVersion_;
     std::vector<GameObject*> on, off;
     Transform* p = root->transform_->parent_;
     bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
@@ -370,6 +379,7 @@ void Runtime::DeactivateSubtree(GameObject* root, bool) {
 
 void Runtime::EnableComponent(Component* c) {
     c->activeAndEnabled_ = true;
+    ++structureVersion_;
     Guard(c->TypeName(), "OnEnable", [c] { c->OnEnable(); });
     if (!c->started_ && !c->startQueued_ && c->activeAndEnabled_) {
         c->startQueued_ = true;
@@ -379,10 +389,12 @@ void Runtime::EnableComponent(Component* c) {
 
 void Runtime::DisableComponent(Component* c) {
     c->activeAndEnabled_ = false;
+    ++structureVersion_;
     Guard(c->TypeName(), "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Runtime::OnComponentAttached(Component* c) {
+    ++structureVersion_;
     GameObject* go = c->gameObject_;
     if (go->held_ || !go->activeInHierarchy_) return;
     c->awoken_ = true;
@@ -418,7 +430,7 @@ void Runtime::OnActiveChanged(GameObject* go) {
 }
 
 void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
-    listsDirty_ = true;
+    MarkCallListsDirty();
     // Moved out from under an object queued for destroy, the subtree is rescued; moved under
     // one, it goes with it.
     Transform* parent = go->transform_->parent_;
@@ -465,7 +477,8 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
             return;
         }
         if (c->destroyQueued_) return;
-        c->destroyQueued_ = true;
+        c->destroyQueued_ = true;  // GetComponent skips it from now on
+        ++structureVersion_;
         destroyQueue_.push_back({c, c->slot(), c->generation()});
     }
 }
@@ -546,7 +559,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     std::vector<GameObject*> doomed;
     go->CollectPreOrder(doomed, true);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) FreeObject(*it);
-    listsDirty_ = true;
+    MarkCallListsDirty();
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -566,10 +579,41 @@ void Runtime::DestroyComponentNow(Component* c) {
             list.erase(it);
             break;
         }
-    listsDirty_ = true;
+    MarkCallListsDirty();
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+void Untag(std::map<std::string, std::vector<GameObject*>, std::less<>>& tagged, GameObject* go, std::string_view tag) {
+    if (tag == kUntagged) return;
+    auto it = tagged.find(tag);
+    if (it == tagged.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+}
+}  // namespace
+
+void Runtime::OnTagChanged(GameObject* go, const std::string& oldTag) {
+    Untag(tagged_, go, oldTag);
+    if (go->tag() == kUntagged) return;
+    auto& list = tagged_[go->tag()];
+    // Creation order is instance id order.
+    auto at = std::upper_bound(list.begin(), list.end(), go, [](const GameObject* a, const GameObject* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    list.insert(at, go);
+}
+
+const std::vector<GameObject*>* Runtime::Tagged(std::string_view tag) const {
+    static const std::vector<GameObject*> kNone;
+    if (tag == kUntagged) return nullptr;
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? &kNone : &it->second;
 }
 
 void Runtime::FreeObject(GameObject* go) {
+    Untag(tagged_, go, go->tag());
     std::size_t idx = go->storeIndex_;
     if (idx < store_.size() && store_[idx].get() == go) {
         store_[idx].reset();

@@ -9,6 +9,7 @@
 #include "engine/core/time_state.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -116,6 +117,9 @@ public:
     // Every live object in creation order.
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
     std::size_t objectCount() const { return liveObjects_; }
+    // The live objects with a tag other than "Untagged" (active or not), in creation order; null
+    // for "Untagged", which only a walk of every object finds.
+    const std::vector<GameObject*>* Tagged(std::string_view tag) const;
 
     // ---- routines ----
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -144,7 +148,16 @@ public:
     void OnEnabledChanged(Component* c);
     void OnActiveChanged(GameObject* go);
     void OnHierarchyChanged(GameObject* go, bool activeBefore);
-    void MarkCallListsDirty() { listsDirty_ = true; }
+    void OnTagChanged(GameObject* go, const std::string& oldTag);
+    void MarkCallListsDirty() {
+        listsDirty_ = true;
+        ++structureVersion_;
+    }
+    // Increases whenever the object tree may have changed shape: an object made, destroyed,
+    // moved to another parent or sibling place, activated or deactivated, or a component added,
+    // removed, enabled or disabled. Caches of the tree (the UI's layout and raycast lists)
+    // compare it to know when to rebuild.
+    uint64_t structureVersion() const { return structureVersion_; }
 
 private:
     struct CallEntry {
@@ -194,6 +207,7 @@ private:
     int nextSceneHandle_ = 1;
 
     std::vector<std::unique_ptr<GameObject>> store_;  // creation order, holes until compacted
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;  // see Tagged()
     std::size_t liveObjects_ = 0;
     std::size_t holes_ = 0;
     int buildDepth_ = 0;
@@ -204,6 +218,7 @@ private:
     std::vector<CallEntry> pendingStart_;
     std::vector<CallEntry> updateList_, fixedList_, lateList_;
     bool listsDirty_ = true;
+    uint64_t structureVersion_ = 1;
     struct QueuedDestroy {
         Object* obj;
         uint32_t slot, gen;
@@ -220,6 +235,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
+    std::shared_ptr<const std::vector<Hook>> running_[static_cast<int>(Phase::Count)];  // copies RunHooks walks
     std::vector<std::shared_ptr<void>> services_;  // by detail::TypeSlot
     std::vector<std::size_t> serviceOrder_;        // creation order, destroyed in reverse
     bool quitRequested_ = false;

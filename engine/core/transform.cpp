@@ -9,6 +9,8 @@ namespace engine {
 
 void Transform::MarkDirty() {
     dirty_ = true;
+    inverseDirty_ = true;
+    rotationDirty_ = true;
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();
@@ -22,6 +24,15 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         dirty_ = false;
     }
     return localToWorld_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    const Matrix4x4& toWorld = localToWorldMatrix();
+    if (inverseDirty_) {
+        worldToLocal_ = toWorld.inverse();
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
 }
 
 Vector3 Transform::position() const {
@@ -38,10 +49,15 @@ void Transform::SetLocalPosition(const Vector3& p) {
     if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
+    OnLocalPositionChanged();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (rotationDirty_) {
+        rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {

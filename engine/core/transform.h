@@ -54,7 +54,8 @@ public:
     Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
     Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    // The inverse of localToWorldMatrix, cached with it.
+    const Matrix4x4& worldToLocalMatrix() const;
 
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps the world position, rotation and scale; otherwise the local values.
@@ -79,8 +80,10 @@ public:
     static void Reflect(ClassBuilder<Transform>& c);
 
 protected:
-    // RectTransform and other subclasses react to placement changes.
+    // RectTransform and other subclasses react to placement changes: any change of the world
+    // placement (also one inherited from a parent), and a change of the local position.
     virtual void OnTransformChanged() {}
+    virtual void OnLocalPositionChanged() {}
 
 private:
     friend class GameObject;
@@ -93,7 +96,11 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Matrix4x4 localToWorld_;
+    mutable Matrix4x4 worldToLocal_;
     mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable Quaternion rotation_;  // world rotation, while rotationDirty_ is off
+    mutable bool rotationDirty_ = true;
     uint64_t worldVersion_ = 1;
 };
 

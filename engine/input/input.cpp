@@ -26,6 +26,7 @@ struct ButtonState {
 // Per-runtime input state; sampled once a frame.
 struct InputState {
     std::vector<std::pair<std::string, std::shared_ptr<InputBackend>>> backends;
+    std::vector<std::shared_ptr<InputBackend>> polling;  // Sample's snapshot, kept for its storage
     std::vector<InputEvent> deferred;  // ups that arrived in the frame of their down
     std::vector<TouchRecord> touchRecords;
     std::vector<Touch> touches;
@@ -280,9 +281,14 @@ void Input::Sample() {
     BeginFrame(*s);
     std::vector<InputEvent> events = std::move(s->deferred);
     s->deferred.clear();
-    auto backends = s->backends;  // a backend may remove itself
-    for (auto& [name, backend] : backends)
+    // Polled from a snapshot: a backend may remove itself.
+    std::vector<std::shared_ptr<InputBackend>> polling = std::move(s->polling);
+    polling.clear();
+    for (const auto& entry : s->backends) polling.push_back(entry.second);
+    for (const auto& backend : polling)
         if (backend) backend->Poll(events);
+    polling.clear();
+    s->polling = std::move(polling);
     std::set<int> waiting;
     for (const auto& e : events) {
         int channel = Channel(e);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -162,25 +163,25 @@ InputScript LoadInputScript(const std::filesystem::path& path) {
     return ParseInputScript(buf.str(), path.string());
 }
 
-void InputScriptPlayer::Poll(std::vector<InputEvent>& out) {
-    released_.resize(script_.entries.size(), false);
-    long long frame = Time::frameCount();
-    double now = Time::unscaledTime();
-    for (std::size_t i = 0; i < script_.entries.size(); ++i) {
-        if (released_[i]) continue;
-        const InputScriptEntry& e = script_.entries[i];
-        // A hair of tolerance: 0.1 s of 1/60 s frames must land on frame 6, not 7.
-        bool due = e.atTime ? now + 1e-9 >= e.seconds : frame >= e.frame;
-        if (!due) continue;
-        released_[i] = true;
-        out.push_back(e.event);
-    }
+InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {
+    const auto& entries = script_.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) (entries[i].atTime ? byTime_ : byFrame_).push_back(i);
+    std::stable_sort(byFrame_.begin(), byFrame_.end(), [&](std::size_t a, std::size_t b) { return entries[a].frame < entries[b].frame; });
+    std::stable_sort(byTime_.begin(), byTime_.end(), [&](std::size_t a, std::size_t b) { return entries[a].seconds < entries[b].seconds; });
 }
 
-bool InputScriptPlayer::AllReleased() const {
-    for (bool r : released_)
-        if (!r) return false;
-    return true;
+void InputScriptPlayer::Poll(std::vector<InputEvent>& out) {
+    const auto& entries = script_.entries;
+    const long long frame = Time::frameCount();
+    const double now = Time::unscaledTime();
+    due_.clear();
+    while (nextFrame_ < byFrame_.size() && frame >= entries[byFrame_[nextFrame_]].frame) due_.push_back(byFrame_[nextFrame_++]);
+    // A hair of tolerance: 0.1 s of 1/60 s frames must land on frame 6, not 7.
+    while (nextTime_ < byTime_.size() && now + 1e-9 >= entries[byTime_[nextTime_]].seconds) due_.push_back(byTime_[nextTime_++]);
+    // Entries due in one frame keep their file order.
+    std::sort(due_.begin(), due_.end());
+    for (std::size_t i : due_) out.push_back(entries[i].event);
+    released_ += due_.size();
 }
 
 std::shared_ptr<InputScriptPlayer> InstallInputScript(InputScript script) {

@@ -33,14 +33,18 @@ InputScript LoadInputScript(const std::filesystem::path& path);
 // reaches it (entries of one frame keep their file order).
 class InputScriptPlayer final : public InputBackend {
 public:
-    explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
+    explicit InputScriptPlayer(InputScript script);
     void Poll(std::vector<InputEvent>& out) override;
-    bool finished() const { return released_.size() == script_.entries.size() && AllReleased(); }
+    bool finished() const { return released_ == script_.entries.size(); }
 
 private:
-    bool AllReleased() const;
     InputScript script_;
-    std::vector<bool> released_;
+    // Entry indices by when they are due (frame entries by frame, timed ones by seconds), so
+    // a poll looks only at the next ones, not at the whole script.
+    std::vector<std::size_t> byFrame_, byTime_;
+    std::size_t nextFrame_ = 0, nextTime_ = 0;  // cursors into byFrame_ and byTime_
+    std::size_t released_ = 0;
+    std::vector<std::size_t> due_;  // scratch of one poll
 };
 
 // Plays the script into the current runtime's Input (backend name "input-script").

@@ -184,15 +184,17 @@ std::string_view ClassNameOf(Component* c, std::string& scratch) {
 }
 
 // Calls `call(component, other)` on the components of the receiver's object and, when it is
-// another object, of its body's object. A callback may destroy, deactivate or disable either
-// side: before each call both are looked up again, and the delivery stops once the receiver
-// is out or the other side is gone.
+// another object, of its body's object, skipping those whose class has no callback of the kind
+// (`trigger` or collision). A callback may destroy, deactivate or disable either side: before
+// each call both are looked up again, and the delivery stops once the receiver is out or the
+// other side is gone.
 template <class F>
-void Deliver(const Ref<Collider>& receiverRef, const Ref<Collider>& otherRef, bool exit, F&& call) {
+void Deliver(const Ref<Collider>& receiverRef, const Ref<Collider>& otherRef, bool exit, bool trigger, F&& call) {
     thread_local std::vector<Ref<Component>> targets;
     targets.clear();
     auto add = [&](GameObject* go) {
-        for (const auto& c : go->components()) targets.emplace_back(c.get());
+        for (const auto& c : go->components())
+            if (trigger ? c->hooks().triggers : c->hooks().collisions) targets.emplace_back(c.get());
     };
     Collider* receiver = receiverRef.get();
     add(receiver->gameObject());
@@ -216,7 +218,7 @@ Vector3 StartVelocity(Collider* c) {
 void DeliverTrigger(PairEvent& e, const Ref<Collider>& receiver, const Ref<Collider>& other) {
     static const char* const kHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* hook = kHooks[static_cast<int>(e.phase)];
-    Deliver(receiver, other, e.phase == Phase3::Exit, [&](Component* c, Collider*, Collider* o) {
+    Deliver(receiver, other, e.phase == Phase3::Exit, true, [&](Component* c, Collider*, Collider* o) {
         std::string scratch;
         Guard(ClassNameOf(c, scratch), hook, [&] {
             if (e.phase == Phase3::Enter) c->OnTriggerEnter(*o);
@@ -231,7 +233,7 @@ void DeliverCollision(PairEvent& e, const Ref<Collider>& receiver, const Ref<Col
     const char* hook = kHooks[static_cast<int>(e.phase)];
     Collision col;
     bool built = false;
-    Deliver(receiver, other, e.phase == Phase3::Exit, [&](Component* c, Collider* r, Collider* o) {
+    Deliver(receiver, other, e.phase == Phase3::Exit, false, [&](Component* c, Collider* r, Collider* o) {
         if (!built) {
             col.collider = o;
             col.gameObject = o->gameObject();
@@ -260,7 +262,10 @@ void DeliverCollision(PairEvent& e, const Ref<Collider>& receiver, const Ref<Col
 }  // namespace
 
 void PhysicsWorld::Dispatch(std::vector<PairState>& cur) {
-    std::vector<PairEvent> events;
+    // The list of the last step lends its storage (a handler may step another world).
+    static thread_local std::vector<PairEvent> spare;
+    std::vector<PairEvent> events = std::move(spare);
+    events.clear();
     std::vector<PairState>& prev = *prev_;
     events.reserve(cur.size() + prev.size());
     auto push = [&](Phase3 ph, PairState& s) {
@@ -298,6 +303,8 @@ void PhysicsWorld::Dispatch(std::vector<PairState>& cur) {
             else DeliverCollision(e, receiver, other, side == 0);
         }
     }
+    events.clear();
+    spare = std::move(events);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.h"
+#include "engine/ui/canvas_cache.h"
 #include "engine/ui/layout.h"
 #include "engine/view/screen.h"
 
@@ -10,12 +11,11 @@
 
 namespace engine {
 
-namespace {
-void UpdateRoot(Canvas* canvas) {
+namespace ui {
+void SizeRootToScreen(Canvas* canvas, const CanvasScaler* scaler) {
     RectTransform* r = RectOf(canvas);
     if (!r || canvas->renderMode == RenderMode::WorldSpace) return;
     float w = static_cast<float>(UIScreen::width()), h = static_cast<float>(UIScreen::height());
-    auto* scaler = canvas->GetComponent<CanvasScaler>();
     float s = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(w, h) : 1.f;
     if (s <= 0) s = 1;
     canvas->scaleFactor = s;
@@ -29,6 +29,10 @@ void UpdateRoot(Canvas* canvas) {
     Vector3 centre(w * 0.5f, h * 0.5f, 0);
     if (r->position() != centre) r->SetPosition(centre);
 }
+}  // namespace ui
+
+namespace {
+void UpdateRoot(Canvas* canvas) { ui::SizeRootToScreen(canvas, canvas->GetComponent<CanvasScaler>()); }
 }  // namespace
 
 int UIScreen::width() { return Screen::width(); }
@@ -53,47 +57,23 @@ int Canvas::effectiveSortingOrder() {
     return rootCanvas()->sortingOrder;
 }
 
-namespace {
-// The enabled canvases of a runtime, so the per-frame layout pass need not scan every object.
-struct EnabledCanvases {
-    std::vector<Ref<Canvas>> items;
-};
-}  // namespace
-
 std::vector<Ref<Canvas>> Canvas::EnabledRoots() {
     std::vector<Ref<Canvas>> roots;
-    Runtime* rt = Runtime::Current();
-    if (!rt) return roots;
-    for (auto& ref : rt->Service<EnabledCanvases>().items)
-        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(ref);
-    // Creation order of their objects, which is the scene's object order.
-    std::sort(roots.begin(), roots.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
-        return a->gameObject()->GetInstanceID() < b->gameObject()->GetInstanceID();
-    });
+    if (!Runtime::Current()) return roots;
+    for (const ui::CanvasCache::Root& root : ui::Canvases().roots()) roots.push_back(root.canvas);
     return roots;
 }
 
 void Canvas::ForceUpdateCanvases() {
-    std::vector<Ref<Canvas>> roots = EnabledRoots();
-    for (auto& ref : roots)
-        if (Canvas* c = ref.get()) {
-            UpdateRoot(c);
-            if (RectTransform* r = RectOf(c)) ui::RunLayout(r);
-        }
+    if (Runtime::Current()) ui::Canvases().UpdateLayout();
 }
 
 void Canvas::OnEnable() {
-    auto& list = Runtime::Get().Service<EnabledCanvases>().items;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Canvas>& r) { return !r; }), list.end());
-    list.emplace_back(this);
+    ui::Canvases().AddCanvas(this);
     if (isRootCanvas()) UpdateRoot(this);
 }
 
-void Canvas::OnDisable() {
-    auto& list = Runtime::Get().Service<EnabledCanvases>().items;
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; }),
-               list.end());
-}
+void Canvas::OnDisable() { ui::Canvases().RemoveCanvas(this); }
 
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {
     c.base<Component>()

@@ -31,7 +31,8 @@ public:
     // The order that sorts this canvas against others (own, or the root's).
     int effectiveSortingOrder();
 
-    // Sizes root canvases to the screen and runs every layout group and size fitter.
+    // Sizes root canvases to the screen and brings every layout group and size fitter up to
+    // date: they run when something they read changed since the last call (canvas_cache.h).
     static void ForceUpdateCanvases();
     // The active, enabled root canvases of the current runtime, in the scene's object order.
     static std::vector<Ref<Canvas>> EnabledRoots();
@@ -76,6 +77,9 @@ bool GroupsAllowRaycast(const GameObject* go);
 float GroupAlpha(const GameObject* go);
 // The nearest Canvas on the object or above it.
 Canvas* CanvasOf(const GameObject* go);
+// Covers the screen with a root canvas's rect at the scaler's factor (1 without an enabled
+// scaler); writes only what differs. World-space canvases keep their rect.
+void SizeRootToScreen(Canvas* canvas, const CanvasScaler* scaler);
 }  // namespace ui
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_cache.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 
@@ -17,29 +18,36 @@ namespace ui {
 EventRouter& Router() { return Runtime::Get().Service<EventRouter>(); }
 
 namespace {
-void CollectTargets(GameObject* go, Vector2 p, int sorting, int& depth, std::vector<RaycastResult>& out) {
-    if (!go->activeInHierarchy()) return;
-    if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) sorting = c->sortingOrder;
-    for (auto* g : go->GetComponents<Graphic>()) {
-        ++depth;
-        if (g->Raycast(p) && GroupsAllowRaycast(go)) {
+// The graphics under the point, topmost first: higher sorting order first (a nested canvas that
+// overrides sorting uses its own), then later in draw order.
+std::vector<RaycastResult> Raycast(Vector2 p) {
+    CanvasCache& cache = Canvases();
+    const auto& roots = cache.roots();
+    const auto& nodes = cache.nodes();
+    const auto& targets = cache.targets();
+    std::vector<RaycastResult> out;
+    std::vector<int> sorting(nodes.size());
+    int depth = 0;
+    for (const CanvasCache::Root& root : roots) {
+        const int rootSorting = root.canvas->sortingOrder;
+        for (std::size_t i = root.nodeBegin; i < root.nodeEnd; ++i) {
+            const Canvas* c = nodes[i].canvas;
+            const int parent = nodes[i].parent;
+            sorting[i] = c->enabled() && c->overrideSorting ? c->sortingOrder : parent >= 0 ? sorting[parent] : rootSorting;
+        }
+        for (std::size_t i = root.targetBegin; i < root.targetEnd; ++i) {
+            const CanvasCache::Target& t = targets[i];
+            ++depth;
+            if (!t.graphic->Raycast(p) || !GroupsAllowRaycast(t.object)) continue;
             RaycastResult r;
-            r.gameObject = go;
-            r.graphic = g;
+            r.gameObject = t.object;
+            r.graphic = t.graphic;
             r.screenPosition = p;
-            r.sortingOrder = sorting;
+            r.sortingOrder = t.node >= 0 ? sorting[t.node] : rootSorting;
             r.depth = depth;
             out.push_back(r);
         }
     }
-    for (Transform* t : go->transform()->children()) CollectTargets(t->gameObject(), p, sorting, depth, out);
-}
-
-std::vector<RaycastResult> Raycast(Vector2 p) {
-    std::vector<RaycastResult> out;
-    int depth = 0;
-    for (const Ref<Canvas>& c : Canvas::EnabledRoots())
-        if (c) CollectTargets(c->gameObject(), p, c->sortingOrder, depth, out);
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;

@@ -14,7 +14,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     RectTransform* r = rectTransform();
     if (!r) return out;
     for (Transform* t : r->children()) {
-        auto* cr = dynamic_cast<RectTransform*>(t);
+        auto* cr = RectOf(t);
         if (!cr || !cr->gameObject()->activeInHierarchy()) continue;
         if (auto* le = cr->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
         out.push_back(cr);
@@ -39,6 +39,13 @@ void LayoutGroup::SetChild(RectTransform* child, int axis, float pos, float size
 float LayoutGroup::AlignmentOnAxis(int axis) const {
     int a = static_cast<int>(childAlignment);
     return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
+}
+
+LayoutGroupSettings LayoutGroup::Settings() const {
+    LayoutGroupSettings s;
+    s.padding = padding;
+    s.childAlignment = childAlignment;
+    return s;
 }
 
 void LayoutGroup::Reflect(ClassBuilder<LayoutGroup>& c) {
@@ -102,6 +109,17 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
         SetChild(k, cross, crossPos, crossSize);
         pos += slot + spacing;
     }
+}
+
+LayoutGroupSettings HorizontalOrVerticalLayoutGroup::Settings() const {
+    LayoutGroupSettings s = LayoutGroup::Settings();
+    s.spacing.x = spacing;
+    s.forceExpand[0] = childForceExpandWidth;
+    s.forceExpand[1] = childForceExpandHeight;
+    s.control[0] = childControlWidth;
+    s.control[1] = childControlHeight;
+    s.reverse = reverseArrangement;
+    return s;
 }
 
 void HorizontalOrVerticalLayoutGroup::Reflect(ClassBuilder<HorizontalOrVerticalLayoutGroup>& c) {
@@ -175,6 +193,17 @@ void GridLayoutGroup::Arrange() {
     }
 }
 
+LayoutGroupSettings GridLayoutGroup::Settings() const {
+    LayoutGroupSettings s = LayoutGroup::Settings();
+    s.spacing = spacing;
+    s.cellSize = cellSize;
+    s.startCorner = static_cast<int>(startCorner);
+    s.startAxis = static_cast<int>(startAxis);
+    s.constraint = static_cast<int>(constraint);
+    s.constraintCount = constraintCount;
+    return s;
+}
+
 void GridLayoutGroup::Reflect(ClassBuilder<GridLayoutGroup>& c) {
     c.base<LayoutGroup>()
         .field("cellSize", &GridLayoutGroup::cellSize)
@@ -227,18 +256,16 @@ Vector2 PreferredSizeOf(RectTransform* r) {
     return out;
 }
 
-namespace {
-void Collect(RectTransform* r, std::vector<RectTransform*>& out) {
+void CollectActiveRects(RectTransform* r, std::vector<RectTransform*>& out) {
     if (!r->gameObject()->activeInHierarchy()) return;
     out.push_back(r);
     for (Transform* t : r->children())
-        if (auto* c = dynamic_cast<RectTransform*>(t)) Collect(c, out);
+        if (auto* c = RectOf(t)) CollectActiveRects(c, out);
 }
-}  // namespace
 
 void RunLayout(RectTransform* root) {
     std::vector<RectTransform*> order;
-    Collect(root, order);
+    CollectActiveRects(root, order);
     // Sizes bottom-up (a fitted list holds fitted rows), then placement top-down.
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (auto* f = (*it)->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit();
@@ -253,7 +280,7 @@ bool PassesMasks(const GameObject* go, Vector2 p) {
         if (auto* m = g->GetComponent<Mask>(); m && m->enabled()) clips = true;
         if (auto* m = g->GetComponent<RectMask2D>(); m && m->enabled()) clips = true;
         if (!clips) continue;
-        auto* r = dynamic_cast<RectTransform*>(t);
+        auto* r = RectOf(t);
         if (r && !r->ContainsWorldPoint(p)) return false;
     }
     return true;

@@ -2,7 +2,7 @@
 // Layout controllers: horizontal, vertical and grid groups place their active children; a
 // ContentSizeFitter sizes its own rect to what its content wants. Masks clip what the pointer
 // can hit below them. Layout runs from the canvas down (Canvas::ForceUpdateCanvases), before
-// the event system hit-tests and before drawing.
+// the event system hit-tests and before drawing, when something it reads has changed.
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -12,7 +12,20 @@ struct RectOffset {
     int left = 0, right = 0, top = 0, bottom = 0;
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
+    bool operator==(const RectOffset&) const = default;
     static void Reflect(ClassBuilder<RectOffset>& c);
+};
+
+// Every setting of a layout group that its arrangement and preferred size read, in one value,
+// so the layout pass can tell when one changed (unused members stay at their defaults).
+struct LayoutGroupSettings {
+    RectOffset padding;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    Vector2 spacing;   // horizontal and vertical groups use x
+    Vector2 cellSize;  // grid
+    bool forceExpand[2] = {false, false}, control[2] = {false, false}, reverse = false;
+    int startCorner = 0, startAxis = 0, constraint = 0, constraintCount = 0;
+    bool operator==(const LayoutGroupSettings&) const = default;
 };
 
 class LayoutGroup : public Component {
@@ -26,6 +39,7 @@ public:
     // The size the group wants for its current children.
     virtual Vector2 PreferredSize() const = 0;
     virtual void Arrange() = 0;
+    virtual LayoutGroupSettings Settings() const;
     static void Reflect(ClassBuilder<LayoutGroup>& c);
 
 protected:
@@ -45,6 +59,7 @@ public:
 
     Vector2 PreferredSize() const override;
     void Arrange() override;
+    LayoutGroupSettings Settings() const override;
     static void Reflect(ClassBuilder<HorizontalOrVerticalLayoutGroup>& c);
 
 protected:
@@ -82,6 +97,7 @@ public:
 
     Vector2 PreferredSize() const override;
     void Arrange() override;
+    LayoutGroupSettings Settings() const override;
     static void Reflect(ClassBuilder<GridLayoutGroup>& c);
 
 private:
@@ -122,7 +138,11 @@ public:
 namespace ui {
 // The size an object's content wants: its group's, its text's, its LayoutElement's or its size.
 Vector2 PreferredSizeOf(RectTransform* r);
-// Runs fitters (children first) and groups (parents first) below and on `root`.
+// The active rects of a tree in pre-order, through rect children only: what a layout pass walks.
+void CollectActiveRects(RectTransform* root, std::vector<RectTransform*>& out);
+// Runs fitters (children first) and groups (parents first) below and on `root`: a full pass.
+// The frame's own pass (Canvas::ForceUpdateCanvases) runs the same steps only when something
+// they read changed (canvas_cache.h).
 void RunLayout(RectTransform* root);
 // False when a Mask or RectMask2D above `go` clips the screen point away.
 bool PassesMasks(const GameObject* go, Vector2 screenPoint);

@@ -10,12 +10,13 @@ namespace {
 void CollectRects(RectTransform* r, std::vector<RectTransform*>& out) {
     out.push_back(r);
     for (Transform* c : r->children())
-        if (auto* cr = dynamic_cast<RectTransform*>(c)) CollectRects(cr, out);
+        if (auto* cr = RectOf(c)) CollectRects(cr, out);
 }
 }  // namespace
 
 template <class F>
 void RectTransform::KeepingAnchored(F&& change) {
+    const Vector2 amin = anchorMin_, amax = anchorMax_, pivot = pivot_, size = sizeDelta_;
     std::vector<RectTransform*> rects;
     CollectRects(this, rects);
     std::vector<Vector2> saved;
@@ -24,10 +25,11 @@ void RectTransform::KeepingAnchored(F&& change) {
     change();
     // Parents first: a child's anchor reference depends only on its parent's rect.
     for (std::size_t i = 0; i < rects.size(); ++i) rects[i]->SetAnchoredPosition(saved[i]);
+    if (amin != anchorMin_ || amax != anchorMax_ || pivot != pivot_ || size != sizeDelta_) NoteLayoutChange();
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (auto* p = RectOf(parent())) return p->rect();
     return Rect();
 }
 
@@ -43,17 +45,18 @@ Rect RectTransform::rect() const {
     return Rect(Vector2(-pivot_.x * size.x, -pivot_.y * size.y), size);
 }
 
+// Writing the value a rect already has changes nothing (the layout pass rewrites what it placed).
 void RectTransform::SetAnchorMin(Vector2 v) {
-    KeepingAnchored([&] { anchorMin_ = v; });
+    if (v != anchorMin_) KeepingAnchored([&] { anchorMin_ = v; });
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-    KeepingAnchored([&] { anchorMax_ = v; });
+    if (v != anchorMax_) KeepingAnchored([&] { anchorMax_ = v; });
 }
 void RectTransform::SetPivot(Vector2 v) {
-    KeepingAnchored([&] { pivot_ = v; });
+    if (v != pivot_) KeepingAnchored([&] { pivot_ = v; });
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-    KeepingAnchored([&] { sizeDelta_ = v; });
+    if (v != sizeDelta_) KeepingAnchored([&] { sizeDelta_ = v; });
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -171,7 +174,7 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
     return go;
 }
 
-RectTransform* RectOf(const GameObject* go) { return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr; }
+RectTransform* RectOf(const GameObject* go) { return go ? RectOf(go->transform()) : nullptr; }
 RectTransform* RectOf(const Component* c) { return c ? RectOf(c->gameObject()) : nullptr; }
 
 }  // namespace engine

@@ -11,6 +11,19 @@
 
 namespace engine {
 
+namespace ui {
+class CanvasCache;
+
+// The rect changes the incremental layout pass (canvas_cache.h) must see. The pass stamps the
+// rects it reads with the current `generation`; a change to a stamped rect increases `changes`.
+// A pass that finds `changes` as it left it, and the layout components' settings as they were,
+// has nothing to do.
+struct LayoutWatch {
+    static inline uint64_t changes = 0;
+    static inline uint32_t generation = 1;  // rects start unstamped (0)
+};
+}  // namespace ui
+
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -56,9 +69,16 @@ public:
     static void Reflect(ClassBuilder<RectTransform>& c);
 
 protected:
-    void OnTransformChanged() override {}
+    // A rect that a layout group places must be put back when something moves it.
+    void OnLocalPositionChanged() override {
+        if (placeWatch_ == ui::LayoutWatch::generation) ++ui::LayoutWatch::changes;
+    }
 
 private:
+    friend class ui::CanvasCache;
+    void NoteLayoutChange() const {
+        if (sizeWatch_ == ui::LayoutWatch::generation) ++ui::LayoutWatch::changes;
+    }
     // Runs `change` keeping the anchored positions of this rect and its whole subtree.
     template <class F> void KeepingAnchored(F&& change);
     Rect ParentRect() const;
@@ -68,6 +88,8 @@ private:
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100, 100};
+    uint32_t sizeWatch_ = 0;   // the layout pass reads this rect's size (a watch generation)
+    uint32_t placeWatch_ = 0;  // a layout group places this rect
 };
 
 // A new active UI object (with a RectTransform) under parent, or at the root of the active scene.
@@ -75,5 +97,7 @@ GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
 // The RectTransform of an object (null when it has a plain Transform).
 RectTransform* RectOf(const GameObject* go);
 RectTransform* RectOf(const Component* c);
+// The transform itself when it is a RectTransform (else null).
+inline RectTransform* RectOf(Transform* t) { return detail::ComponentCast<RectTransform>(t); }
 
 }  // namespace engine

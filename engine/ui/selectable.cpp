@@ -284,9 +284,9 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(Vector2 screenPoint) {
     RectTransform* area = nullptr;
-    if (RectTransform* h = handleRect.get()) area = dynamic_cast<RectTransform*>(h->parent());
+    if (RectTransform* h = handleRect.get()) area = RectOf(h->parent());
     if (!area)
-        if (RectTransform* f = fillRect.get()) area = dynamic_cast<RectTransform*>(f->parent());
+        if (RectTransform* f = fillRect.get()) area = RectOf(f->parent());
     if (!area) area = RectOf(this);
     if (!area) return;
     int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;

@@ -29,8 +29,9 @@ void Renderer::PruneCopies() {
 }
 
 bool Renderer::Owns(const std::shared_ptr<Material>& m) const {
+    // Compared by owner, without locking each copy: a live m never shares an expired one's.
     for (const auto& w : instances_)
-        if (w.lock() == m) return true;
+        if (!w.owner_before(m) && !m.owner_before(w) && !w.expired()) return true;
     return false;
 }
 

@@ -21,11 +21,6 @@ namespace {
 
 constexpr float kClearance = 0.008f;  // metres a pushed knot keeps off the ball's surface
 
-struct BallNear {
-    Vector3 centre;  // in the net's space
-    float radius;    // metres
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -45,6 +40,13 @@ void BasketNet::Awake() {
             At(r, c).rest = Vector3(radius * std::cos(a), -length * t, radius * std::sin(a));
         }
     }
+    // Strand j of a family runs diagonally, one column over per row.
+    const int n = columns();
+    strandKnots_.clear();
+    for (int family = 0; family < 2; ++family)
+        for (int j = 0; j < strands; ++j)
+            for (int r = 0; r < rows; ++r)
+                strandKnots_.push_back(r * n + ((2 * j + (family == 0 ? r : -r)) % n + n) % n);
     lines_.clear();
     engine::Gradient g;
     g.SetKeys({{color, 0}, {color, 1}}, {{color.a, 0}, {color.a, 1}});
@@ -67,10 +69,10 @@ Vector3 BasketNet::KnotPosition(int row, int column) const {
     return k.rest + k.offset;
 }
 
-bool BasketNet::PushOutOfBalls() {
+bool BasketNet::FindBallsNear() {
+    near_.clear();
     engine::Cloth* c = cloth.get();
     if (!c) return false;
-    std::vector<BallNear> near;
     for (const auto& pair : c->sphereColliders) {
         engine::SphereCollider* s = pair.first.get();
         if (!s || !s->gameObject()->activeInHierarchy()) continue;
@@ -80,66 +82,75 @@ bool BasketNet::PushOutOfBalls() {
         Vector3 b = transform()->InverseTransformPoint(t->TransformPoint(s->center()));
         float across = std::sqrt(b.x * b.x + b.z * b.z);
         if (across > topRadius + radius + 0.05f || b.y > radius || b.y < -length - radius) continue;
-        near.push_back({b, radius});
+        near_.push_back({b, radius});
     }
-    if (near.empty()) return false;
-    for (int r = 1; r < rows; ++r)
-        for (int col = 0; col < columns(); ++col) {
-            Knot& k = At(r, col);
-            for (const BallNear& ball : near) {
-                Vector3 p = k.rest + k.offset;
-                float dy = p.y - ball.centre.y;
-                if (std::abs(dy) >= ball.radius) continue;
-                float need = std::sqrt(ball.radius * ball.radius - dy * dy) + kClearance;
-                Vector3 h(p.x - ball.centre.x, 0, p.z - ball.centre.z);
-                float have = h.magnitude();
-                if (have >= need) continue;
-                Vector3 out = have > 1e-4f ? h / have : Vector3(k.rest.x, 0, k.rest.z).normalized();
-                Vector3 pushed(ball.centre.x + out.x * need, p.y, ball.centre.z + out.z * need);
-                k.velocity += (pushed - p) * 20.f;  // the shove carries on as a swing
-                k.offset = pushed - k.rest;
-            }
+    return !near_.empty();
+}
+
+void BasketNet::PushOutOfBalls() {
+    for (auto k = knots_.begin() + columns(); k != knots_.end(); ++k)
+        for (const BallNear& ball : near_) {
+            Vector3 p = k->rest + k->offset;
+            float dy = p.y - ball.centre.y;
+            if (std::abs(dy) >= ball.radius) continue;
+            float need = std::sqrt(ball.radius * ball.radius - dy * dy) + kClearance;
+            Vector3 h(p.x - ball.centre.x, 0, p.z - ball.centre.z);
+            float have = h.magnitude();
+            if (have >= need) continue;
+            Vector3 out = have > 1e-4f ? h / have : Vector3(k->rest.x, 0, k->rest.z).normalized();
+            Vector3 pushed(ball.centre.x + out.x * need, p.y, ball.centre.z + out.z * need);
+            k->velocity += (pushed - p) * 20.f;  // the shove carries on as a swing
+            k->offset = pushed - k->rest;
         }
-    moving_ = true;
-    return true;
 }
 
 void BasketNet::Spring(float dt) {
     bool still = true;
-    for (int r = 1; r < rows; ++r)
-        for (int col = 0; col < columns(); ++col) {
-            Knot& k = At(r, col);
-            Vector3 a = k.offset * -stiffness - k.velocity * damping;
-            k.velocity += a * dt;
-            k.offset += k.velocity * dt;
-            still = still && k.offset.sqrMagnitude() < 1e-6f && k.velocity.sqrMagnitude() < 1e-4f;
-        }
+    // Row 0 hangs on the rim and never moves.
+    for (auto k = knots_.begin() + columns(); k != knots_.end(); ++k) {
+        // A knot no ball touched stays exactly at rest: nothing to integrate.
+        if (k->offset == Vector3::zero() && k->velocity == Vector3::zero()) continue;
+        Vector3 a = k->offset * -stiffness - k->velocity * damping;
+        k->velocity += a * dt;
+        k->offset += k->velocity * dt;
+        still = still && k->offset.sqrMagnitude() < 1e-6f && k->velocity.sqrMagnitude() < 1e-4f;
+    }
     if (!still) return;
     for (Knot& k : knots_) k.offset = k.velocity = Vector3::zero();
     moving_ = false;
 }
 
 void BasketNet::Redraw() {
-    const int n = columns();
+    const std::size_t perLine = static_cast<std::size_t>(rows);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         engine::LineRenderer* line = lines_[i].get();
         if (!line) continue;
-        const int j = static_cast<int>(i) % strands;
-        const int dir = static_cast<int>(i) < strands ? 1 : -1;  // the two diagonal families
-        std::vector<Vector3> pts;
-        pts.reserve(static_cast<std::size_t>(rows));
-        for (int r = 0; r < rows; ++r) pts.push_back(KnotPosition(r, ((2 * j + dir * r) % n + n) % n));
-        line->SetPositions(std::move(pts));
+        // Written in place: a swinging net redraws every frame.
+        std::vector<Vector3>& pts = line->positions;
+        pts.resize(perLine);
+        const int* idx = &strandKnots_[i * perLine];
+        for (std::size_t r = 0; r < perLine; ++r) {
+            const Knot& k = knots_[static_cast<std::size_t>(idx[r])];
+            pts[r] = k.rest + k.offset;
+        }
     }
 }
 
 void BasketNet::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
-    const bool pushed = PushOutOfBalls();
-    if (!pushed && !moving_) return;
+    // The balls stand still through this frame: found once, they push before and after the spring.
+    const bool pushed = FindBallsNear();
+    if (pushed) {
+        PushOutOfBalls();
+        moving_ = true;
+    }
+    if (!moving_) return;
     Spring(dt);
-    PushOutOfBalls();  // the spring must not pull a knot back into the ball
+    if (pushed) {
+        PushOutOfBalls();  // the spring must not pull a knot back into the ball
+        moving_ = true;
+    }
     Redraw();
 }
 
@@ -161,9 +172,21 @@ void BasketNet::Reflect(engine::ClassBuilder<BasketNet>& c) {
 // ---------------------------------------------------------------------------------------------
 // BlobShadow
 
+BlobShadow::Placed BlobShadow::Inputs(const engine::Transform* t, const engine::Material* m) const {
+    return {t,
+            t->worldVersion(),
+            transform()->worldVersion(),
+            {floorHeight, lift, diameter, growPerMetre, opacity, fadePerMetre, minOpacity},
+            m,
+            m ? m->color.a : 0};
+}
+
 void BlobShadow::LateUpdate() {
     engine::Transform* t = target ? target->transform() : transform()->parent();
     if (!t) return;
+    auto* r = GetComponent<engine::Renderer>();
+    std::shared_ptr<engine::Material> m = r ? r->material() : nullptr;
+    if (placed_.target && Inputs(t, m.get()) == placed_) return;
     Vector3 p = t->position();
     float height = std::max(0.f, p.y - floorHeight);
     transform()->SetPosition(Vector3(p.x, floorHeight + lift, p.z));
@@ -173,8 +196,8 @@ void BlobShadow::LateUpdate() {
     Vector3 parentScale = transform()->parent() ? transform()->parent()->lossyScale() : Vector3::one();
     auto safe = [](float s) { return std::abs(s) > 1e-6f ? s : 1.f; };
     transform()->SetLocalScale(Vector3(across / safe(parentScale.x), 1 / safe(parentScale.y), across / safe(parentScale.z)));
-    if (auto* r = GetComponent<engine::Renderer>())
-        if (auto m = r->material()) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
+    if (m) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
+    placed_ = Inputs(t, m.get());
 }
 
 void BlobShadow::Reflect(engine::ClassBuilder<BlobShadow>& c) {

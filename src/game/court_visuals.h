@@ -13,6 +13,8 @@
 namespace engine {
 class Cloth;
 class LineRenderer;
+class Material;
+class Transform;
 }  // namespace engine
 
 namespace swish {
@@ -51,12 +53,20 @@ private:
     };
     Knot& At(int row, int column) { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
     const Knot& At(int row, int column) const { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
-    // Pushes the knots out of the balls near the net; true when any ball was near.
-    bool PushOutOfBalls();
+    struct BallNear {
+        engine::Vector3 centre;  // in the net's space
+        float radius;            // metres
+    };
+    // The balls near the net this frame, into near_; true when any is.
+    bool FindBallsNear();
+    // Pushes the knots out of the balls in near_.
+    void PushOutOfBalls();
     void Spring(float dt);
     void Redraw();
 
     std::vector<Knot> knots_;
+    std::vector<int> strandKnots_;  // each line's knot indices, row by row
+    std::vector<BallNear> near_;
     std::vector<engine::Ref<engine::LineRenderer>> lines_;
     bool moving_ = false;
 };
@@ -76,6 +86,20 @@ public:
 
     void LateUpdate() override;
     static void Reflect(engine::ClassBuilder<BlobShadow>& c);
+
+private:
+    // What the last placing read and wrote: while it all stands, placing again changes nothing
+    // (a figure standing at the line keeps its shadow without a frame of work).
+    struct Placed {
+        const engine::Transform* target = nullptr;
+        uint64_t targetVersion = 0, ownVersion = 0;
+        float settings[7] = {};
+        const engine::Material* material = nullptr;
+        float alpha = 0;
+        bool operator==(const Placed&) const = default;
+    };
+    Placed Inputs(const engine::Transform* t, const engine::Material* m) const;
+    Placed placed_;
 };
 
 }  // namespace swish

@@ -56,7 +56,7 @@ public:
     int32_t currentBallsCount = 0;
     int64_t _id = 0;          // the journal row
     ReviveOffer revive{{.className = "ControllerLong", .adTag = "long", .totalRevive = 3, .shopAd = true,
-                        .gemReason = static_cast<int32_t>(BookingEventType::MINI_LONG)}};
+                        .gemReason = BookingEventType::MINI_LONG}};
 
     // The spot of the current stage (x = 2.5 x distance, y random in [4, 5.4)).
     engine::Vector3 StageSpot() const;

@@ -107,7 +107,7 @@ public:
         // The daily mini-games: the shop rewarded advertisement, none requested with the offer,
         // and a shown advertisement leaves reviveCant as it is.
         bool shopAd = false;
-        int32_t gemReason = static_cast<int32_t>(BookingEventType::REVIVE_SINGLE);  // ledger reason of the gem revive
+        BookingEventType gemReason = BookingEventType::REVIVE_SINGLE;  // ledger reason of the gem revive
         std::string adCantTag = {};  // tag of a press that found no advertisement (empty: adTag)
     };
 
@@ -119,9 +119,9 @@ public:
     // game); otherwise the revive panel with the chances left, a rewarded advertisement is
     // requested, and true.
     bool Offer(GameController& gc, engine::GameObject* revivePanel, engine::GameObject* opNode);
-    // The gem button: `price` gems with the note "<levelCode>_<revive number>"; when booked,
-    // revive() runs and reviveGem grows by the price; refused, the panel stays. The click plays
-    // either way.
+    // The gem button: `price` gems (reason params.gemReason) with the note
+    // "<levelCode>_<revive number>"; when booked, revive() runs and reviveGem grows by the
+    // price; refused, the panel stays. The click plays either way.
     void PressGem(GameController& gc, const std::function<void()>& revive, int32_t price = GEM_PRICE);
     // The advertisement button: counts the press and shows the advertisement, or counts the
     // press that found none and shows the panel's loading tip; revive() runs after an earned close.

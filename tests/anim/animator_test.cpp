@@ -244,6 +244,19 @@ TEST_F(AnimatorTest, EventsWithoutAReceiverAreReportedAndHandlerErrorsContained)
     EXPECT_EQ(entered, 2);            // shoot, then idle
 }
 
+// A track read from the key pair of its last reading answers as a fresh search does, whatever
+// the order of the times (forward play, a loop's wrap, a jump back, repeated and outside keys).
+TEST(AnimatorTrack, ReadingFromTheLastKeyPairAnswersAsASearch) {
+    TransformTrack track;
+    track.keys = {{0, {0, 0, 0}}, {0.25f, {1, 0, 0}}, {0.25f, {2, 0, 0}}, {0.5f, {2, 4, 0}}, {1, {0, 0, 8}}};
+    std::size_t segment = 0;
+    for (float t : {-1.f, 0.f, 0.1f, 0.2f, 0.25f, 0.3f, 0.5f, 0.7f, 1.f, 1.5f, 0.05f, 0.6f, 0.25f, 0.26f, 0.f, 0.9f}) {
+        const Vector3 want = track.Evaluate(t);
+        const Vector3 got = track.Evaluate(t, segment);
+        EXPECT_EQ(got, want) << "t " << t;
+    }
+}
+
 TEST(AnimatorControllerFormat, ErrorsNameTheFileAndPlace) {
     struct Case {
         const char* json;

@@ -152,6 +152,16 @@ TEST_F(Transforms, PointsThroughAScaledRotatedParent) {
     ExpectVec({1, 2, 0}, c->position());
     c->Translate({1, 0, 0}, Space::Self);  // the child's right is -z in the world
     ExpectVec({1, 2, -1}, c->position());
+    // And its cached world rotation: turning or changing the parent turns the child.
+    p->SetEulerAngles({0, 0, 0});
+    ExpectVec({1, 0, 0}, c->TransformDirection({1, 0, 0}));
+    Transform* q = Make("q");
+    q->SetEulerAngles({0, 180, 0});
+    c->SetParent(q, false);
+    ExpectVec({-1, 0, 0}, c->TransformDirection({1, 0, 0}));
+    c->SetRotation(Quaternion::identity());
+    ExpectVec({1, 0, 0}, c->right());
+    ExpectVec({0, 180, 0}, c->localEulerAngles(), 1e-3f);
 }
 
 }  // namespace

@@ -94,6 +94,35 @@ TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
         ball->gameObject()->SetActive(false);
     }
     EXPECT_NEAR(lastAcross, 0.32f * (1 + 0.35f * 3), 1e-3);
+
+    // Still frames keep the shadow where it is; a move of the ball, of the shadow or a setting
+    // changed in between places it again.
+    Ball* ball = Launch(Vector3(2, 1, 1), {0, 0, 0});
+    ball->thisRigidbody->isKinematic = true;
+    world->Frames(3);
+    engine::Transform* shadow = ball->transform()->Find("Shadow");
+    auto* disc = shadow->gameObject()->GetComponent<BlobShadow>();
+    auto alpha = [&] { return shadow->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial()->color.a; };
+    const float still = alpha();
+    ball->transform()->SetPosition(Vector3(-1, 2, 0.5f));
+    world->Frame();
+    EXPECT_NEAR(shadow->position().x, -1, 1e-4);
+    EXPECT_NEAR(shadow->position().z, 0.5f, 1e-4);
+    EXPECT_LT(alpha(), still) << "higher, fainter";
+    shadow->SetPosition(Vector3(5, 5, 5));
+    world->Frame();
+    EXPECT_NEAR(shadow->position().y, 0.006f, 1e-4);
+    disc->opacity = disc->minOpacity;
+    world->Frame();
+    EXPECT_NEAR(alpha(), disc->minOpacity, 1e-6);
+    // A target other than its parent is followed too.
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    disc->target = other;
+    world->Frame();
+    other->transform()->SetPosition(Vector3(4, 0, -2));
+    world->Frame();
+    EXPECT_NEAR(shadow->position().x, 4, 1e-4);
+    EXPECT_NEAR(shadow->position().z, -2, 1e-4);
 }
 
 TEST_F(CourtLooks, TheMeterMarkSpansThePerfectPartOfTheGaugeForTheDistance) {

@@ -146,6 +146,26 @@ TEST_F(InputTest, ScriptFileDrivesInputByFrameAndTime) {
     EXPECT_TRUE(Input::GetKey(KeyCode::Escape));  // down in frame 8, held in 9
 }
 
+// A script need not be in time order: each entry is released in its own frame, and entries
+// due in one frame (by frame number or by time) come in file order.
+TEST_F(InputTest, ScriptEntriesOutOfOrderKeepTheirFrameAndFileOrder) {
+    auto player = std::make_shared<InputScriptPlayer>(ParseInputScript(
+        "frame 4 text \"d\"\n"
+        "time 0.05 text \"b\"   # reached in frame 3\n"
+        "frame 3 text \"c\"\n"
+        "frame 2 text \"a\"\n"
+        "frame 3 text \"e\"\n",
+        "shuffled.txt"));
+    Input::AddBackend("shuffled", player);
+    std::vector<std::string> typed;
+    for (int i = 0; i < 5; ++i) {
+        world.Frame();
+        typed.push_back(Input::inputString());
+    }
+    EXPECT_EQ(typed, (std::vector<std::string>{"", "a", "bce", "d", ""}));
+    EXPECT_TRUE(player->finished());
+}
+
 TEST_F(InputTest, TypedTextKeepsCharactersBackspaceAndReturnInOrderForOneFrame) {
     InputScript script = ParseInputScript(
         "frame 2 text \"Ann # 1\"   # a quoted '#' is text, this one a comment\n"

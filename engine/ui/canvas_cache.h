@@ -1,0 +1,138 @@
+#pragma once
+// What the UI's per-frame passes know of the canvas trees, kept between frames.
+//
+// Shape: the enabled root canvases in object order, and under each, in pre-order, its active
+// rects with their size fitters and layout groups, and its graphics (the raycast targets in draw
+// order). It is rebuilt when Runtime::structureVersion() moves (objects made, destroyed,
+// reparented, reordered, (de)activated; components added, removed, enabled, disabled), so a
+// frame walks no tree and casts no object to find them.
+//
+// Layout: UpdateLayout() sizes every root canvas to the screen (unless the screen, the scaler's
+// settings and the root's own rect and placement are as the last sizing left them), then runs
+// the fitters (children
+// first) and groups (parents first) of every root canvas, exactly as ui::RunLayout does, but
+// only when something they read may have changed since the last pass:
+//   - a rect they read (a fitter's or group's own rect, a group's children, and the parents
+//     of those) changed its anchors, pivot or size, or a rect a group places was moved: the
+//     rects are stamped at rebuild and count changes in ui::LayoutWatch;
+//   - a setting of a watched object's group, LayoutElement, fitter or Text (what a preferred
+//     size reads) differs from what the last pass saw: the settings are plain fields, so they
+//     are compared, as Text compares its mesh inputs;
+//   - the shape changed (the first pass after a rebuild is always a full one).
+// The screen size and the scaler reach the layout through the root rects. A pass that itself
+// moved something is followed by another on the next call, so a layout that needs more than
+// one pass to settle gets every pass it got before.
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Graphic;
+class Runtime;
+class Text;
+
+namespace ui {
+
+class CanvasCache {
+public:
+    // A canvas in a root's subtree that may change the pointer's sorting (nested canvases use
+    // their own sortingOrder when they override sorting).
+    struct CanvasNode {
+        Canvas* canvas;
+        int parent;  // index in nodes(), -1 for none
+    };
+    // A graphic in draw order: the raycast order of the event system.
+    struct Target {
+        Graphic* graphic;
+        GameObject* object;
+        int node;  // the nearest canvas on the object or above it inside the root, -1 for none
+    };
+    // What sizing a root canvas to the screen read and left: while it holds, sizing again
+    // would change nothing.
+    struct RootFit {
+        int screenWidth = 0, screenHeight = 0;
+        RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+        bool scalerOn = false;
+        ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
+        float scalerFactor = 0, matchWidthOrHeight = 0, canvasFactor = 0;
+        Vector2 referenceResolution;
+        ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+        uint64_t worldVersion = 0;  // the root transform's placement
+        bool operator==(const RootFit&) const = default;
+    };
+    struct Root {
+        Ref<Canvas> canvas;
+        CanvasScaler* scaler = nullptr;               // the first on the canvas's object
+        bool fitted = false;                          // `fit` is what the last sizing left
+        RootFit fit;
+        std::vector<ContentSizeFitter*> fitters;      // children first
+        std::vector<LayoutGroup*> groups;             // parents first
+        std::size_t nodeBegin = 0, nodeEnd = 0;       // its range of nodes()
+        std::size_t targetBegin = 0, targetEnd = 0;   // its range of targets()
+    };
+
+    // Sizes root canvases to the screen and lays out what may have changed (see above).
+    void UpdateLayout();
+    // The cached shape, rebuilt first when the tree changed. Valid until the tree changes.
+    const std::vector<Root>& roots();
+    const std::vector<CanvasNode>& nodes();
+    const std::vector<Target>& targets();
+
+    // Canvas::OnEnable / OnDisable keep the list of enabled canvases the roots come from.
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+
+private:
+    // What a pass read of one watched object besides rects; the components are the first of
+    // their type on the object, as the layout code finds them.
+    struct Watched {
+        LayoutGroup* group = nullptr;
+        LayoutElement* element = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        Text* text = nullptr;
+        struct Seen {
+            bool groupOn = false, elementOn = false, fitterOn = false, textOn = false;
+            LayoutGroupSettings group;
+            bool ignoreLayout = false;
+            float preferredWidth = 0, preferredHeight = 0;
+            FitMode horizontalFit = FitMode::Unconstrained, verticalFit = FitMode::Unconstrained;
+            std::string text;
+            int fontSize = 0;
+            float lineSpacing = 0;
+            bool richText = false;
+        } seen;
+        bool Unchanged() const;
+        void Record();
+    };
+
+    void Refresh();
+    static RootFit FitOf(Canvas* c, const CanvasScaler* scaler);
+    static void SizeToScreen(Root& root);
+    void Rebuild(Runtime& rt);
+    void CollectLayout(RectTransform* rootRect, Root& root);
+    void CollectTargets(GameObject* go, int node);
+    void Watch(RectTransform* r);
+    bool InputsUnchanged() const;
+
+    std::vector<Ref<Canvas>> enabled_;  // enabled canvases, in the order they were enabled
+    std::vector<Root> roots_;
+    std::vector<CanvasNode> nodes_;
+    std::vector<Target> targets_;
+    std::vector<Watched> watched_;
+    uint64_t builtAt_ = 0;      // Runtime::structureVersion() of the cached shape
+    uint32_t generation_ = 0;   // the LayoutWatch stamp of this shape
+    uint64_t seenChanges_ = 0;  // LayoutWatch::changes when the last pass began
+    bool dirty_ = true;
+};
+
+// The runtime's cache (a service of the current runtime).
+CanvasCache& Canvases();
+
+}  // namespace ui
+}  // namespace engine
