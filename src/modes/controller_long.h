@@ -55,8 +55,8 @@ public:
     int32_t _numGemTotal = 0;
     int32_t currentBallsCount = 0;
     int64_t _id = 0;          // the journal row
-    ReviveOffer revive{{.className = "ControllerLong", .adTag = "long", .totalRevive = 3, .shopAd = true,
-                        .gemReason = BookingEventType::MINI_LONG}};
+    ReviveOffer revive{{.className = "ControllerLong", .adTag = "long", .totalRevive = 3,
+                        .gemReason = BookingEventType::MINI_LONG, .shopAd = true}};
 
     // The spot of the current stage (x = 2.5 x distance, y random in [4, 5.4)).
     engine::Vector3 StageSpot() const;

@@ -44,8 +44,8 @@ public:
     int32_t currentBallsCount = 0;
     int64_t _id = 0;  // the journal row
     std::vector<ShootData> shootDatas;
-    ReviveOffer revive{{.className = "ControllerLuckyShot", .adTag = "lucky_shot", .totalRevive = 1, .shopAd = true,
-                        .gemReason = BookingEventType::MINI_LUCKY_SHOT, .adCantTag = "luckyshot"}};
+    ReviveOffer revive{{.className = "ControllerLuckyShot", .adTag = "lucky_shot", .totalRevive = 1,
+                        .gemReason = BookingEventType::MINI_LUCKY_SHOT, .shopAd = true, .adCantTag = "luckyshot"}};
 
     // The prize growth of failed day d (from 1): 5 up to 5, 4 up to 10, then 3.
     static int32_t prizeGemPlus(int32_t day);

@@ -104,10 +104,10 @@ public:
         std::string className;  // begins the log lines ("ControllerArcade")
         std::string adTag;      // analytics tag of the advertisement revive ("arcade", "time")
         int32_t totalRevive;    // revives a game allows; 0 or less: no limit
+        BookingEventType gemReason = BookingEventType::REVIVE_SINGLE;  // ledger reason of the gem revive
         // The daily mini-games: the shop rewarded advertisement, none requested with the offer,
         // and a shown advertisement leaves reviveCant as it is.
         bool shopAd = false;
-        BookingEventType gemReason = BookingEventType::REVIVE_SINGLE;  // ledger reason of the gem revive
         std::string adCantTag = {};  // tag of a press that found no advertisement (empty: adTag)
     };
 
