@@ -1,7 +1,13 @@
 #include "src/modes/register.h"
 
+#include "src/modes/all_star_controller_3ptr.h"
+#include "src/modes/controller_3ptr.h"
+#include "src/modes/controller_3ptr_endless.h"
 #include "src/modes/controller_arcade.h"
+#include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_perimeter.h"
+#include "src/modes/controller_reverse.h"
 #include "src/modes/controller_long.h"
 #include "src/modes/controller_lucky_shot.h"
 #include "src/modes/controller_pyramid.h"
@@ -11,6 +17,7 @@
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/game_task.h"
+#include "src/modes/mini_court.h"
 #include "src/modes/obstacle_item.h"
 #include "src/modes/panel_complete.h"
 #include "src/modes/panel_start.h"
@@ -30,6 +37,8 @@ void RegisterEnums() {
     using S = GameController::State;
     RegisterEnum<S>("GameController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
                                              {"Complete", S::Complete}, {"Revive", S::Revive}, {"StartUp", S::StartUp}});
+    using M = MiniCourtBallStatus;
+    RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using O = ObstacleItem::ObstacleItemState;
     RegisterEnum<O>("ObstacleItem.ObstacleItemState", {{"NORMAL", O::NORMAL}, {"HIT", O::HIT}});
     using R = ResultStatItem::ResultStatType;
@@ -48,6 +57,14 @@ void RegisterModesTypes() {
     engine::RegisterComponent<ControllerArcade>("ControllerArcade");
     engine::RegisterComponent<ControllerTimeAttack>("ControllerTimeAttack");
     engine::RegisterComponent<ControllerFree>("ControllerFree");
+    engine::RegisterComponent<Controller3Ptr>("Controller3Ptr");
+    engine::RegisterComponent<AllStarController3Ptr>("AllStarController3Ptr");
+    engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
+    engine::RegisterComponent<ControllerDistance>("ControllerDistance");
+    engine::RegisterComponent<ControllerPerimeter>("ControllerPerimeter");
+    engine::RegisterComponent<ControllerReverse>("ControllerReverse");
+    engine::RegisterComponent<MiniCourt>("MiniCourt");
+    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
     engine::RegisterComponent<ControllerLong>("ControllerLong");
     engine::RegisterComponent<ControllerLuckyShot>("ControllerLuckyShot");
     engine::RegisterComponent<BoardMiniGame>("BoardMiniGame");

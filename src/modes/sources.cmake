@@ -1,11 +1,17 @@
 list(APPEND SWISH_PLAY_SOURCES
+  modes/all_star_controller_3ptr.cpp
   modes/board_mini_game.cpp
+  modes/controller_3ptr.cpp
+  modes/controller_3ptr_endless.cpp
   modes/controller_arcade.cpp
+  modes/controller_distance.cpp
   modes/controller_dunk.cpp
   modes/controller_free.cpp
   modes/controller_long.cpp
   modes/controller_lucky_shot.cpp
+  modes/controller_perimeter.cpp
   modes/controller_pyramid.cpp
+  modes/controller_reverse.cpp
   modes/controller_stair.cpp
   modes/controller_time_attack.cpp
   modes/difficulty_increase.cpp
@@ -18,6 +24,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/game_controller_throws.cpp
   modes/game_controller_widgets.cpp
   modes/game_task.cpp
+  modes/mini_court.cpp
   modes/mini_game_parts.cpp
   modes/mode_parts.cpp
   modes/obstacle_item.cpp
@@ -28,4 +35,5 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/register.cpp
   modes/revive_panel_single.cpp
   modes/site_info.cpp
+  modes/streak_parts.cpp
 )

@@ -109,17 +109,28 @@ private:
 };
 
 // A port nobody listens on: bound once to learn a free number, then released.
-int RefusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+// A loopback port bound but not listening: connects to it are refused. The socket stays open
+// while the test runs, so no other process on the machine can take the port meanwhile.
+class RefusedPort {
+public:
+    RefusedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        socklen_t len = sizeof(addr);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~RefusedPort() { ::close(fd_); }
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 class HttpTest : public ::testing::Test {
 protected:
@@ -171,7 +182,8 @@ TEST_F(HttpTest, ServerErrorKeepsStatusAndBodyApartFromTransportErrors) {
 }
 
 TEST_F(HttpTest, RefusedConnectionIsATransportError) {
-    auto r = Await([&](auto done) { client.Get("http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x", done); });
+    const RefusedPort refused;
+    auto r = Await([&](auto done) { client.Get("http://127.0.0.1:" + std::to_string(refused.port()) + "/x", done); });
     EXPECT_EQ(r.error, HttpError::Connect) << r.ErrorText();
     EXPECT_EQ(r.status, 0);
 }

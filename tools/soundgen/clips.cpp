@@ -64,6 +64,7 @@ const std::vector<ClipRecipe>& Recipes() {
         {"cheerup", Shape::Noise, 1.2f, 1200, 0, 0.6f},
         {"allstar_league_up", Shape::Sweep, 0.8f, 440, 1320},
         {"allstar_league_down", Shape::Sweep, 0.8f, 660, 220},
+        {"audience/audience_wow", Shape::Noise, 1.2f, 900, 0, 0.6f},
         // campaign result and countdown
         {"star1", Shape::Chord, 0.4f, 880},
         {"star2", Shape::Chord, 0.4f, 988},
