@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off");
     cli.add_option("--input", o.input, "Play an input script (docs/input-script.md)");
     cli.add_option("--web-host", o.webHost, "Web server base address (default $SWISH_WEB_HOST, else the build setting)");
-    cli.add_option("--vs", swish::VsController::autoMatchMode, "Once signed in, ask the server for a match of this versus mode (9701)");
+    cli.add_option("--vs", swish::VsController::autoMatchMode, "Once signed in, ask the server for a match of this versus mode (9701 arcade, 9702 three-point, 9704 perimeter, 9708 time attack)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
     cli.add_option("--seed", o.seed, "Seed of every random draw (default: from the clock); with --fast and --input a run replays");
     cli.add_option("--launched-from-notification", o.launchedFromNotification,

@@ -41,6 +41,8 @@ void RegisterEnums() {
     RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using O = ObstacleItem::ObstacleItemState;
     RegisterEnum<O>("ObstacleItem.ObstacleItemState", {{"NORMAL", O::NORMAL}, {"HIT", O::HIT}});
+    using M = MiniCourtBallStatus;
+    RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using R = ResultStatItem::ResultStatType;
     RegisterEnum<R>("ResultStatItem.ResultStatType",
                     {{"Shot", R::Shot}, {"Time", R::Time}, {"Percent", R::Percent}, {"Streak", R::Streak},
@@ -89,6 +91,8 @@ void RegisterModesTypes() {
     engine::RegisterComponent<GameTaskController>("GameTaskController");
     engine::RegisterComponent<PanelGameTask>("PanelGameTask");
     engine::RegisterComponent<GameTaskProgress>("GameTaskProgress");
+    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
+    engine::RegisterComponent<MiniCourt>("MiniCourt");
 }
 
 }  // namespace swish
