@@ -54,6 +54,7 @@ struct Options {
     std::string webHost;
     std::optional<uint32_t> seed;
     std::optional<std::string> launchedFromNotification;
+    std::string aimMeter;  // "Hold" or "Swipe"; empty: the build setting
 };
 
 // The start scene named in content/settings/build.json ("startScene").
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of every random draw (default: from the clock); with --fast and --input a run replays");
     cli.add_option("--launched-from-notification", o.launchedFromNotification,
                    "Start as if the player opened the game from the local notification of this title");
+    cli.add_option("--aim-meter", o.aimMeter, "The aim meter: Hold or Swipe (default: the build setting)")
+        ->check(CLI::IsMember({"Hold", "Swipe"}));
     CLI11_PARSE(cli, argc, argv);
 
     engine::LogLevel level;
@@ -132,6 +135,8 @@ int main(int argc, char** argv) {
     engine::ProjectSettings::Load(content / "settings");
     engine::PlayerPrefs::SetFile(engine::DataPaths::PersistentDataPath() / "prefs.json");
     swish::CustomConfig::Load(content / "settings");
+    if (!o.aimMeter.empty())
+        swish::CustomConfig::aimMeterType = o.aimMeter == "Swipe" ? swish::OpType::Swipe : swish::OpType::Hold;
     if (o.webHost.empty())
         if (const char* env = std::getenv("SWISH_WEB_HOST")) o.webHost = env;
     if (!o.webHost.empty() && !swish::CustomConfig::UseWebHost(o.webHost)) return 2;

@@ -125,10 +125,14 @@ struct RewardItemConfig {
     int32_t num = 1;
     static RewardItemConfig createGem(int32_t num) { return {MoneyType::GEM, 0, num}; }
     static RewardItemConfig createItem(int32_t itemId, int32_t num) { return {MoneyType::ITEM, itemId, num}; }
+    static void Reflect(engine::ClassBuilder<RewardItemConfig>& c) {
+        c.field("type", &RewardItemConfig::type).field("itemId", &RewardItemConfig::itemId).field("num", &RewardItemConfig::num);
+    }
 };
 
 struct RewardConfig {
     std::vector<RewardItemConfig> rewardItems;
+    static void Reflect(engine::ClassBuilder<RewardConfig>& c) { c.field("rewardItems", &RewardConfig::rewardItems); }
 };
 
 // A single mode's star thresholds (assigned in the scene).

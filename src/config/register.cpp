@@ -148,6 +148,8 @@ void RegisterConfigTypes() {
     RegisterEnums();
     RegisterConst();
     engine::RegisterClass<SingleScoreConfig>("SingleScoreConfig");
+    engine::RegisterClass<RewardItemConfig>("RewardItemConfig");
+    engine::RegisterClass<RewardConfig>("RewardConfig");
     engine::RegisterComponent<OrvoGameConfig>("OrvoGameConfig");
     // Read from player and pole templates by the loading pass; the shop module registers them
     // again when it exists (registration is idempotent).

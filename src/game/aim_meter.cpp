@@ -1,7 +1,9 @@
 #include "src/game/aim_meter.h"
 
+#include "src/game/aim_meter_swipe.h"
+
 #include "src/common/random_util.h"
-#include "src/game/seams/scene_links.h"
+#include "src/game/dunker.h"
 #include "src/game/shooter.h"
 #include "src/modes/game_controller.h"
 
@@ -26,25 +28,31 @@ using engine::Vector3;
 // Facade
 
 AimMeterHold* AimMeter::Hold() const { return GetComponent<AimMeterHold>(); }
+AimMeterSwipe* AimMeter::Swipe() const { return GetComponent<AimMeterSwipe>(); }
 
-void AimMeter::SetIgnoreSide(bool) {
+void AimMeter::SetIgnoreSide(bool ignore) {
     if (Hold()) return;  // the hold meter has no side
-    engine::Log::Error("AimMeter.IgnoreSide no implementor");
+    if (AimMeterSwipe* w = Swipe()) w->SetIgnoreSide(ignore);
+    else engine::Log::Error("AimMeter.IgnoreSide no implementor");
 }
 
 float AimMeter::Error() const {
     if (AimMeterHold* h = Hold()) return h->error;
+    if (AimMeterSwipe* w = Swipe()) return w->error;
     engine::Log::Error("AimMeter.Error no implementor");
     return 1;
 }
 
 void AimMeter::SetError(float e) {
-    if (AimMeterHold* h = Hold()) h->error = e;  // stored as given, no clamp
+    // Stored as given, no clamp.
+    if (AimMeterHold* h = Hold()) h->error = e;
+    else if (AimMeterSwipe* w = Swipe()) w->error = e;
     else engine::Log::Error("AimMeter.Error set no implementor");
 }
 
 bool AimMeter::Aiming() const {
     if (AimMeterHold* h = Hold()) return h->aiming;
+    if (AimMeterSwipe* w = Swipe()) return w->aiming;
     engine::Log::Error("AimMeter.Aiming no implementor");
     return false;
 }
@@ -71,6 +79,7 @@ float AimMeter::PerfectWindow(float d) {
 void AimMeter::ResetStatus() {
     engine::Log::Info("AimMeter.ResetStatus");
     if (AimMeterHold* h = Hold()) h->ResetStatus();
+    else if (AimMeterSwipe* w = Swipe()) w->ResetStatus();
     else engine::Log::Error("AimMeter.ResetStatus no ResetStatus");
 }
 
@@ -90,18 +99,21 @@ void AimMeter::OnEndAim() {
 
 Vector3 AimMeter::ErrorOffset() {
     if (AimMeterHold* h = Hold()) return h->ErrorOffset();
+    if (AimMeterSwipe* w = Swipe()) return w->ErrorOffset();
     engine::Log::Error("AimMeter.ErrorOffset no implementor");
     return Vector3::one();
 }
 
 float AimMeter::heightFactor() const {
     if (Hold()) return 1;
+    // A quick stroke throws higher, a slow one flatter.
+    if (AimMeterSwipe* w = Swipe()) return 1 - 0.4f * std::clamp(w->SwipeTime() - 0.7f, -0.5f, 0.5f);
     engine::Log::Error("AimMeter.heightFactor no implementor");
     return 1;
 }
 
-void AimMeter::OnEnable() { DunkerLink::_OnEndAim.Add(this, &AimMeter::OnEndAim); }
-void AimMeter::OnDisable() { DunkerLink::_OnEndAim.Remove(this, &AimMeter::OnEndAim); }
+void AimMeter::OnEnable() { Dunker::_OnEndAim.Add(this, &AimMeter::OnEndAim); }
+void AimMeter::OnDisable() { Dunker::_OnEndAim.Remove(this, &AimMeter::OnEndAim); }
 
 void AimMeter::Reflect(engine::ClassBuilder<AimMeter>& c) {
     c.base<engine::Component>()
@@ -167,9 +179,9 @@ void AimMeterHold::Start() {
         s->_OnEndAim.Add(this, &AimMeterHold::OnEndAim);
         listenedShooter_ = s;
     }
-    DunkerLink::_OnStartAim.Add(this, &AimMeterHold::OnStartAim);
-    DunkerLink::_OnEndAim.Add(this, &AimMeterHold::OnEndAim);
-    DunkerLink::_OnFailAim.Add(this, &AimMeterHold::OnFailAim);
+    Dunker::_OnStartAim.Add(this, &AimMeterHold::OnStartAim);
+    Dunker::_OnEndAim.Add(this, &AimMeterHold::OnEndAim);
+    Dunker::_OnFailAim.Add(this, &AimMeterHold::OnFailAim);
     listening_ = true;
     error = -1;
     SetFill(0);
@@ -187,9 +199,9 @@ void AimMeterHold::OnDestroy() {
         s->_OnStartTouch.Remove(this, &AimMeterHold::OnStartAim);
         s->_OnEndAim.Remove(this, &AimMeterHold::OnEndAim);
     }
-    DunkerLink::_OnStartAim.Remove(this, &AimMeterHold::OnStartAim);
-    DunkerLink::_OnEndAim.Remove(this, &AimMeterHold::OnEndAim);
-    DunkerLink::_OnFailAim.Remove(this, &AimMeterHold::OnFailAim);
+    Dunker::_OnStartAim.Remove(this, &AimMeterHold::OnStartAim);
+    Dunker::_OnEndAim.Remove(this, &AimMeterHold::OnEndAim);
+    Dunker::_OnFailAim.Remove(this, &AimMeterHold::OnFailAim);
 }
 
 void AimMeterHold::Update() {

@@ -1,7 +1,7 @@
 #pragma once
 // The aim meter: the gauge that turns the touch into an aim error from -1 (far too short)
 // through 0 (exact) to 1 (far too long). One meter object carries the facade AimMeter, which
-// every caller talks to, and one concrete meter (AimMeterHold here; the swipe meter elsewhere).
+// every caller talks to, and one concrete meter (AimMeterHold here, or AimMeterSwipe).
 // The facade owns what both share: the comment thresholds with the perfect window, and the
 // comment pop-ups. AimHintCd is the countdown ring of the dunk mechanic's aim window.
 #include "src/config/enums.h"
@@ -24,6 +24,7 @@ class ParticleSystem;
 namespace swish {
 
 class AimMeterHold;
+class AimMeterSwipe;
 class Shooter;
 
 class AimMeter : public engine::Component {
@@ -57,6 +58,7 @@ public:
 
 private:
     AimMeterHold* Hold() const;
+    AimMeterSwipe* Swipe() const;
 };
 
 class AimMeterHold : public engine::Component {

@@ -2,6 +2,7 @@
 
 #include "src/game/adaptive_camera.h"
 #include "src/game/aim_meter.h"
+#include "src/game/aim_meter_swipe.h"
 #include "src/game/audience.h"
 #include "src/game/ball.h"
 #include "src/game/ball_holder.h"
@@ -13,6 +14,7 @@
 #include "src/game/court_visuals.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
+#include "src/game/seams/dunk_stand_in.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"
@@ -37,6 +39,10 @@ void RegisterCameraAndCrowdEnums() {
                                                {"DUNK_UNDER_BOARD", T::DUNK_UNDER_BOARD}, {"DUNK_SIDE", T::DUNK_SIDE}});
     using D = Dunker::DunkState;
     RegisterEnum<D>("Dunker.DunkState", {{"INIT", D::INIT}, {"DUNK", D::DUNK}, {"RECAP", D::RECAP}, {"END", D::END}});
+    using DA = Dunker::DunkActionState;
+    RegisterEnum<DA>("Dunker.DunkActionState",
+                     {{"START", DA::START}, {"PRE_AIM", DA::PRE_AIM}, {"AIM", DA::AIM}, {"END_AIM", DA::END_AIM},
+                      {"CONTACT", DA::CONTACT}, {"CONTACT_END", DA::CONTACT_END}, {"FINISH", DA::FINISH}});
     using P = AudiencePerson::State;
     RegisterEnum<P>("AudiencePerson.AudiencePersonState",
                     {{"None", P::None}, {"SitIdle", P::SitIdle}, {"SitTalk", P::SitTalk}, {"SitListen", P::SitListen},
@@ -101,6 +107,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<Ball>("Ball");
     engine::RegisterComponent<AimMeter>("AimMeter");
     engine::RegisterComponent<AimMeterHold>("AimMeterHold");
+    engine::RegisterComponent<AimMeterSwipe>("AimMeterSwipe");
     engine::RegisterComponent<AimHintCd>("AimHintCd");
     engine::RegisterComponent<BasketballPlayer>("BasketballPlayer");
     engine::RegisterComponent<PlayerAnimation>("PlayerAnimation");
@@ -112,6 +119,9 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CollectItem>("CollectItem");
     engine::RegisterComponent<BasketNet>("BasketNet");
     engine::RegisterComponent<BlobShadow>("BlobShadow");
+    // Stand-ins for the dunk and reverse modes (src/game/seams/dunk_stand_in.h).
+    engine::RegisterComponent<DunkStandIn>("DunkStandIn");
+    engine::RegisterComponent<ReverseStandIn>("ReverseStandIn");
     RegisterCameraAndCrowd();
 }
 

@@ -5,10 +5,12 @@
 #include "src/config/custom_config.h"
 #include "src/config/orvo_game_config.h"
 #include "src/game/aim_meter.h"
+#include "src/game/aim_meter_swipe.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/common/ui_controller.h"
 #include "src/game/game_sound.h"
+#include "src/game/pointer_input.h"
 #include "src/game/shot_effects.h"
 #include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
@@ -41,23 +43,6 @@ namespace {
 
 constexpr const char* kShootCamChange = "shoot_cam_change";
 constexpr int kNetSlots = 5;
-
-// The primary button is the first touch (the mouse reads as touch 0 on the desktop).
-bool PrimaryHeld() {
-    if (engine::Input::touchCount() > 0) {
-        auto phase = engine::Input::GetTouch(0).phase;
-        return phase != engine::TouchPhase::Ended && phase != engine::TouchPhase::Canceled;
-    }
-    return engine::Input::GetMouseButton(0);
-}
-
-bool PrimaryReleased() {
-    if (engine::Input::touchCount() > 0) {
-        auto phase = engine::Input::GetTouch(0).phase;
-        return phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Canceled;
-    }
-    return engine::Input::GetMouseButtonUp(0);
-}
 
 // The ball template of an id: the configuration's registry when it has loaded, else the
 // template file of that id (ball 1 when there is none).
@@ -116,13 +101,7 @@ void Shooter::Awake() {
     nextBallId = 1;
     Balls.clear();
     colPair.assign(kNetSlots, {});
-    rings.clear();
-    for (auto& cloth : nets) {
-        if (!cloth) continue;
-        engine::Transform* p = cloth->transform()->parent();
-        if (p && p->gameObject()->CompareTag("ring")) rings.emplace_back(p->gameObject());
-        else engine::Log::Error("[{0}]Shooter net {1} is not under a ring", uid, cloth->gameObject()->name());
-    }
+    rings = RingsOfNets(nets, "[" + std::to_string(uid) + "]Shooter");
     if (swingIndicator) swingIndicator->SetActive(isSwing);
     camType = SettingsLink::shootCamType;
 }
@@ -131,7 +110,10 @@ void Shooter::BindAimMeter() {
     const bool hold = CustomConfig::aimMeterType == OpType::Hold;
     const char* keep = hold ? "AimMeter_Hold" : "AimMeter_Swipe";
     const char* drop = hold ? "AimMeter_Swipe" : "AimMeter_Hold";
-    if (GameObject* other = GameObject::Find(drop)) engine::Destroy(other);
+    if (GameObject* other = GameObject::Find(drop)) {
+        other->SetActive(false);  // gone before it starts: it must not hear the aim events
+        engine::Destroy(other);
+    }
     GameObject* meterObj = GameObject::Find(keep);
     if (!meterObj) {
         // None in the scene: a copy of the dialog factory's meter template.
@@ -147,6 +129,7 @@ void Shooter::BindAimMeter() {
     meterObj->SetName(std::string(keep) + "_" + std::to_string(uid));
     aimMeter = meterObj->GetComponent<AimMeter>();
     if (auto* h = meterObj->GetComponent<AimMeterHold>()) h->shooter = this;
+    if (auto* w = meterObj->GetComponent<AimMeterSwipe>()) w->shooter = this;
 }
 
 void Shooter::OnEnable() {
@@ -216,6 +199,50 @@ GameObject* Shooter::createBall(const std::shared_ptr<engine::Template>& ballTem
         }
     }
     return b;
+}
+
+std::vector<engine::Ref<GameObject>> Shooter::RingsOfNets(const std::vector<engine::Ref<engine::Cloth>>& nets,
+                                                          const std::string& who) {
+    std::vector<engine::Ref<GameObject>> out;
+    for (auto& cloth : nets) {
+        if (!cloth) continue;
+        engine::Transform* p = cloth->transform()->parent();
+        if (p && p->gameObject()->CompareTag("ring")) out.emplace_back(p->gameObject());
+        else engine::Log::Error("{0} net {1} is not under a ring", who, cloth->gameObject()->name());
+    }
+    return out;
+}
+
+GameObject* Shooter::TakePooledBall(std::vector<engine::Ref<GameObject>>& pool,
+                                    const std::shared_ptr<engine::Template>& ballTemplate, engine::Transform* parent) {
+    const std::string want = ballTemplate ? ballTemplate->name() : std::string();
+    for (auto& ref : pool) {
+        GameObject* b = ref.get();
+        if (b && !b->activeInHierarchy() && b->name() == want) return b;
+    }
+    GameObject* b = createBall(ballTemplate);
+    if (!b) return nullptr;
+    b->transform()->SetParent(parent, true);
+    pool.emplace_back(b);
+    return b;
+}
+
+engine::Rigidbody* Shooter::PlaceWaitingBall(GameObject* b, const Vector3& pos, int32_t id, GameObject* ring) {
+    b->transform()->SetPosition(pos);
+    b->transform()->SetRotation(GetRandomRot());
+    b->SetActive(true);
+    auto* body = b->GetComponent<engine::Rigidbody>();
+    if (body) {
+        body->isKinematic = true;
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+    }
+    if (Ball* ball = b->GetComponent<Ball>()) {
+        ball->ResetBall();
+        ball->ballId = id;
+        ball->SetRing(ring);
+    }
+    return body;
 }
 
 void Shooter::UseBall(GameObject* obj, bool setPlayerPos) {
@@ -288,12 +315,17 @@ void Shooter::DeleteHintLine() {
 }
 
 void Shooter::AddColliderToCloth(engine::Cloth* cloth, engine::SphereCollider* collider) {
-    for (auto& pair : colPair) {
+    AddColliderToSlots(colPair, cloth, collider);
+}
+
+void Shooter::AddColliderToSlots(std::vector<engine::ClothSphereColliderPair>& slots, engine::Cloth* cloth,
+                                 engine::SphereCollider* collider) {
+    for (auto& pair : slots) {
         engine::SphereCollider* first = pair.first.get();
         if (first && first != collider && first->gameObject()->activeInHierarchy()) continue;
         pair.first = collider;
         pair.second = nullptr;
-        cloth->sphereColliders = colPair;
+        cloth->sphereColliders = slots;
         return;
     }
     // All five slots hold live balls: this net does not see the new one.
@@ -352,12 +384,11 @@ void Shooter::TouchHandling() {
         return;
     }
     if (needBall) PoolBall();
-    if (PrimaryHeld() && !isPressed) {
-        int pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).fingerId : -1;
-        if (!engine::EventSystem::IsPointerOverGameObject(pointer)) startTouch();
+    if (pointer::Held() && !isPressed) {
+        if (!pointer::OverUI()) startTouch();
         return;
     }
-    if (PrimaryReleased()) {
+    if (pointer::Released()) {
         if (!isPressed) return;
         isPressed = false;
         if (!isBallThrown) endAim();
@@ -404,6 +435,7 @@ void Shooter::InvalidShoot() {
     if (BasketballPlayer* p = getPlayer(); p && p->animator()) p->animator()->SetTrigger("shoot_aim_fail");
     jumped = endedAim = isShootValid = false;
     OnInvalidThrow.Raise();
+    _OnInvalidThrow.Raise();
 }
 
 void Shooter::shootBall() {
@@ -536,22 +568,27 @@ void Shooter::SlomoStep() {
 // Dots
 
 void Shooter::ResetDots(int32_t dotId) {
-    if (dotsRoot)
-        for (engine::Transform* c : std::vector<engine::Transform*>(dotsRoot->transform()->children()))
+    MakeDots(dotsRoot.get(), dotId, dotConfig, trajectoryPoints);
+}
+
+bool Shooter::MakeDots(GameObject* root, int32_t dotId, DotConfig& style, std::vector<engine::Ref<GameObject>>& dots) {
+    if (root)
+        for (engine::Transform* c : std::vector<engine::Transform*>(root->transform()->children()))
             engine::Destroy(c->gameObject());
-    trajectoryPoints.clear();
+    dots.clear();
     OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
-    const DotConfig* style = cfg && cfg->finishedLoad ? cfg->GetDotDataWithId(dotId) : nullptr;
-    if (!style) return;  // no configuration in this scene: no dots
-    dotConfig = *style;
-    auto dot = cfg->getDotByName(style->name.value_or(""));
-    if (!dot) return;
+    const DotConfig* found = cfg && cfg->finishedLoad ? cfg->GetDotDataWithId(dotId) : nullptr;
+    if (!found) return false;  // no configuration in this scene: no dots
+    style = *found;
+    auto dot = cfg->getDotByName(found->name.value_or(""));
+    if (!dot) return true;
     for (int i = 0; i < MaxAimDotsNum; ++i) {
-        GameObject* d = engine::Instantiate(dot, dotsRoot ? dotsRoot->transform() : transform());
+        GameObject* d = engine::Instantiate(dot, root ? root->transform() : nullptr);
         if (!d) break;
         if (auto* r = d->GetComponent<engine::Renderer>()) r->SetEnabled(false);
-        trajectoryPoints.emplace_back(d);
+        dots.emplace_back(d);
     }
+    return true;
 }
 
 void Shooter::ClearDots() {
@@ -662,6 +699,7 @@ void Shooter::Reflect(engine::ClassBuilder<Shooter>& c) {
         .event("_OnThrowBall", &Shooter::_OnThrowBall)
         .staticEvent("OnAddBall", &Shooter::OnAddBall)
         .staticEvent("OnInvalidThrow", &Shooter::OnInvalidThrow)
+        .event("_OnInvalidThrow", &Shooter::_OnInvalidThrow)
         .constant("MaxAimDotsNum", engine::Value(static_cast<int64_t>(MaxAimDotsNum)));
 }
 

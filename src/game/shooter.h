@@ -107,6 +107,7 @@ public:
     engine::Event<int64_t> _OnThrowBall;
     static inline engine::Event<int64_t, engine::GameObject*> OnAddBall;
     static inline engine::Event<> OnInvalidThrow;
+    engine::Event<> _OnInvalidThrow;  // this thrower's rejected throw, after OnInvalidThrow
 
     // ---- pool (set-up, hand-out) ----
     void spawnBall(int32_t sIdx = 0, int32_t idxInS = 0);
@@ -147,6 +148,28 @@ public:
     static void TrajectoryPoints(std::vector<engine::Vector3>& points, std::vector<engine::Vector3>& angles,
                                  const DotConfig& dCfg, const engine::Vector3& startPos,
                                  const engine::Vector3& ringPos, const engine::Vector3& forceVector, int dotsNum);
+
+    // Makes MaxAimDotsNum hidden copies of dot style dotId's template under root (its children
+    // replaced) into dots, the style into style. False when no configuration knows the style.
+    static bool MakeDots(engine::GameObject* root, int32_t dotId, DotConfig& style,
+                         std::vector<engine::Ref<engine::GameObject>>& dots);
+    // Puts the ball's collider in the first of the net slots that is empty or holds an idle
+    // ball, and hands the slots to the cloth; with every slot live the cloth is left alone.
+    static void AddColliderToSlots(std::vector<engine::ClothSphereColliderPair>& slots, engine::Cloth* cloth,
+                                   engine::SphereCollider* collider);
+
+    // An idle ball of the template from pool, else a new one put under parent and added to pool
+    // (none without a template). The dunker and the reverse thrower pool the same way.
+    static engine::GameObject* TakePooledBall(std::vector<engine::Ref<engine::GameObject>>& pool,
+                                              const std::shared_ptr<engine::Template>& ballTemplate,
+                                              engine::Transform* parent);
+    // Puts the ball at pos with a random rotation, active, kinematic and still, reset, with its id
+    // and ring; returns its body.
+    static engine::Rigidbody* PlaceWaitingBall(engine::GameObject* ball, const engine::Vector3& pos, int32_t id,
+                                               engine::GameObject* ring);
+    // The parents of the nets that are tagged "ring"; the others are logged (prefix: the caller).
+    static std::vector<engine::Ref<engine::GameObject>> RingsOfNets(const std::vector<engine::Ref<engine::Cloth>>& nets,
+                                                                    const std::string& who);
 
     // Spin torque of a throw at that distance to the ring (N m).
     static float SpinTorque(float distance);

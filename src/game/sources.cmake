@@ -2,6 +2,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/adaptive_camera.cpp
   game/adaptive_camera_framing.cpp
   game/aim_meter.cpp
+  game/aim_meter_swipe.cpp
   game/audience.cpp
   game/ball.cpp
   game/ball_holder.cpp
@@ -13,8 +14,9 @@ list(APPEND SWISH_PLAY_SOURCES
   game/court_visuals.cpp
   game/dunker.cpp
   game/register.cpp
+  game/reverse_shooter.cpp
+  game/seams/dunk_stand_in.cpp
   game/shoot_hint.cpp
   game/shot_effects.cpp
   game/shooter.cpp
-  game/shot_effects.cpp
 )

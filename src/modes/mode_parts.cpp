@@ -1,6 +1,5 @@
 #include "src/modes/mode_parts.h"
 
-#include "src/common/common_util.h"
 #include "src/common/event_controller.h"
 #include "src/common/random_util.h"
 #include "src/common/sound_controller.h"
@@ -10,6 +9,7 @@
 #include "src/data/data_player.h"
 #include "src/main/transformer.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/mini_game_parts.h"
 #include "src/modes/revive_panel_single.h"
 #include "src/shop/ad_controller.h"
 
@@ -108,23 +108,23 @@ void ScoreRecord::HitNewRecord(GameController& gc, engine::Text* label) {
 // ---- RewardedAdWatch ---------------------------------------------------------------------------
 
 bool RewardedAdWatch::Press(engine::Component* owner, const std::string& className, const std::string& tag,
-                            std::function<void(bool earned)> closedLater) {
+                            std::function<void(bool earned)> closedLater, const std::string& cantTag) {
     if (showing) return false;
     EventController* ev = EventController::instance.get();
     if (ev) ev->rewardAdTouch(tag);
     AdController* ads = AdController::instance.get();
-    if (!ads || !ads->isRewardedAdLoaded()) {
-        if (ev) ev->rewardAdCantWatch(tag);
+    if (!ads || !(shop ? ads->isShopRewardedAdLoaded() : ads->isRewardedAdLoaded())) {
+        if (ev) ev->rewardAdCantWatch(cantTag.empty() ? tag : cantTag);
         return false;
     }
     // Known by owner and name, so a second press on the same object attaches nothing more.
     engine::Ref<engine::Component> self(owner);
-    ads->addRewardedAdOnUserEarnedReward(owner, EARNED_KEY, [this, className, tag](engine::RewardedAd*, const engine::AdReward&) {
+    auto earned = [this, className, tag](engine::RewardedAd*, const engine::AdReward&) {
         engine::Log::Info("{0}.HandleRewardedAdWatchComplete event received", className);
         isRewardedAdFinished = true;
         if (EventController* e = EventController::instance.get()) e->rewardAdComplete(tag);
-    });
-    ads->addRewardedAdOnAdClosed(owner, CLOSED_KEY, [this, self, className, closedLater](engine::RewardedAd*) {
+    };
+    auto closed = [this, self, className, closedLater](engine::RewardedAd*) {
         engine::Log::Info("{0}.HandleRewardedAdClosed event received", className);
         showing = false;
         engine::Component* c = self.get();
@@ -134,18 +134,31 @@ bool RewardedAdWatch::Press(engine::Component* owner, const std::string& classNa
             isRewardedAdFinished = false;
             if (closedLater) closedLater(earned);
         }));
-    });
-    lastRewardedAd = ads->getRewardedAd();
+    };
+    if (shop) {
+        ads->addShopRewardedAdOnUserEarnedReward(owner, EARNED_KEY, earned);
+        ads->addShopRewardedAdOnAdClosed(owner, CLOSED_KEY, closed);
+        lastRewardedAd = ads->getShopRewardedAd();
+    } else {
+        ads->addRewardedAdOnUserEarnedReward(owner, EARNED_KEY, earned);
+        ads->addRewardedAdOnAdClosed(owner, CLOSED_KEY, closed);
+        lastRewardedAd = ads->getRewardedAd();
+    }
     // A showing that fails to show closes without reward: the closed handler frees the button.
-    showing = ads->ShowRewardedAd();
+    showing = shop ? ads->ShowShopRewardedAd() : ads->ShowRewardedAd();
     return showing;
 }
 
 void RewardedAdWatch::Detach(engine::Component* owner) {
     AdController* ads = AdController::instance.get();
-    if (!ads || !lastRewardedAd || ads->getRewardedAd() != lastRewardedAd) return;
-    ads->removeRewardedAdOnUserEarnedReward(owner, EARNED_KEY);
-    ads->removeRewardedAdOnAdClosed(owner, CLOSED_KEY);
+    if (!ads || !lastRewardedAd) return;
+    if (ads->getShopRewardedAd() == lastRewardedAd) {
+        ads->removeShopRewardedAdOnUserEarnedReward(owner, EARNED_KEY);
+        ads->removeShopRewardedAdOnAdClosed(owner, CLOSED_KEY);
+    } else if (ads->getRewardedAd() == lastRewardedAd) {
+        ads->removeRewardedAdOnUserEarnedReward(owner, EARNED_KEY);
+        ads->removeRewardedAdOnAdClosed(owner, CLOSED_KEY);
+    }
 }
 
 // ---- ReviveOffer ---------------------------------------------------------------------------------
@@ -154,18 +167,18 @@ bool ReviveOffer::Offer(GameController& gc, GameObject* revivePanel, GameObject*
     gc.isPlaying = false;
     if (params.totalRevive > 0 && gc.reviveNum >= params.totalRevive) return false;
     gc.ShowRevivePanel(revivePanel, opNode, params.totalRevive);
+    if (params.shopAd) return true;
     if (AdController* ads = AdController::instance.get()) ads->RequestRewardedAd();
     return true;
 }
 
-void ReviveOffer::PressGem(GameController& gc, const std::function<void()>& revive) {
+void ReviveOffer::PressGem(GameController& gc, const std::function<void()>& revive, int32_t price) {
     const std::string note = std::to_string(gc.levelCode) + "_" + std::to_string(gc.reviveNum + 1);
-    const bool paid = DataPlayer::getInstance().AddGem(-GEM_PRICE, static_cast<int32_t>(params.gemReason),
-                                                       note, true);
+    const bool paid = DataPlayer::getInstance().AddGem(-price, static_cast<int32_t>(params.gemReason), note, true);
     engine::Log::Info("{0}.PressReviveButtonGem {1} paid={2}", params.className, note, paid);
     if (paid) {
         revive();
-        gc.reviveGem += GEM_PRICE;
+        gc.reviveGem += price;
     }
     PlayButton();
 }
@@ -179,9 +192,9 @@ void ReviveOffer::PressAd(engine::Component* owner, GameController& gc, GameObje
         if (!g) return;
         g->reviveAd += 1;
         if (earned) revive();
-    });
+    }, params.adCantTag);
     if (shown) {
-        gc.reviveCant = 0;
+        if (!params.shopAd) gc.reviveCant = 0;
         gc.reviveAdWatch += 1;
         return;
     }
@@ -209,10 +222,7 @@ void ModeEnd::Finish(GameController& gc, GameObject* revivePanel, int32_t star, 
     gc.expAdd = exp;
     gc.Complete(star);
     for (const auto& [type, value] : achievements) DataAchieve::getInstance().Post(type, value);
-    if (!offerRate) return;
-    CommonUtil::ShowRatePopup([](int32_t act, int32_t star) {
-        if (EventController* ev = EventController::instance.get()) ev->RateUsCb(act, star);
-    });
+    if (offerRate) MiniGameRun::OfferRate();
 }
 
 // ---- BonusRing, AimBonus -------------------------------------------------------------------------

@@ -81,14 +81,16 @@ public:
     engine::RewardedAd* lastRewardedAd = nullptr;
     bool isRewardedAdFinished = false;  // the showing under way earned its reward
     bool showing = false;               // pressed and shown, not yet closed: a press again does nothing
+    bool shop = false;                  // on the service's shop rewarded advertisement instead
 
     // One press: "reward_ad_touch" with tag; without a loaded advertisement "reward_ad_cant_watch"
     // and false. Otherwise the handlers go on the current object (once per object: they are
     // known by owner and name), it shows, and true. A press while its showing is under way is
     // ignored (false) and counts for nothing. `className` begins the handlers' log lines;
     // `closedLater(earned)` runs 0.1 s of real time after the close, then the mark is cleared.
+    // `cantTag` (empty: `tag`) tags the press that found no advertisement.
     bool Press(engine::Component* owner, const std::string& className, const std::string& tag,
-               std::function<void(bool earned)> closedLater);
+               std::function<void(bool earned)> closedLater, const std::string& cantTag = "");
     // Takes the handlers off the last object when it is still the service's current one (a
     // replaced object is never shown again; a destroyed owner's handlers are skipped anyway).
     void Detach(engine::Component* owner);
@@ -103,9 +105,13 @@ public:
         std::string adTag;      // analytics tag of the advertisement revive ("arcade", "time")
         int32_t totalRevive;    // revives a game allows; 0 or less: no limit
         BookingEventType gemReason = BookingEventType::REVIVE_SINGLE;  // ledger reason of the gem revive
+        // The daily mini-games: the shop rewarded advertisement, none requested with the offer,
+        // and a shown advertisement leaves reviveCant as it is.
+        bool shopAd = false;
+        std::string adCantTag = {};  // tag of a press that found no advertisement (empty: adTag)
     };
 
-    explicit ReviveOffer(Params p) : params(std::move(p)) {}
+    explicit ReviveOffer(Params p) : params(std::move(p)) { ad.shop = params.shopAd; }
     Params params;
     RewardedAdWatch ad;
 
@@ -113,9 +119,10 @@ public:
     // game); otherwise the revive panel with the chances left, a rewarded advertisement is
     // requested, and true.
     bool Offer(GameController& gc, engine::GameObject* revivePanel, engine::GameObject* opNode);
-    // The gem button: 20 gems (reason params.gemReason) with the note "<levelCode>_<revive number>"; when booked, revive()
-    // runs and reviveGem grows by 20; refused, the panel stays. The click plays either way.
-    void PressGem(GameController& gc, const std::function<void()>& revive);
+    // The gem button: `price` gems (reason params.gemReason) with the note
+    // "<levelCode>_<revive number>"; when booked, revive() runs and reviveGem grows by the
+    // price; refused, the panel stays. The click plays either way.
+    void PressGem(GameController& gc, const std::function<void()>& revive, int32_t price = GEM_PRICE);
     // The advertisement button: counts the press and shows the advertisement, or counts the
     // press that found none and shows the panel's loading tip; revive() runs after an earned close.
     void PressAd(engine::Component* owner, GameController& gc, engine::GameObject* revivePanel,

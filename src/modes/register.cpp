@@ -8,6 +8,11 @@
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_perimeter.h"
 #include "src/modes/controller_reverse.h"
+#include "src/modes/controller_long.h"
+#include "src/modes/controller_lucky_shot.h"
+#include "src/modes/controller_pyramid.h"
+#include "src/modes/controller_stair.h"
+#include "src/modes/pyramid_reward.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
@@ -62,6 +67,13 @@ void RegisterModesTypes() {
     engine::RegisterComponent<ControllerReverse>("ControllerReverse");
     engine::RegisterComponent<MiniCourt>("MiniCourt");
     engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
+    engine::RegisterComponent<ControllerLong>("ControllerLong");
+    engine::RegisterComponent<ControllerLuckyShot>("ControllerLuckyShot");
+    engine::RegisterComponent<BoardMiniGame>("BoardMiniGame");
+    engine::RegisterComponent<ControllerPyramid>("ControllerPyramid");
+    engine::RegisterComponent<ControllerStair>("ControllerStair");
+    engine::RegisterComponent<PyramidRewardConfig>("PyramidRewardConfig");
+    engine::RegisterComponent<PyramidRewardItem>("PyramidRewardItem");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");

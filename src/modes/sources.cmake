@@ -1,15 +1,21 @@
 list(APPEND SWISH_PLAY_SOURCES
   modes/all_star_controller_3ptr.cpp
+  modes/board_mini_game.cpp
   modes/controller_3ptr.cpp
   modes/controller_3ptr_endless.cpp
   modes/controller_arcade.cpp
   modes/controller_distance.cpp
   modes/controller_dunk.cpp
   modes/controller_free.cpp
+  modes/controller_long.cpp
+  modes/controller_lucky_shot.cpp
   modes/controller_perimeter.cpp
+  modes/controller_pyramid.cpp
   modes/controller_reverse.cpp
+  modes/controller_stair.cpp
   modes/controller_time_attack.cpp
   modes/difficulty_increase.cpp
+  modes/dunk_day.cpp
   modes/game_controller.cpp
   modes/game_controller_court.cpp
   modes/game_controller_end.cpp
@@ -19,10 +25,12 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/game_controller_widgets.cpp
   modes/game_task.cpp
   modes/mini_court.cpp
+  modes/mini_game_parts.cpp
   modes/mode_parts.cpp
   modes/obstacle_item.cpp
   modes/panel_complete.cpp
   modes/panel_start.cpp
+  modes/pyramid_reward.cpp
   modes/rack_stat_node.cpp
   modes/register.cpp
   modes/revive_panel_single.cpp

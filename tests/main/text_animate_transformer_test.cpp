@@ -220,7 +220,7 @@ TEST_F(MainTest, TheDialogFactoryMakesTheAimDrawPanel) {
     GameObject* go = engine::Instantiate(ui->aimDrawPanelTemplate);
     auto* panel = go ? go->GetComponent<swish::DrawPanel>() : nullptr;
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->colors.size(), 4u);
+    EXPECT_EQ(panel->colors.size(), 5u);  // red to green: the stroke gets more of them near error 0
     ASSERT_TRUE(panel->line && panel->uiCamera);
     EXPECT_TRUE(panel->uiCamera->orthographic);
     auto* line = panel->line->GetComponent<engine::LineRenderer>();

@@ -2,6 +2,7 @@
 // data folder, the scene entered from the home scene the way the game enters it, and every step
 // played through UI clicks and injected touches: the start, throws held to a perfect aim or to
 // the meter's edges, the revive offer and its buttons, the result panel and the way home.
+#include "tests/modes/e2e_throws.h"
 #include "tests/support/live_boot.h"
 
 #include "src/data/data_booking.h"
@@ -63,40 +64,8 @@ protected:
         ASSERT_EQ(gc->gameState, State::InGame);
     }
     Shooter* shooter() const { return gc->shooter.get(); }
-    bool BallInHand() {
-        return game.PumpUntil([&] {
-            BasketballPlayer* f = gc->player.get();
-            return gc->isPlaying && f && f->ballInHand && f->ballInHand->activeSelf() && !f->shooting &&
-                   shooter()->currentBall == f->ballInHand && !shooter()->isBallThrown;
-        }, 400);
-    }
-    // A throw by touch, released in the frame whose meter error lies nearest `releaseAt` (0: a
-    // perfect aim; the edges miss; the figure releases the ball at its own moment when the touch
-    // is held on), then frames until the ball has its result. True when it scored. The error
-    // moves by a whole step each frame, so the first frame past the value can be a "Good".
-    bool Throw(float releaseAt) {
-        if (!BallInHand()) {
-            ADD_FAILURE() << "no ball in hand";
-            return false;
-        }
-        int results = 0;
-        bool goal = false;
-        Ball::OnGoal.Add(this, "e2e", [&](BallResultData) { ++results, goal = true; });
-        Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
-        const engine::Vector2 sky(540, 1700);  // above the hoop, away from every button
-        input.TouchDown(0, sky);
-        float last = shooter()->aimMeter->Error();
-        game.PumpUntil([&] {
-            const float err = shooter()->aimMeter->Error(), step = err - last;
-            last = err;
-            return (step > 0 && err >= releaseAt - step / 2) || shooter()->isBallThrown;
-        }, 120);
-        input.TouchUp(0, sky);
-        game.PumpUntil([&] { return results > 0; }, 900);
-        Ball::OnGoal.Remove(this, "e2e");
-        Ball::OnFail.Remove(this, "e2e");
-        return goal;
-    }
+    bool BallInHand() { return E2eBallInHand(game, *gc); }
+    bool Throw(float releaseAt) { return E2eThrow(game, input, *gc, releaseAt); }
     // Edge aims until the revive offer opens (at most `limit` throws).
     bool MissUntilOffer(GameObject* panel, int limit = 30) {
         for (int i = 0; i < limit && !panel->activeSelf(); ++i) Throw(i % 2 ? 0.95f : -0.7f);

@@ -56,6 +56,8 @@ const std::vector<ClipRecipe>& Recipes() {
         // loaded by name
         {"ohno", Shape::Sweep, 0.5f, 450, 200},
         {"fail", Shape::Sweep, 0.5f, 350, 150},
+        {"Marble_Deluxe", Shape::Loop, 2.0f, 330},
+        {"Orient_Theme_Jingle", Shape::Chord, 1.5f, 392},
         {"vs/round_start", Shape::Chord, 0.6f, 494},
         {"vs/victory", Shape::Chord, 1.2f, 659},
         {"vs/tick", Shape::Tone, 0.06f, 1800, 0, 0.5f},

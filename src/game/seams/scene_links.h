@@ -1,6 +1,6 @@
 #pragma once
 // Seams for scene services the shot loop reads but other issues build: the settings service's
-// shooting camera position, the versus match controller and the dunk mechanic's aim events.
+// shooting camera position and the versus match controller.
 // Each one is reached behind a presence test, so the shot loop runs in scenes that lack them.
 // Delete each seam when its real class lands.
 #include "src/config/enums.h"
@@ -40,18 +40,6 @@ public:
     virtual BasketballPlayer* getVsPlayer(int64_t uid) const = 0;  // that participant's figure
     virtual int32_t getComboGoals() const = 0;  // the local player's consecutive goals
     virtual engine::GameObject* getPole(int64_t uid) const = 0;  // that participant's pole
-};
-
-}  // namespace swish
-
-namespace swish {
-
-// Stand-in for the dunk mechanic's class-level aim events, which the aim meters hear. The dunk
-// issue replaces these with the Dunker's own static events.
-struct DunkerLink {
-    static inline engine::Event<engine::Vector3> _OnStartAim;  // the dunk direction
-    static inline engine::Event<> _OnEndAim;
-    static inline engine::Event<> _OnFailAim;
 };
 
 }  // namespace swish
