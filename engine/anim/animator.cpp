@@ -540,7 +540,8 @@ void Animator::ApplyTracks(int li) {
         if (!target) continue;
         const TransformTrack& track = s.tracks[i];
         Layer::Written& w = L.written[i];
-        Vector3 v = track.keys.size() <= 1 ? track.Evaluate(0) : track.Evaluate(clipTime(), w.segment);
+        // One key reads the same at every time.
+        Vector3 v = track.keys.size() == 1 ? track.keys.front().value : track.Evaluate(clipTime(), w.segment);
         switch (track.property) {
         case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
         case TrackProperty::LocalRotation: {
