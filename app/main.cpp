@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -42,6 +43,7 @@ struct Options {
     bool fast = false;
     std::string scene;
     std::string enter;
+    std::optional<int32_t> level;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
@@ -78,16 +80,17 @@ void InstallScreenshotRequests() {
                                         [] { engine::ScreenCapture::SavePending(); });
 }
 
-// --enter: the game boots as usual; once the home scene is up and the scripts have started, the
-// scene is entered the way the game enters it (CommonUtil::EnterScene, through the scripts).
-void InstallSceneEntry(const std::string& scene) {
+// --enter and --level: the game boots as usual; once the home scene is up and the scripts have
+// started, `enter` runs once: the scene or level is entered the way the game enters it
+// (CommonUtil::EnterScene or CommonUtil::EnterLevel, through the scripts).
+void InstallHomeEntry(const std::string& what, std::function<void()> enter) {
     auto entered = std::make_shared<bool>(false);
-    engine::Runtime::Get().AddPhaseHook(engine::Phase::FrameEnd, "enter scene", [scene, entered] {
+    engine::Runtime::Get().AddPhaseHook(engine::Phase::FrameEnd, "enter from home", [what, enter, entered] {
         if (*entered || engine::SceneManager::activeSceneName() != swish::Const::SCENE_MENU) return;
         if (!swish::GameLinks::LuaReady()) return;
         *entered = true;
-        engine::Log::Info("swish: entering {} from the home scene", scene);
-        swish::CommonUtil::EnterScene(scene);
+        engine::Log::Info("swish: entering {} from the home scene", what);
+        enter();
     });
 }
 
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--fast", o.fast, "Manual clock: frames of 1/target-fps as fast as possible (no real time)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the build's start scene (skips the boot)");
     cli.add_option("--enter", o.enter, "Boot, then enter this scene from the home scene as the game does");
+    cli.add_option("--level", o.level, "Boot, then enter this campaign level code (n, or 1000 + n by night) from the home scene");
     cli.add_option("--frames", o.frames, "Stop after N frames");
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of game-clock time");
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder (default $SWISH_DATA_DIR or ~/.local/share/swish)");
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", o.logLevel, "debug, info, warn, error or off");
     cli.add_option("--input", o.input, "Play an input script (docs/input-script.md)");
     cli.add_option("--web-host", o.webHost, "Web server base address (default $SWISH_WEB_HOST, else the build setting)");
-    cli.add_option("--vs", swish::VsController::autoMatchMode, "Once signed in, ask the server for a match of this versus mode (9701)");
+    cli.add_option("--vs", swish::VsController::autoMatchMode, "Once signed in, ask the server for a match of this versus mode (9701 arcade, 9702 three-point, 9704 perimeter, 9708 time attack)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of frame N (--frames N, default 1) and exit");
     cli.add_option("--seed", o.seed, "Seed of every random draw (default: from the clock); with --fast and --input a run replays");
     cli.add_option("--launched-from-notification", o.launchedFromNotification,
@@ -177,7 +181,9 @@ int main(int argc, char** argv) {
     else clock = std::make_unique<engine::SteadyClock>();
 
     std::string scene = o.scene.empty() ? StartScene(content) : o.scene;
-    if (!o.enter.empty()) InstallSceneEntry(o.enter);
+    if (!o.enter.empty()) InstallHomeEntry(o.enter, [scene = o.enter] { swish::CommonUtil::EnterScene(scene); });
+    if (o.level)
+        InstallHomeEntry("level " + std::to_string(*o.level), [code = *o.level] { swish::CommonUtil::EnterLevel(code); });
     engine::Log::Info("swish: data folder {}, content {}", engine::DataPaths::PersistentDataPath().string(),
                       content.string());
     if (!engine::SceneManager::LoadSceneNow(scene)) return 1;

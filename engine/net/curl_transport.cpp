@@ -4,8 +4,10 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +17,7 @@ std::once_flag g_curlInit;
 struct Transfer {
     std::shared_ptr<HttpJob> job;
     CURL* easy = nullptr;
+    bool secure = false;  // started as https: redirects may only go to https
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool writeFailed = false;
     int64_t lastReceived = -1;
@@ -39,6 +42,14 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
         t->job->progress(now, total > 0 ? total : -1);
     }
     return 0;
+}
+
+bool IsHttps(const std::string& url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
 }
 
 HttpError MapError(CURLcode code) {
@@ -71,7 +82,7 @@ struct CurlTransport::Impl {
     std::map<CURL*, std::unique_ptr<Transfer>> active;
 };
 
-CurlTransport::CurlTransport() : impl_(std::make_unique<Impl>()) {
+CurlTransport::CurlTransport(CurlOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     impl_->multi = curl_multi_init();
     thread_ = std::thread([this] { Run(); });
@@ -106,6 +117,9 @@ void CurlTransport::Run() {
         r.status = static_cast<int>(status);
         if (t.job->cancelled) {
             r.error = HttpError::Cancelled;
+        } else if (code == CURLE_UNSUPPORTED_PROTOCOL && t.secure) {
+            r.error = HttpError::Tls;  // only a redirect can lead an https transfer elsewhere
+            r.errorMessage = "redirect from https to http refused";
         } else if (code != CURLE_OK) {
             r.error = t.writeFailed ? HttpError::Io : MapError(code);
             r.errorMessage = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
@@ -141,6 +155,7 @@ void CurlTransport::Run() {
         for (auto& job : fresh) {
             auto t = std::make_unique<Transfer>();
             t->job = job;
+            t->secure = IsHttps(job->url);
             CURL* e = curl_easy_init();
             t->easy = e;
             curl_easy_setopt(e, CURLOPT_URL, job->url.c_str());
@@ -156,7 +171,8 @@ void CurlTransport::Run() {
             curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
             curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->secure ? "https" : "http,https");
+            if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
             curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(job->options.timeoutSeconds * 1000));
             curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                              static_cast<long>(job->options.connectTimeoutSeconds * 1000));

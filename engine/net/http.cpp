@@ -2,6 +2,7 @@
 
 #include "engine/core/guard.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/runtime.h"
 #include "engine/log/log.h"
 #include "engine/net/curl_transport.h"
 
@@ -87,6 +88,38 @@ std::shared_ptr<HttpRequest> HttpClient::Download(std::string url, fs::path file
 }
 
 namespace {
+// Requests with an owner, checked at the end of every frame (after the deferred destroys): a
+// request whose owner is gone is cancelled there, so its transfer stops in the frame the owner
+// went, not at the transfer's next callback (a stalled server may give none for a long time).
+// One per runtime (a runtime service); main thread only.
+class OwnedRequests {
+public:
+    void Add(Runtime& runtime, const std::shared_ptr<HttpRequest>& request, Ref<Object> owner) {
+        if (!hooked_) {
+            runtime.AddPhaseHook(Phase::FrameEnd, "HttpClient.owners", [this] { Sweep(); });
+            hooked_ = true;
+        }
+        list_.push_back({request, owner});
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<HttpRequest> request;
+        Ref<Object> owner;
+    };
+    void Sweep() {
+        std::erase_if(list_, [](const Entry& e) {
+            auto request = e.request.lock();
+            if (!request || request->isDone()) return true;
+            if (e.owner) return false;
+            request->Cancel();
+            return true;
+        });
+    }
+    std::vector<Entry> list_;
+    bool hooked_ = false;
+};
+
 // The body sink of one request: memory, or a ".part" file next to the target.
 struct Sink {
     fs::path file;  // empty: keep in memory
@@ -189,6 +222,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpJob> job, Don
             if (run && *sharedDone) Guard("HttpClient", "done", [&] { (*sharedDone)(request->result_); });
         });
     };
+    if (hasOwner)
+        if (Runtime* runtime = Runtime::Current()) runtime->Service<OwnedRequests>().Add(*runtime, request, owner);
     t->Start(std::move(job));
     return request;
 }

@@ -49,7 +49,8 @@ enum class HttpMethod { Get, Post };
 struct HttpOptions {
     double timeoutSeconds = 30;        // whole request, connect included
     double connectTimeoutSeconds = 10;
-    // When set, handlers are dropped (and the transfer aborted) once this object is destroyed.
+    // When set, handlers are dropped and the transfer aborted once this object is destroyed:
+    // at the end of the frame it goes (with no runtime, at the transfer's next callback).
     Ref<Object> owner;
 };
 

@@ -8,9 +8,6 @@
 #endif
 #include <asio.hpp>
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include <deque>
 #include <vector>
 
@@ -23,26 +20,22 @@ struct TcpClient::Io {
 };
 
 struct TcpClient::Conn {
-    explicit Conn(asio::io_context& io) : socket(io), resolver(io), connectTimer(io), writeTimer(io) {}
+    explicit Conn(asio::io_context& io)
+        : socket(io), resolver(io), connectTimer(io), writeTimer(io), receiveTimer(io) {}
     uint64_t generation = 0;
     tcp::socket socket;
     tcp::resolver resolver;
     asio::steady_timer connectTimer;
     asio::steady_timer writeTimer;
+    asio::steady_timer receiveTimer;
+    int receiveTimeoutMs = 0;
+    uint64_t receiveArm = 0;  // a deadline that fires after being moved on belongs to an older arm
     std::vector<uint8_t> buffer;
     std::deque<std::string> writes;
     bool writing = false;
     bool connectDone = false;
     bool timedOut = false;
 };
-
-namespace {
-void SetTimeout(int fd, int option, int ms) {
-    if (ms <= 0) return;
-    timeval tv{ms / 1000, (ms % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof(tv));
-}
-}  // namespace
 
 TcpClient::TcpClient(TcpOptions options) : io_(std::make_unique<Io>()), options_(options) {
     thread_ = std::thread([this] {
@@ -121,6 +114,7 @@ void TcpClient::CloseConn(const std::shared_ptr<Conn>& c) {
     std::error_code ignored;
     c->connectTimer.cancel();
     c->writeTimer.cancel();
+    c->receiveTimer.cancel();
     c->resolver.cancel();
     c->socket.close(ignored);
 }
@@ -152,6 +146,10 @@ void TcpClient::StartConnect(std::shared_ptr<Conn> c, std::string host, uint16_t
         }
     });
     c->resolver.async_resolve(host, std::to_string(port), [this, c](std::error_code ec, tcp::resolver::results_type results) {
+        // A resolve that finished just before the attempt was replaced, closed or timed out
+        // still succeeds; connecting then would open the closed socket again (and a silent peer
+        // would hold it with no completion for minutes).
+        if (!ec && (c->timedOut || !IsCurrent(c))) ec = asio::error::operation_aborted;
         if (ec) {
             OnConnected(c, ec);
             return;
@@ -178,8 +176,9 @@ void TcpClient::OnConnected(const std::shared_ptr<Conn>& c, std::error_code ec) 
     if (!ec) {
         std::error_code ignored;
         c->socket.set_option(tcp::no_delay(opt.noDelay), ignored);
-        SetTimeout(c->socket.native_handle(), SO_SNDTIMEO, opt.sendTimeoutMs);
-        SetTimeout(c->socket.native_handle(), SO_RCVTIMEO, opt.receiveTimeoutMs);
+        // Socket time-out options do nothing for asio's non-blocking sockets: timers keep them.
+        c->receiveTimeoutMs = opt.receiveTimeoutMs;
+        ArmReceiveDeadline(c);
         StartRead(c);
     } else {
         std::error_code ignored;
@@ -198,8 +197,20 @@ void TcpClient::StartRead(std::shared_ptr<Conn> c) {
             ReportLost(c, ec);
             return;
         }
+        ArmReceiveDeadline(c);
         if (handlers_.received) Guard("TcpClient", "received", [&] { handlers_.received(c->generation, c->buffer.data(), n); });
         StartRead(c);
+    });
+}
+
+// Runs on the io thread, like every completion of the connection.
+void TcpClient::ArmReceiveDeadline(const std::shared_ptr<Conn>& c) {
+    if (c->receiveTimeoutMs <= 0) return;
+    uint64_t arm = ++c->receiveArm;
+    c->receiveTimer.expires_after(std::chrono::milliseconds(c->receiveTimeoutMs));
+    c->receiveTimer.async_wait([this, c, arm](std::error_code ec) {
+        if (ec || arm != c->receiveArm || !IsCurrent(c)) return;
+        ReportLost(c, std::make_error_code(std::errc::timed_out));
     });
 }
 
@@ -260,6 +271,7 @@ void TcpClient::ReportLost(const std::shared_ptr<Conn>& c, std::error_code ec) {
     }
     std::error_code ignored;
     c->writeTimer.cancel();
+    c->receiveTimer.cancel();
     c->socket.close(ignored);
     if (handlers_.lost) Guard("TcpClient", "lost", [&] { handlers_.lost(c->generation, ec); });
 }

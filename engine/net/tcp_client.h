@@ -21,8 +21,12 @@ struct TcpOptions {
     // true: the timeout ends the attempt (connected gets std::errc::timed_out).
     // false: the timeout only calls connectTimeout, and the attempt may still succeed later.
     bool cancelOnConnectTimeout = true;
-    int sendTimeoutMs = 1000;     // SO_SNDTIMEO, and a frame not written in this time ends the link
-    int receiveTimeoutMs = 2000;  // SO_RCVTIMEO (the pending read itself waits for data)
+    // A frame not written in this time ends the link (lost with std::errc::timed_out); 0: none.
+    int sendTimeoutMs = 1000;
+    // A connected peer that sends nothing for this long (since the connect or its last bytes)
+    // is lost with std::errc::timed_out; 0: a link may stay silent for ever. Only for peers that
+    // speak at least this often.
+    int receiveTimeoutMs = 0;
     bool noDelay = true;          // Nagle off, so each small frame leaves at once
     std::size_t readBufferBytes = 65536;
 };
@@ -36,7 +40,7 @@ struct TcpHandlers {
     // A whole frame was written.
     std::function<void(uint64_t generation, std::size_t size)> sent;
     // The link broke while connected (peer closed: asio::error::eof; read or write error;
-    // write timeout). Reported once per connection; Close never reports it.
+    // write or receive timeout). Reported once per connection; Close never reports it.
     std::function<void(uint64_t generation, std::error_code ec)> lost;
     // A completion ("connect", "read", "write") of a replaced or closed socket was dropped.
     std::function<void(uint64_t generation, const char* what)> stale;
@@ -72,6 +76,7 @@ private:
     void StartConnect(std::shared_ptr<Conn> c, std::string host, uint16_t port);
     void OnConnected(const std::shared_ptr<Conn>& c, std::error_code ec);
     void StartRead(std::shared_ptr<Conn> c);
+    void ArmReceiveDeadline(const std::shared_ptr<Conn>& c);
     void WriteNext(std::shared_ptr<Conn> c);
     void ReportLost(const std::shared_ptr<Conn>& c, std::error_code ec);
     void Stale(const std::shared_ptr<Conn>& c, const char* what);

@@ -104,6 +104,57 @@ bool Within(const fs::path& root, const fs::path& p) {
         if (q == p.end() || *q != *r) return false;
     return true;
 }
+
+// Walks the folders of `rel` below `root` one part at a time: each part that exists must be a
+// folder that really lies inside root (a link there may point anywhere). With `create`, a
+// missing part is made, only once its parent passed; without, the walk ends at the first one.
+bool FoldersStayWithin(const fs::path& root, const fs::path& rel, bool create) {
+    fs::path at = root;
+    for (const auto& part : rel) {
+        at /= part;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(at, ec))) {
+            fs::path real = fs::weakly_canonical(at, ec);
+            if (ec || !Within(root, real) || !fs::is_directory(real, ec)) return false;
+            continue;
+        }
+        if (!create) return true;
+        if (!fs::create_directory(at, ec) && !fs::is_directory(fs::symlink_status(at, ec))) return false;
+    }
+    return true;
+}
+
+struct EntryPlace {
+    fs::path folders;  // the folders the entry needs, relative to the target
+    fs::path file;     // empty for a folder entry
+};
+
+EntryPlace PlaceOf(const ZipReader::Entry& e) {
+    fs::path rel = fs::path(e.directory ? e.name.substr(0, e.name.size() - 1) : e.name).make_preferred();
+    if (e.directory) return {rel, {}};
+    return {rel.parent_path(), rel};
+}
+
+// A folder or file the entry would reach through a link leading outside, or a link standing
+// where the file goes.
+bool LandsOutside(const fs::path& root, const EntryPlace& place, bool create) {
+    if (!FoldersStayWithin(root, place.folders, create)) return true;
+    std::error_code ec;
+    return !place.file.empty() && fs::is_symlink(fs::symlink_status(root / place.file, ec));
+}
+
+// Every entry before anything is written: its name, its kind, and where it would land.
+std::string CheckEntries(const ZipReader& reader, const fs::path& root, const fs::path& folder) {
+    for (const auto& e : reader.entries()) {
+        std::string why;
+        if (!IsSafeZipEntryName(e.directory ? e.name.substr(0, e.name.size() - 1) : e.name, &why))
+            return "entry '" + e.name + "' refused: " + why;
+        if (e.link) return "entry '" + e.name + "' refused: links and special files are not extracted";
+        if (LandsOutside(root, PlaceOf(e), false))
+            return "entry '" + e.name + "' refused: it would land outside '" + folder.string() + "'";
+    }
+    return {};
+}
 }  // namespace
 
 ZipExtractResult ExtractZip(const fs::path& archive, const fs::path& folder) {
@@ -114,40 +165,26 @@ ZipExtractResult ExtractZip(const fs::path& archive, const fs::path& folder) {
         result.error = error;
         return result;
     }
-    // Check every entry before writing anything.
-    for (const auto& e : reader->entries()) {
-        std::string why;
-        if (!IsSafeZipEntryName(e.directory ? e.name.substr(0, e.name.size() - 1) : e.name, &why)) {
-            result.error = "entry '" + e.name + "' refused: " + why;
-            return result;
-        }
-        if (e.link) {
-            result.error = "entry '" + e.name + "' refused: links and special files are not extracted";
-            return result;
-        }
-    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path root = fs::weakly_canonical(fs::absolute(folder), ec);
+    result.error = CheckEntries(*reader, root, folder);
+    if (!result.error.empty()) return result;
     for (std::size_t i = 0; i < reader->entries().size(); ++i) {
         const auto& e = reader->entries()[i];
-        fs::path dest = root / fs::path(e.name).make_preferred();
-        if (e.directory) {
-            fs::create_directories(dest, ec);
-            continue;
-        }
-        fs::create_directories(dest.parent_path(), ec);
-        // A link already inside the folder must not carry the file elsewhere.
-        fs::path realParent = fs::weakly_canonical(dest.parent_path(), ec);
-        if (ec || !Within(root, realParent) || fs::is_symlink(fs::symlink_status(dest, ec))) {
+        EntryPlace place = PlaceOf(e);
+        // Checked again while creating: each folder only after its parent passed.
+        if (LandsOutside(root, place, true)) {
             result.error = "entry '" + e.name + "' refused: it would land outside '" + folder.string() + "'";
             return result;
         }
+        if (e.directory) continue;
         auto bytes = reader->Read(i, &error);
         if (!bytes) {
             result.error = "entry '" + e.name + "': " + error;
             return result;
         }
+        fs::path dest = root / place.file;
         std::ofstream out(dest, std::ios::binary | std::ios::trunc);
         out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
         if (!out) {

@@ -1,7 +1,8 @@
 #pragma once
 // Zip archives (libzip): safe extraction into a folder and reading entries into memory.
 // An archive is refused as a whole, with nothing written, when any entry is absolute, has a
-// ".." part, is a link or a device, or would land outside the folder.
+// ".." part, is a link or a device, or would land outside the folder through a link already
+// in it (every folder an entry needs is checked before it is made, each after its parent).
 #include <cstdint>
 #include <filesystem>
 #include <memory>

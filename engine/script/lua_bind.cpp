@@ -1,6 +1,11 @@
 // The binding of the meta registry: one generic set of metamethods serves every class.
 // Instances are userdata holding a Ref (objects) or a record copy; class tables hold the
 // static members, constants and record constructors; enums are tables of name -> number.
+//
+// Every metatable is protected: getmetatable gives its name only, so a script can neither call
+// a __gc by hand nor change a metatable. A finalizer empties its box and marks it released,
+// because a script can still reach a finalized box from another finalizer; using such a box is
+// a script error, never a read of freed memory.
 #include "engine/core/meta.h"
 #include "engine/script/lua_internal.h"
 #include "engine/script/lua_state.h"
@@ -23,6 +28,7 @@ constexpr const char* kMethodCache = "swish.methods";  // class -> name -> closu
 struct Boxed {
     const ClassInfo* info = nullptr;
     bool isRecord = false;
+    bool released = false;  // its finalizer ran
     Ref<Object> ref;
     std::shared_ptr<void> record;
 
@@ -34,12 +40,23 @@ struct EventProxy {
     const ClassInfo* cls = nullptr;
     const EventInfo* info = nullptr;
     bool isStatic = false;
+    bool released = false;  // its finalizer ran
     Ref<Object> owner;
     std::shared_ptr<void> record;
 };
 
+// The instance box at `index`, or null for any other value; released boxes included.
+Boxed* PeekBoxed(lua_State* L, int index) { return static_cast<Boxed*>(luaL_testudata(L, index, kInstanceMeta)); }
+
+std::string ReleasedError(const ClassInfo* info) {
+    return (info ? info->name : std::string("value")) + ": used after it was collected";
+}
+
+// Like PeekBoxed, for the script's own uses: a released box is a script error.
 Boxed* TestBoxed(lua_State* L, int index) {
-    return static_cast<Boxed*>(luaL_testudata(L, index, kInstanceMeta));
+    Boxed* b = PeekBoxed(L, index);
+    if (b && b->released) throw ScriptError(ReleasedError(b->info));
+    return b;
 }
 
 const ClassInfo* ClassOf(Object* o) {
@@ -166,6 +183,7 @@ EventBase* ResolveEvent(lua_State* L, std::string& label) {
     auto* p = static_cast<EventProxy*>(luaL_testudata(L, 1, kEventMeta));
     if (!p) throw ScriptError("event method: no event (call it with ':')");
     label = p->cls->name + "." + p->info->name;
+    if (p->released) throw ScriptError(label + ": used after it was collected");
     EventBase* ev = nullptr;
     if (p->isStatic) {
         ev = p->info->get(Instance());
@@ -212,7 +230,12 @@ int EventCountBody(lua_State* L) {
 }
 
 int EventGc(lua_State* L) {
-    static_cast<EventProxy*>(lua_touserdata(L, 1))->~EventProxy();
+    auto* p = static_cast<EventProxy*>(lua_touserdata(L, 1));
+    EventProxy released;
+    released.cls = p->cls;
+    released.info = p->info;
+    released.released = true;
+    *p = std::move(released);
     return 0;
 }
 
@@ -296,7 +319,11 @@ int InstanceToStringBody(lua_State* L) {
 }
 
 int InstanceGc(lua_State* L) {
-    static_cast<Boxed*>(lua_touserdata(L, 1))->~Boxed();
+    auto* b = static_cast<Boxed*>(lua_touserdata(L, 1));
+    Boxed released;
+    released.info = b->info;
+    released.released = true;
+    *b = std::move(released);
     return 0;
 }
 
@@ -383,14 +410,15 @@ int CallForeignBody(lua_State* L) {
 }
 
 int CallableGc(lua_State* L) {
-    static_cast<std::shared_ptr<Callable>*>(lua_touserdata(L, 1))->~shared_ptr();
+    static_cast<std::shared_ptr<Callable>*>(lua_touserdata(L, 1))->reset();
     return 0;
 }
 
 int AssetIndexBody(lua_State* L) {
     auto* a = static_cast<std::shared_ptr<Asset>*>(luaL_testudata(L, 1, kAssetMeta));
     std::string key = KeyAt(L, 2);
-    if (!a || !*a) lua_pushnil(L);
+    if (!a) lua_pushnil(L);
+    else if (!*a) throw ScriptError("asset: used after it was collected");
     else if (key == "path") lua_pushlstring(L, (*a)->path.data(), (*a)->path.size());
     else if (key == "kind") lua_pushstring(L, (*a)->kind());
     else lua_pushnil(L);
@@ -400,19 +428,19 @@ int AssetIndexBody(lua_State* L) {
 int AssetEq(lua_State* L) {
     auto* a = static_cast<std::shared_ptr<Asset>*>(luaL_testudata(L, 1, kAssetMeta));
     auto* b = static_cast<std::shared_ptr<Asset>*>(luaL_testudata(L, 2, kAssetMeta));
-    lua_pushboolean(L, a && b && a->get() == b->get());
+    lua_pushboolean(L, a && b && *a && a->get() == b->get());
     return 1;
 }
 
 int AssetGc(lua_State* L) {
-    static_cast<std::shared_ptr<Asset>*>(lua_touserdata(L, 1))->~shared_ptr();
+    static_cast<std::shared_ptr<Asset>*>(lua_touserdata(L, 1))->reset();
     return 0;
 }
 
 // IsNull(v): true for nil and for a destroyed object.
 int IsNullBody(lua_State* L) {
     bool null = lua_isnoneornil(L, 1);
-    if (Boxed* b = TestBoxed(L, 1)) null = !b->alive();
+    if (Boxed* b = PeekBoxed(L, 1)) null = !b->alive();
     lua_pushboolean(L, null);
     return 1;
 }
@@ -451,6 +479,8 @@ void BindClass(lua_State* L, const ClassInfo& info) {
     lua_setfield(L, -2, "__newindex");
     lua_pushstring(L, info.name.c_str());
     lua_setfield(L, -2, "__name");
+    lua_pushstring(L, info.name.c_str());
+    lua_setfield(L, -2, "__metatable");
     lua_setmetatable(L, -2);
     for (const ClassInfo* c = &info; c; c = c->base)
         for (const auto& m : c->staticMethods) {
@@ -484,6 +514,30 @@ void BindEnum(lua_State* L, const EnumInfo& e) {
     lua_pop(L, 1);
 }
 
+// The script surface of each userdata kind.
+const luaL_Reg kInstanceFunctions[] = {
+    {"__index", Entry<InstanceIndexBody>}, {"__newindex", Entry<InstanceNewIndexBody>},
+    {"__eq", Entry<InstanceEq>},           {"__tostring", Entry<InstanceToStringBody>},
+    {"__gc", InstanceGc},                  {nullptr, nullptr},
+};
+const luaL_Reg kEventMethods[] = {
+    {"Add", Entry<EventAddBody>}, {"Remove", Entry<EventRemoveBody>}, {"Count", Entry<EventCountBody>}, {nullptr, nullptr},
+};
+const luaL_Reg kEventFunctions[] = {{"__gc", EventGc}, {nullptr, nullptr}};
+const luaL_Reg kCallableFunctions[] = {{"__gc", CallableGc}, {nullptr, nullptr}};
+const luaL_Reg kAssetFunctions[] = {
+    {"__index", Entry<AssetIndexBody>}, {"__eq", Entry<AssetEq>}, {"__gc", AssetGc}, {nullptr, nullptr},
+};
+
+// Registers metatable `name` with `functions`, protected (getmetatable gives the name), and
+// leaves it on the stack.
+void NewMetatable(lua_State* L, const char* name, const luaL_Reg* functions) {
+    luaL_newmetatable(L, name);
+    luaL_setfuncs(L, functions, 0);
+    lua_pushstring(L, name);
+    lua_setfield(L, -2, "__metatable");
+}
+
 }  // namespace
 
 void PushObject(lua_State* L, Object* o) {
@@ -493,7 +547,7 @@ void PushObject(lua_State* L, Object* o) {
     }
     lua_getfield(L, LUA_REGISTRYINDEX, kObjectCache);
     lua_Integer key = static_cast<lua_Integer>((static_cast<uint64_t>(o->slot()) << 32) | o->generation());
-    if (lua_rawgeti(L, -1, key) == LUA_TUSERDATA) {
+    if (lua_rawgeti(L, -1, key) == LUA_TUSERDATA && !static_cast<Boxed*>(lua_touserdata(L, -1))->released) {
         lua_remove(L, -2);
         return;
     }
@@ -509,14 +563,14 @@ void PushObject(lua_State* L, Object* o) {
 }
 
 bool ToObject(lua_State* L, int index, Object*& out) {
-    Boxed* b = TestBoxed(L, index);
+    Boxed* b = PeekBoxed(L, index);  // a released box reads as a destroyed object
     if (!b || b->isRecord) return false;
     out = b->ref.get();
     return true;
 }
 
 bool RecordToValue(lua_State* L, int index, Value& out) {
-    Boxed* b = TestBoxed(L, index);
+    Boxed* b = PeekBoxed(L, index);
     if (!b || !b->isRecord) return false;
     out = detail::RecordToValue(b->info, b->record.get());
     return true;
@@ -560,44 +614,15 @@ bool ToAsset(lua_State* L, int index, std::shared_ptr<Asset>& out) {
 }
 
 void BindRegistry(lua_State* L) {
-    luaL_newmetatable(L, kInstanceMeta);
-    lua_pushcfunction(L, Entry<InstanceIndexBody>);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, Entry<InstanceNewIndexBody>);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, InstanceEq);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, Entry<InstanceToStringBody>);
-    lua_setfield(L, -2, "__tostring");
-    lua_pushcfunction(L, InstanceGc);
-    lua_setfield(L, -2, "__gc");
+    NewMetatable(L, kInstanceMeta, kInstanceFunctions);
     lua_pop(L, 1);
-
-    luaL_newmetatable(L, kEventMeta);
-    lua_newtable(L);
-    lua_pushcfunction(L, Entry<EventAddBody>);
-    lua_setfield(L, -2, "Add");
-    lua_pushcfunction(L, Entry<EventRemoveBody>);
-    lua_setfield(L, -2, "Remove");
-    lua_pushcfunction(L, Entry<EventCountBody>);
-    lua_setfield(L, -2, "Count");
+    NewMetatable(L, kEventMeta, kEventFunctions);
+    luaL_newlib(L, kEventMethods);
     lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, EventGc);
-    lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
-
-    luaL_newmetatable(L, kCallableMeta);
-    lua_pushcfunction(L, CallableGc);
-    lua_setfield(L, -2, "__gc");
+    NewMetatable(L, kCallableMeta, kCallableFunctions);
     lua_pop(L, 1);
-
-    luaL_newmetatable(L, kAssetMeta);
-    lua_pushcfunction(L, Entry<AssetIndexBody>);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, AssetEq);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, AssetGc);
-    lua_setfield(L, -2, "__gc");
+    NewMetatable(L, kAssetMeta, kAssetFunctions);
     lua_pop(L, 1);
 
     lua_newtable(L);

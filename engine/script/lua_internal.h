@@ -2,6 +2,7 @@
 // Internal to engine/script: the state core, the exception barrier for C functions, and the
 // conversions between engine::Value and the Lua stack.
 #include "engine/core/value.h"
+#include "engine/script/proto_pool.h"
 
 #include <lua5.4/lua.hpp>
 
@@ -24,6 +25,7 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     std::size_t liveRefs = 0;
     int depth = 0;              // calls from C++ into the state now running
     bool closePending = false;  // closed during a call: lua_close when the outermost returns
+    ProtoPool protos;           // the pb module's messages: a replaced state starts without its files
 };
 
 // The core of a state (or of one of its coroutines); null for a foreign lua_State.
@@ -81,7 +83,9 @@ std::shared_ptr<Callable> ToForeignCallable(lua_State* L, int index);
 void PushAsset(lua_State* L, const std::shared_ptr<Asset>& asset);
 bool ToAsset(lua_State* L, int index, std::shared_ptr<Asset>& out);
 
-// ---- loader and modules (lua_modules.cpp, lua_pb.cpp) ----
+// ---- libraries, loader and modules (lua_libraries.cpp, lua_modules.cpp, lua_pb.cpp) ----
+// The standard libraries a script may use (see the file for what is left out, and why).
+void OpenLibraries(lua_State* L);
 void InstallLoader(lua_State* L);
 // The loader's dofile(name), for the host's DoFile (scripts may replace the global one).
 int DoFileFunction(lua_State* L);

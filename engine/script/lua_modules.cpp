@@ -142,8 +142,6 @@ void InstallLoader(lua_State* L) {
     std::string path = (root / "?.lua").string();
     lua_pushlstring(L, path.data(), path.size());
     lua_setfield(L, -2, "path");
-    lua_pushstring(L, "");
-    lua_setfield(L, -2, "cpath");
     // Searchers: preloaded modules, then the script folder; no C libraries from disk.
     lua_getfield(L, -1, "searchers");
     lua_createtable(L, 2, 0);

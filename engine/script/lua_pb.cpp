@@ -1,5 +1,5 @@
 // The "pb" script module: pb.encode(fullName, table) -> bytes, pb.decode(fullName, bytes) ->
-// table, pb.load(descriptorSetBytes), over the process's ProtoPool.
+// table, pb.load(descriptorSetBytes), over the state's ProtoPool.
 #include "engine/script/lua_internal.h"
 #include "engine/script/proto_pool.h"
 
@@ -10,11 +10,6 @@
 
 namespace engine {
 namespace pbuf = google::protobuf;
-
-ProtoPool& ProtoPool::Get() {
-    static ProtoPool* pool = new ProtoPool();  // messages made from it may outlive static teardown
-    return *pool;
-}
 
 ProtoPool::ProtoPool() : pool_(pbuf::DescriptorPool::generated_pool()), factory_(&pool_) {
     factory_.SetDelegateToGeneratedFactory(true);
@@ -28,7 +23,10 @@ bool ProtoPool::AddFile(const pbuf::FileDescriptorProto& file, std::string* erro
             text += (text.empty() ? "" : "; ") + filename + " " + element + ": " + message;
         }
     } collector;
+    std::string bytes = file.SerializeAsString();
     if (pool_.FindFileByName(file.name())) {
+        auto known = added_.find(file.name());
+        if (known != added_.end() && known->second == bytes) return true;
         if (error) *error = "file " + file.name() + " is already known";
         return false;
     }
@@ -36,6 +34,7 @@ bool ProtoPool::AddFile(const pbuf::FileDescriptorProto& file, std::string* erro
         if (error) *error = collector.text.empty() ? "cannot build " + file.name() : collector.text;
         return false;
     }
+    added_.emplace(file.name(), std::move(bytes));
     return true;
 }
 
@@ -279,10 +278,16 @@ void PushMessage(lua_State* L, const pbuf::Message& msg, int depth) {
     }
 }
 
+ProtoPool& PoolOf(lua_State* L) {
+    StateCore* core = CoreOf(L);
+    if (!core) throw ScriptError("pb: no host state");
+    return core->protos;
+}
+
 const pbuf::Descriptor* TypeArg(lua_State* L, const char* fn) {
     if (lua_type(L, 1) != LUA_TSTRING) throw ScriptError(std::string(fn) + ": expected a message name");
     std::string name = lua_tostring(L, 1);
-    const pbuf::Descriptor* d = ProtoPool::Get().FindMessage(name);
+    const pbuf::Descriptor* d = PoolOf(L).FindMessage(name);
     if (!d) throw ScriptError(std::string(fn) + ": unknown message '" + name + "'");
     return d;
 }
@@ -290,7 +295,7 @@ const pbuf::Descriptor* TypeArg(lua_State* L, const char* fn) {
 int EncodeBody(lua_State* L) {
     const pbuf::Descriptor* d = TypeArg(L, "pb.encode");
     if (lua_type(L, 2) != LUA_TTABLE) throw ScriptError("pb.encode " + d->full_name() + ": " + Expected(L, 2, "table"));
-    auto msg = ProtoPool::Get().New(d);
+    auto msg = PoolOf(L).New(d);
     if (!msg) throw ScriptError("pb.encode: cannot make " + d->full_name());
     FillMessage(L, 2, msg.get(), "pb.encode " + d->full_name(), 0);
     std::string bytes;
@@ -304,7 +309,7 @@ int DecodeBody(lua_State* L) {
     if (lua_type(L, 2) != LUA_TSTRING) throw ScriptError("pb.decode " + d->full_name() + ": " + Expected(L, 2, "string"));
     size_t len = 0;
     const char* data = lua_tolstring(L, 2, &len);
-    auto msg = ProtoPool::Get().New(d);
+    auto msg = PoolOf(L).New(d);
     if (!msg) throw ScriptError("pb.decode: cannot make " + d->full_name());
     if (!msg->ParseFromArray(data, static_cast<int>(len))) {
         std::string err = "pb.decode " + d->full_name() + ": malformed message";
@@ -321,7 +326,7 @@ int LoadBody(lua_State* L) {
     size_t len = 0;
     const char* data = lua_tolstring(L, 1, &len);
     std::string err;
-    if (!ProtoPool::Get().AddFileSet(std::string_view(data, len), &err)) {
+    if (!PoolOf(L).AddFileSet(std::string_view(data, len), &err)) {
         lua_pushnil(L);
         lua_pushlstring(L, err.data(), err.size());
         return 2;

@@ -118,7 +118,7 @@ int Panic(lua_State* L) {
 
 // Builds a new state's environment; runs protected.
 int SetupBody(lua_State* L) {
-    luaL_openlibs(L);
+    OpenLibraries(L);
     InstallLoader(L);
     OpenNativeModules(L);
     BindRegistry(L);
@@ -338,5 +338,7 @@ std::size_t LuaState::MemoryBytes() const {
 }
 
 std::size_t LuaState::LiveReferences() const { return IsOpen() ? core_->liveRefs : 0; }
+
+ProtoPool* LuaState::protos() const { return IsOpen() ? &core_->protos : nullptr; }
 
 }  // namespace engine

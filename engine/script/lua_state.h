@@ -16,6 +16,8 @@ struct lua_State;
 
 namespace engine {
 
+class ProtoPool;
+
 namespace script {
 struct StateCore;  // the open lua_State and its liveness, shared with function references
 }
@@ -98,6 +100,8 @@ public:
     std::size_t MemoryBytes() const;
     // Function references into this state still held somewhere.
     std::size_t LiveReferences() const;
+    // The messages the state's "pb" module knows (add descriptor files here); null when closed.
+    ProtoPool* protos() const;
 
     lua_State* raw() const;
 

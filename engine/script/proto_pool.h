@@ -1,11 +1,13 @@
 #pragma once
 // The protobuf messages the "pb" script module knows: every message compiled into the program
-// (the generated pool) plus descriptor files added at run time. Process-wide, main thread only.
+// (the generated pool) plus descriptor files added at run time. Each Lua state has its own
+// (LuaState::protos()), so a replaced state loads its schema afresh. Main thread only.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +16,13 @@ namespace engine {
 
 class ProtoPool {
 public:
-    static ProtoPool& Get();
+    ProtoPool();
+    ProtoPool(const ProtoPool&) = delete;
+    ProtoPool& operator=(const ProtoPool&) = delete;
 
-    // Adds a descriptor file (its imports must be known already). False with a reason when it
-    // does not build, e.g. a file of that name exists.
+    // Adds a descriptor file (its imports must be known already). Adding a file again with the
+    // same content succeeds and changes nothing (a script may load its schema twice). False
+    // with a reason when it does not build, or another file of that name is known.
     bool AddFile(const google::protobuf::FileDescriptorProto& file, std::string* error = nullptr);
     // Adds every file of a serialized FileDescriptorSet (protoc --descriptor_set_out).
     bool AddFileSet(std::string_view serialized, std::string* error = nullptr);
@@ -28,9 +33,9 @@ public:
     std::unique_ptr<google::protobuf::Message> New(const google::protobuf::Descriptor* type);
 
 private:
-    ProtoPool();
     google::protobuf::DescriptorPool pool_;
     google::protobuf::DynamicMessageFactory factory_;
+    std::map<std::string, std::string> added_;  // file name -> its serialized descriptor
 };
 
 }  // namespace engine

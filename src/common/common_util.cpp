@@ -6,6 +6,7 @@
 #include "src/common/ui_controller.h"
 #include "src/config/const.h"
 #include "src/config/level_config.h"
+#include "src/config/orvo_game_config.h"
 
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
@@ -37,6 +38,14 @@ void CommonUtil::EnterLevel(int32_t level) {
     const std::string layout = "Config/levels/" + std::to_string(level % 1000);
     if (!engine::Resources::Load<engine::TextAsset>(layout)) {
         engine::Log::Error("CommonUtil.EnterLevel {0}: no layout {1}", level, layout);
+        if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog("Data Error", 0);
+        return;
+    }
+    // The campaign scene needs the level's row and its chapter as well (once the tables are read).
+    const OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
+    const LevelConfig* row = cfg && cfg->finishedLoad ? cfg->GetLevelConfig(level) : nullptr;
+    if (cfg && cfg->finishedLoad && (!row || !cfg->GetChapterConfig(row->chapter))) {
+        engine::Log::Error("CommonUtil.EnterLevel {0}: no level row or chapter", level);
         if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog("Data Error", 0);
         return;
     }

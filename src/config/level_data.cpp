@@ -88,6 +88,10 @@ void LevelData::LoadFrom(const Json& root) {
     hasHint = Has(root, "has_hint") ? Flag(root, "has_hint") : true;
     shootCamType = ShootCamPosType::MIDDLE;
     shootCamType = CamOf(root);
+    mobile = IntOr(root, "mobile", 0);
+    goalToProceed = Has(root, "goal_to_proceed") ? std::optional<bool>(Flag(root, "goal_to_proceed")) : std::nullopt;
+    collectToProceed =
+        Has(root, "collect_to_proceed") ? std::optional<bool>(Flag(root, "collect_to_proceed")) : std::nullopt;
 
     // Every set is read before any position, whatever the key order in the file.
     ballsSets.clear();

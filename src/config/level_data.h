@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct LevelData {
     bool isSwing = false;
     ShootCamPosType shootCamType = ShootCamPosType::MIDDLE;
     std::map<int32_t, std::vector<LevelDataBall>> ballsSets;
+    // Campaign switches beside the shared ones: the moving-pole set ("mobile", 0 when absent)
+    // and the two proceed rules, absent when the layout leaves them to the level's row.
+    int32_t mobile = 0;
+    std::optional<bool> goalToProceed, collectToProceed;
 
     // Fills the layout from the parsed root; throws ConfigError for a set name that is not a
     // decimal number, a position naming a missing set, or a value that cannot be an array.

@@ -131,7 +131,12 @@ void BasketballPlayer::AnimatorSetTrigger(const std::string& name) {
     if (auto* a = animator()) a->SetTrigger(name);
 }
 
-void BasketballPlayer::PickBallRight() { AnimatorSetTrigger("pick_ball_right"); }
+void BasketballPlayer::PickBallRight() {
+    // The pick leaves the shot from any state, before the shot's end state can end it: a shot
+    // still playing ends here, so the picked ball is not held back for it.
+    if (shooting) EventEndShoot();
+    AnimatorSetTrigger("pick_ball_right");
+}
 
 bool BasketballPlayer::StartShootBall() {
     engine::Animator* a = animator();

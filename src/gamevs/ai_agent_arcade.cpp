@@ -22,19 +22,13 @@ namespace {
 constexpr float kReactDelay = 1.5f, kBeginDelay = 1.0f;  // seconds of game time
 constexpr int32_t kBusyCombo = 3, kBigLead = 100;
 
-bool EmojisOn() {
-    NetworkManagerC* net = NetworkManagerC::instance.get();
-    return net && net->EmojiSwitch();
-}
 bool ItemsOn() {
     NetworkManagerC* net = NetworkManagerC::instance.get();
     return net && net->VsItemSwitch();
 }
 }  // namespace
 
-float AIAgentArcarde::Power(int32_t recordPower) {
-    return std::pow(static_cast<float>(std::max(recordPower, 0)), 0.7f) * 0.01f;
-}
+float AIAgentArcarde::Power(int32_t recordPower) { return AgentEmoji::Power(recordPower); }
 
 void AIAgentArcarde::InitWithData(const VsPlayerData& d) {
     emojiPower = Power(d.emojiPower);
@@ -86,13 +80,9 @@ void AIAgentArcarde::OnDisable() {
 // Emojis
 
 void AIAgentArcarde::showEmoji(int32_t emojiId, float delay) {
-    if (!EmojisOn() || !emojiSwitch || !RandomUtil::randHit(emojiPower)) return;
-    if (emojiId == Const::EMOJI_NONE) {
-        noEmojiPoint += SILENCE_STEP;
-        return;
-    }
-    noEmojiPoint = 0;
-    StartRoutine(ShowLater(emojiId, delay * OrvoGameConfig::gameTimeScale));
+    if (!emojiSwitch) return;
+    if (const int32_t shown = AgentEmoji::Pass(emojiId, emojiPower, noEmojiPoint))
+        StartRoutine(ShowLater(shown, delay * OrvoGameConfig::gameTimeScale));
 }
 
 engine::Routine AIAgentArcarde::ShowLater(int32_t emojiId, float seconds) {

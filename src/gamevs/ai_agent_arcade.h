@@ -28,7 +28,6 @@ struct VsPlayerData;
 class AIAgentArcarde : public engine::Component {
 public:
     static constexpr float GOOD_GOAL_DISTANCE = 15;  // metres
-    static constexpr int32_t SILENCE_STEP = 5;        // noEmojiPoint added per silent draw
 
     engine::Ref<ControllerVsArcadePlayer> me;
     int64_t _uid = 0;

@@ -3,8 +3,7 @@
 #include "src/common/common_util.h"
 #include "src/config/const.h"
 #include "src/config/enums.h"
-#include "src/data/data_dress_use.h"
-#include "src/data/data_pole_dress.h"
+#include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/shooter.h"
@@ -104,7 +103,7 @@ engine::Routine ControllerVsArcade::SetUp() {
     }
     ResetPlayersData();
     PlacePoles();
-    // The adaptive camera frames (20, 0, 0) here once it exists.
+    AdaptiveCamera::AdaptCam(Vector3(20, 0, 0), {}, 0);
     StartRoutine(PlayStart());
     CommonUtil::TutorialTryOnce("OnVsStart", engine::Value(engine::Array{engine::Value("ARCADE"), engine::Value(L)}));
     co_await engine::WaitRealSeconds(0.1);
@@ -151,21 +150,10 @@ void ControllerVsArcade::RegisterParticipants() {
 }
 
 void ControllerVsArcade::PlacePoles() {
-    GameVsController* m = Match();
-    auto at = [this](int32_t idx) {
+    Match()->PlacePoles([this](int32_t idx) {
         if (poleOffsetArr.empty()) return Vector3::zero();
         return poleOffsetArr[std::clamp(idx, 0, static_cast<int32_t>(poleOffsetArr.size()) - 1)];
-    };
-    const int32_t pole = DataDressUse::getInstance().getDress(DressType::POLE, m->levelCode);
-    const Vector3 me = at(0);
-    m->ReplacePole(0, pole, me.x, me.y, me.z, DataPoleDressUse::getInstance().getColor(pole));
-    for (const auto& [uid, p] : playersCtrls) {
-        if (uid == 0 || !p) continue;
-        const VsPlayerData* record = m->getOtherPlayerData(uid);
-        if (!record) continue;
-        const Vector3 pos = at(p->playerIdx);
-        m->ReplacePole(uid, record->poleId, pos.x, pos.y, pos.z, record->poleColor);
-    }
+    });
 }
 
 void ControllerVsArcade::SendMatchStart() {
@@ -346,12 +334,7 @@ engine::Routine ControllerVsArcade::StartRound(double delay) {
 }
 
 void ControllerVsArcade::EndMatch(int32_t roundsRemain) {
-    engine::Log::Info("GameVsController.GameOver");
-    if (GameVsController* m = Match()) {
-        m->gameState = GameVsController::State::Complete;
-        m->isPlaying = false;
-    }
-    if (VsController* session = VsController::instance.get()) session->ResultReq(roundsRemain, Results());
+    GameVsController::EndMatch(Match(), roundsRemain, Results());
 }
 
 void ControllerVsArcade::GameOver() {

@@ -37,11 +37,6 @@ using engine::Vector3;
 namespace {
 constexpr int32_t kAimDotsFirst = 25, kAimDotsMin = 8, kAimDotsMax = 30, kBallsPerDot = 4;
 constexpr float kBoardSpacing = 100;  // UI units between the opponents' boards
-
-int32_t BallIdOf(const engine::Ref<GameObject>& go) {
-    Ball* b = go ? go->GetComponent<Ball>() : nullptr;
-    return b ? b->ballId : -1;
-}
 }  // namespace
 
 VsPlayerInfoArcade* ControllerVsArcadePlayer::board() const {
@@ -171,16 +166,6 @@ void ControllerVsArcadePlayer::OnBallAdd(int64_t, GameObject* ball) {
     }
 }
 
-bool ControllerVsArcadePlayer::IsCurrentBall(const BallResultData& rData, const char* what) const {
-    GameObject* current = shooter ? shooter->currentBall.get() : nullptr;
-    if (rData.ball && rData.ball.get() != current) {
-        engine::Log::Info("ControllerVsArcadePlayer.{0} not right ball {1} current {2}", what, BallIdOf(rData.ball),
-                          shooter ? BallIdOf(shooter->currentBall) : -1);
-        return false;
-    }
-    return true;
-}
-
 void ControllerVsArcadePlayer::CountLongAimThrow() {
     if (!bonusAimActive) return;
     bonusAimThrows += 1;
@@ -201,7 +186,7 @@ void ControllerVsArcadePlayer::CountBonusRingThrow() {
 }
 
 void ControllerVsArcadePlayer::Goal(BallResultData rData) {
-    if (!IsCurrentBall(rData, "Goal")) return;
+    if (!IsCurrentBall(rData, "ControllerVsArcadePlayer", "Goal")) return;
     VsPlayerInfoArcade* b = board();
     SoundController* snd = SoundController::instance.get();
     comboGoals += 1;
@@ -236,20 +221,14 @@ void ControllerVsArcadePlayer::Goal(BallResultData rData) {
         comboGoals_bonusRing = 0;
     }
     comboScore += static_cast<int32_t>(rData.distance * 0.5f);
-    if (b && b->plusScoreTxt) {
-        std::string text = "+" + std::to_string(comboScore);
-        if (rData.special) text += "\n+" + std::to_string(static_cast<int32_t>(rData.maxHeight));
-        if (rData.floored) text += "+" + std::to_string(2 * static_cast<int32_t>(rData.distance));
-        if (engine::Text* t = TextOf(b->plusScoreTxt.get())) t->text = text;
-        b->plusScoreTxt->SetActive(true);
-    }
+    if (b) ShowPlusScore(b->plusScoreTxt.get(), comboScore, rData);
     if (scoreBlock && scoreBlock->scoreText) PulseObject(scoreBlock->scoreText->gameObject(), 1);
     AddScore(comboScore);
     BallDecided(rData);
 }
 
 void ControllerVsArcadePlayer::Fail(BallResultData rData) {
-    if (!IsCurrentBall(rData, "Fail")) return;
+    if (!IsCurrentBall(rData, "ControllerVsArcadePlayer", "Fail")) return;
     comboScore = comboGoals = comboClearGoals = comboGoals_bonusRing = comboGoals_bonusAim = 0;
     currentBallsCount -= 1;
     CountLongAimThrow();
@@ -298,15 +277,7 @@ void ControllerVsArcadePlayer::RoundOutOfTime() {
 // ---------------------------------------------------------------------------------------------
 // Bonus ring
 
-void ControllerVsArcadePlayer::SetRing(bool grown) {
-    GameObject* ring = shooter ? shooter->Ring() : nullptr;
-    if (!ring) return;
-    ring->SetActive(false);
-    ring->transform()->SetLocalPosition(grown ? originRingPos + Vector3(BONUS_RING_SHIFT_X, 0, 0) : originRingPos);
-    const float s = grown ? BONUS_RING_SCALE : 1;
-    ring->transform()->SetLocalScale(Vector3(s, s, s));
-    ring->SetActive(true);
-}
+void ControllerVsArcadePlayer::SetRing(bool grown) { SetRingLook(grown, BONUS_RING_SCALE, BONUS_RING_SHIFT_X); }
 
 engine::Routine ControllerVsArcadePlayer::GrowRing() {
     co_await engine::WaitSeconds(BONUS_RING_DELAY);

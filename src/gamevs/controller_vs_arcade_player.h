@@ -98,7 +98,6 @@ private:
     void UpdateBallsCount();
     void CountLongAimThrow();
     void CountBonusRingThrow();
-    bool IsCurrentBall(const BallResultData& rData, const char* what) const;
     void SetRing(bool grown);
     engine::Routine StartRoutine2();
     engine::Routine GrowRing();

@@ -100,6 +100,16 @@ void ControllerVsPlayer::AddScore(int32_t dScore) {
 
 void ControllerVsPlayer::UseBooster(int32_t bId) { boosters[bId] += 1; }
 
+void ControllerVsPlayer::SetRingLook(bool grown, float scale, float shiftX) {
+    engine::GameObject* ring = shooter ? shooter->Ring() : nullptr;
+    if (!ring) return;
+    ring->SetActive(false);
+    ring->transform()->SetLocalPosition(grown ? originRingPos + engine::Vector3(shiftX, 0, 0) : originRingPos);
+    const float s = grown ? scale : 1;
+    ring->transform()->SetLocalScale(engine::Vector3(s, s, s));
+    ring->SetActive(true);
+}
+
 int32_t ControllerVsPlayer::getBallId() const {
     if (uid != 0) return playerData_ && !playerData_->ballIds.empty() ? playerData_->ballIds.front() : 1;
     return DataDressUse::getInstance().getDress(DressType::BALL, 0);
@@ -190,6 +200,17 @@ void ControllerVsPlayer::Reflect(engine::ClassBuilder<ControllerVsPlayer>& c) {
         .method("AddScore", &P::AddScore)
         .method("UseBooster", &P::UseBooster)
         .constant("RingPosX", engine::Value(RingPosX));
+}
+
+bool ControllerVsPlayer::IsCurrentBall(const BallResultData& rData, const char* cls, const char* what) const {
+    engine::GameObject* current = shooter ? shooter->currentBall.get() : nullptr;
+    if (!rData.ball || rData.ball.get() == current) return true;
+    auto idOf = [](engine::GameObject* go) {
+        Ball* b = go ? go->GetComponent<Ball>() : nullptr;
+        return b ? b->ballId : -1;
+    };
+    engine::Log::Info("{0}.{1} not right ball {2} current {3}", cls, what, idOf(rData.ball.get()), idOf(current));
+    return false;
 }
 
 }  // namespace swish

@@ -89,6 +89,12 @@ protected:
     // is missing or the power is negative).
     VsAgentShooter* MakeAgent(int32_t winingPower);
     void KeepPlayerData(const VsPlayerData& data) { playerData_ = data; }
+    // The bonus ring's look: grown (scaled on every axis and moved shiftX metres along local x
+    // from originRingPos) or back at the start; hidden and shown again around the change.
+    void SetRingLook(bool grown, float scale, float shiftX);
+    // A ball result for the thrower's current ball (or one without a ball); otherwise logs
+    // "<cls>.<what> not right ball <id> current <id>" and is false.
+    bool IsCurrentBall(const BallResultData& rData, const char* cls, const char* what) const;
 
 private:
     std::optional<VsPlayerData> playerData_;

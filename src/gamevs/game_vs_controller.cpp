@@ -8,6 +8,8 @@
 #include "src/common/event_controller.h"
 #include "src/config/enums.h"
 #include "src/config/orvo_game_config.h"
+#include "src/data/data_dress_use.h"
+#include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
@@ -15,6 +17,7 @@
 #include "src/game/basketball_pole.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/controller_vs_player.h"
+#include "src/gamevs/controller_vs_timed.h"
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_panels.h"
 #include "src/network/network_manager.h"
@@ -168,8 +171,22 @@ double GameVsController::getUnsyncSeconds() const {
 
 bool GameVsController::canShoot() const {
     if (gameState == State::Paused || gameState == State::Complete) return false;
-    // The timed modes (three-point, time attack) add their time-up test here when they land.
+    // The timed modes (three-point, time attack) stop every throw once their time is up.
+    if (auto* timed = GetComponent<ControllerVsTimed>()) return !timed->isTimeUp();
     return true;
+}
+
+void GameVsController::PlacePoles(const std::function<engine::Vector3(int32_t playerIdx)>& offsetOf) {
+    const int32_t pole = DataDressUse::getInstance().getDress(DressType::POLE, levelCode);
+    const engine::Vector3 me = offsetOf(0);
+    ReplacePole(0, pole, me.x, me.y, me.z, DataPoleDressUse::getInstance().getColor(pole));
+    for (const auto& [uid, p] : playersCtrls) {
+        if (uid == 0 || !p) continue;
+        const VsPlayerData* record = getOtherPlayerData(uid);
+        if (!record) continue;
+        const engine::Vector3 at = offsetOf(p->playerIdx);
+        ReplacePole(uid, record->poleId, at.x, at.y, at.z, record->poleColor);
+    }
 }
 
 GameObject* GameVsController::getPole(int64_t uid) const {
@@ -332,6 +349,16 @@ void GameVsController::ReplacePole(int64_t uid, int32_t poleId, float x, float y
 void GameVsController::ChangePoleColor(int64_t uid, int32_t colorId) {
     if (GameObject* pole = getPole(uid))
         if (auto* bp = pole->GetComponent<BasketballPole>()) bp->ChangeColor(colorId);
+}
+
+void GameVsController::ShowPoleName(int64_t uid) {
+    GameObject* pole = getPole(uid);
+    auto* bp = pole ? pole->GetComponent<BasketballPole>() : nullptr;
+    if (!bp) return;
+    bp->ShowUnameBoard();
+    const VsPlayerData* record = uid == 0 ? nullptr : getOtherPlayerData(uid);
+    bp->SetUname(uid == 0 ? DataPlayer::getInstance().Uname() : (record ? record->nickname : std::string()));
+    bp->SetUid(uid);
 }
 
 void GameVsController::ChangeDress(int32_t playerIdx, int32_t type, int32_t id) {

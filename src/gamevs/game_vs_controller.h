@@ -26,6 +26,7 @@
 #include "engine/core/routine.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,7 +144,13 @@ public:
     void LostConnect();
     void ReplaceEnv(int32_t envId);
     void ReplacePole(int64_t uid, int32_t poleId, float x, float y, float z, int32_t colorId);
+    // Every participant's pole: the local player's worn pole for this level code in its colour,
+    // then each opponent's with a record, at offsetOf(playerIdx) (metres).
+    void PlacePoles(const std::function<engine::Vector3(int32_t playerIdx)>& offsetOf);
     void ChangePoleColor(int64_t uid, int32_t colorId);
+    // The name board of uid's pole shows that participant: the profile's name for uid 0, else the
+    // opponent's nickname ("" without a record).
+    void ShowPoleName(int64_t uid);
     void ChangeDress(int32_t playerIdx, int32_t type, int32_t id);
     void switchMaxHeightUI();
     void GoalSelf(BallResultData r);
@@ -158,6 +165,11 @@ public:
     void togglePause();
     void quitEarly();
     void ConfirmQuitEarly();
+    // A mode's end: state Complete, playing off, then the final report with these rounds (or
+    // seconds) left. Once per match: a later end (a ball still in the air landing after the
+    // last) is logged and sends nothing, so the server decides the match once. Without a match
+    // controller (a bench) the report is sent as it is.
+    static void EndMatch(GameVsController* match, int32_t roundsRemain, const std::vector<VsPlayerResult>& results);
     void ForceQuit();
     void toggleShop();
     // The final report went out: the result must come within RESULT_WAIT_SECONDS.

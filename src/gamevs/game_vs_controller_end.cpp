@@ -17,6 +17,7 @@
 #include "src/config/orvo_game_config.h"
 #include "src/data/data_player.h"
 #include "src/gamevs/controller_vs_arcade.h"
+#include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_panels.h"
 #include "src/shop/ad_controller.h"
 #include "src/startup/util.h"
@@ -170,6 +171,19 @@ void GameVsController::quitEarly() {
         ui->ShowConfirmDialog(nullptr, "CONFIRM", "Surrender now?", [self] {
             if (GameVsController* m = self.get()) m->ConfirmQuitEarly();
         });
+}
+
+void GameVsController::EndMatch(GameVsController* match, int32_t roundsRemain, const std::vector<VsPlayerResult>& results) {
+    if (match && match->gameState == State::Complete) {
+        engine::Log::Info("GameVsController.GameOver already over");
+        return;
+    }
+    engine::Log::Info("GameVsController.GameOver");
+    if (match) {
+        match->gameState = State::Complete;
+        match->isPlaying = false;
+    }
+    if (VsController* session = VsController::instance.get()) session->ResultReq(roundsRemain, results);
 }
 
 void GameVsController::ConfirmQuitEarly() {

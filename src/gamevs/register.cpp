@@ -1,6 +1,15 @@
 #include "src/gamevs/register.h"
 
 #include "src/gamevs/ai_agent_arcade.h"
+#include "src/gamevs/ai_agent_perimeter.h"
+#include "src/gamevs/controller_vs_3ptr.h"
+#include "src/gamevs/controller_vs_3ptr_player.h"
+#include "src/gamevs/controller_vs_perimeter.h"
+#include "src/gamevs/controller_vs_perimeter_player.h"
+#include "src/gamevs/controller_vs_time_attack.h"
+#include "src/gamevs/controller_vs_time_attack_player.h"
+#include "src/gamevs/mini_court_ptr3.h"
+#include "src/gamevs/vs_hud_modes.h"
 #include "src/gamevs/controller_vs_arcade.h"
 #include "src/gamevs/controller_vs_arcade_player.h"
 #include "src/gamevs/controller_vs_player.h"
@@ -207,6 +216,77 @@ void ControllerVsArcade::Reflect(engine::ClassBuilder<ControllerVsArcade>& c) {
         .event("OnShootResult", &A::OnShootResult);
 }
 
+void ControllerVsPerimeter::Reflect(engine::ClassBuilder<ControllerVsPerimeter>& c) {
+    using A = ControllerVsPerimeter;
+    c.base<engine::Component>()
+        .staticField("instance", &A::instance)
+        .field("startBallsCount", &A::startBallsCount)
+        .field("bonusRingClearCombo", &A::bonusRingClearCombo)
+        .field("bonusAimCombo", &A::bonusAimCombo)
+        .field("bonusAimMinShootNum", &A::bonusAimMinShootNum)
+        .field("bonusRingThrowsLimit", &A::bonusRingThrowsLimit)
+        .field("bonusAimThrowsLimit", &A::bonusAimThrowsLimit)
+        .field("maxRound", &A::maxRound)
+        .field("playerNum", &A::playerNum)
+        .field("roundTimeLimit", &A::roundTimeLimit).unit("seconds")
+        .field("startPanel", &A::startPanel)
+        .field("nextPlayerHint", &A::nextPlayerHint)
+        .field("roundTxt", &A::roundTxt)
+        .field("maxRoundTxt", &A::maxRoundTxt)
+        .field("hintTxt", &A::hintTxt)
+        .field("matchPointHint", &A::matchPointHint)
+        .field("scoresBlock", &A::scoresBlock)
+        .field("tipMyTurn", &A::tipMyTurn)
+        .field("tipOpTurn", &A::tipOpTurn)
+        .field("otherPlayersInfo", &A::otherPlayersInfo)
+        .field("playerMe", &A::playerMe)
+        .field("playerPrefab", &A::playerPrefab)
+        .field("cdImage", &A::cdImage)
+        .field("playerTurns", &A::playerTurns)
+        .field("roundIdx", &A::roundIdx)
+        .field("currentPlayerIdx", &A::currentPlayerIdx)
+        .field("currentPlayer", &A::currentPlayer)
+        .field("roundStartTime", &A::roundStartTime)
+        .field("roundEndTime", &A::roundEndTime)
+        .field("timeUp", &A::timeUp)
+        .field("ticTimer", &A::ticTimer)
+        .field("ballSeqPosIdxArr", &A::ballSeqPosIdxArr)
+        .method("getPlayerCtrl", &A::getPlayerCtrl)
+        .method("ballSeqNum", &A::ballSeqNum)
+        .method("getBallSeqPos", &A::getBallSeqPos)
+        .method("BallSeqPos", &A::BallSeqPos)
+        .method("getBallAimDotNum", &A::getBallAimDotNum)
+        .method("BallComplete", &A::BallComplete)
+        .method("NextPlayer", &A::NextPlayer)
+        .method("GameOver", &A::GameOver)
+        .method("QuitEarly", &A::QuitEarly)
+        .method("CalExp", &A::CalExp)
+        .method("OnReplacePole", &A::OnReplacePole)
+        .event("OnGameBegan", &A::OnGameBegan)
+        .event("OnShootThrown", &A::OnShootThrown)
+        .event("OnShootResult", &A::OnShootResult);
+}
+
+// The perimeter, three-point and time-attack matches.
+static void RegisterModeTypes() {
+    engine::RegisterComponent<NextPlayerHint>("NextPlayerHint");
+    engine::RegisterComponent<VsPlayerInfoPerimeter>("VsPlayerInfoPerimeter");
+    engine::RegisterComponent<VsPlayerInfoTimed>("VsPlayerInfoTimed");
+    engine::RegisterComponent<VsPlayerInfo3Ptr>("VsPlayerInfo3Ptr");
+    engine::RegisterComponent<VsPlayerInfoTimeAttack>("VsPlayerInfoTimeAttack");
+    engine::RegisterComponent<MiniCourtPtr3Ballset>("MiniCourtPtr3Ballset");
+    engine::RegisterComponent<MiniCourtPtr3Vs>("MiniCourtPtr3Vs");
+    engine::RegisterComponent<ControllerVsPerimeterPlayer>("ControllerVsPerimeterPlayer");
+    engine::RegisterComponent<ControllerVsPerimeter>("ControllerVsPerimeter");
+    engine::RegisterComponent<AIAgentPerimeter>("AIAgentPerimeter");
+    engine::RegisterComponent<ControllerVsRackPlayer>("ControllerVsRackPlayer");
+    engine::RegisterComponent<ControllerVs3PtrPlayer>("ControllerVs3PtrPlayer");
+    engine::RegisterComponent<ControllerVsTimeAttackPlayer>("ControllerVsTimeAttackPlayer");
+    engine::RegisterComponent<ControllerVsTimed>("ControllerVsTimed");
+    engine::RegisterComponent<ControllerVs3Ptr>("ControllerVs3Ptr");
+    engine::RegisterComponent<ControllerVsTimeAttack>("ControllerVsTimeAttack");
+}
+
 void RegisterGameVsTypes() {
     // The scripts encode and decode the match-making messages by name: keep their schema linked.
     (void)VsMatch::MatchReq::descriptor();
@@ -241,6 +321,7 @@ void RegisterGameVsTypes() {
     engine::RegisterComponent<VsItemToUse>("VsItemToUse");
     engine::RegisterComponent<VsBonusBall>("VsBonusBall");
     engine::RegisterComponent<PanelVsComplete>("PanelVsComplete");
+    RegisterModeTypes();
 }
 
 }  // namespace swish

@@ -61,7 +61,8 @@ void VsAgentShooter::Update() {
 
 bool VsAgentShooter::TakeBall() {
     GameVsController* match = GameVsController::instance.get();
-    if (match && !match->canShoot()) {
+    // Nothing before play starts: a timed mode's first ball is in hand during its start delay.
+    if (match && (!match->canShoot() || match->gameState == GameVsController::State::StartUp)) {
         engine::Log::Debug("VsAgentShooter.Update skip {0}", match->isSync ? "" : "NoConn");
         return false;
     }

@@ -4,7 +4,7 @@
 // opponents: shootSpeedMul), then throws through the same path a touch takes: startTouch, an aim
 // error drawn around 0 with a spread that narrows as the winning power grows, endAim and the
 // figure's shot. The cool-down counts on unscaled time but stands still while the game is
-// frozen (time scale 0) or the match forbids throws.
+// frozen (time scale 0), the match forbids throws or play has not started (StartUp).
 //
 //   cool-down  t = 0.3 d^0.3 +- |N(0, shootSpeedStdDev)|, at least 0.5 s, at most 3 s, x shootSpeedMul
 //   aim error  e = N(0, 0.1 (0.01 (1050 - P))^0.4)          (P = winning power, 0..1000)

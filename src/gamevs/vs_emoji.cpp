@@ -3,6 +3,8 @@
 #include "src/common/common_util.h"
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
+#include "src/common/random_util.h"
+#include "src/network/network_manager.h"
 #include "src/config/orvo_game_config.h"
 
 #include "engine/anim/animator.h"
@@ -11,6 +13,9 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace swish {
 
@@ -25,6 +30,21 @@ int64_t SenderOf(const GenericDictionary& d) {
     }
 }
 }  // namespace
+
+float AgentEmoji::Power(int32_t recordPower) {
+    return std::pow(static_cast<float>(std::max(recordPower, 0)), 0.7f) * 0.01f;
+}
+
+int32_t AgentEmoji::Pass(int32_t drawnId, float emojiPower, float& noEmojiPoint) {
+    NetworkManagerC* net = NetworkManagerC::instance.get();
+    if (!net || !net->EmojiSwitch() || !RandomUtil::randHit(emojiPower)) return 0;
+    if (drawnId == 0) {
+        noEmojiPoint += SILENCE_STEP;
+        return 0;
+    }
+    noEmojiPoint = 0;
+    return drawnId;
+}
 
 void EmojiIcon::InitWithId(int32_t id) {
     emojiId = id;

@@ -21,6 +21,16 @@ namespace swish {
 
 class GenericDictionary;
 
+// An AI opponent's emoji for a drawn id (0 = none): the id its bubble should show, or 0. Nothing
+// passes unless the server's emoji switch is on and a draw with the opponent's emoji power hits;
+// a silent draw that passes raises noEmojiPoint by SILENCE_STEP, a shown emoji clears it.
+struct AgentEmoji {
+    static constexpr float SILENCE_STEP = 5;
+    // The opponent's chance that a chosen emoji shows: recordPower^0.7 x 0.01 (100 -> 0.25).
+    static float Power(int32_t recordPower);
+    static int32_t Pass(int32_t drawnId, float emojiPower, float& noEmojiPoint);
+};
+
 class EmojiIcon : public engine::Component {
 public:
     int32_t emojiId = 0;

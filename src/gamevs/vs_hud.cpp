@@ -3,6 +3,7 @@
 #include "src/common/common_util.h"
 #include "src/common/notification_center.h"
 #include "src/data/data_player.h"
+#include "src/game/ball.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/vs_emoji.h"
 #include "src/main/text_animate.h"
@@ -24,6 +25,15 @@ engine::Text* TextOf(engine::GameObject* obj) { return obj ? obj->GetComponent<e
 
 void PulseObject(engine::GameObject* obj, int32_t count) {
     if (Transformer* t = obj ? obj->GetComponent<Transformer>() : nullptr) t->ScaleImpulse(Vector3(1.3f, 1.3f, 1), 0.4f, count);
+}
+
+void ShowPlusScore(engine::GameObject* plusScoreTxt, int32_t comboScore, const BallResultData& r) {
+    if (!plusScoreTxt) return;
+    std::string text = "+" + std::to_string(comboScore);
+    if (r.special) text += "\n+" + std::to_string(static_cast<int32_t>(r.maxHeight));
+    if (r.floored) text += "+" + std::to_string(2 * static_cast<int32_t>(r.distance));
+    if (engine::Text* t = TextOf(plusScoreTxt)) t->text = text;
+    plusScoreTxt->SetActive(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ namespace swish {
 class GenericDictionary;
 class Shooter;
 class Transformer;
+struct BallResultData;
 
 class VsPlayerInfo : public engine::Component {
 public:
@@ -104,6 +105,9 @@ public:
 
 // The text of an object with a Text component (or none).
 engine::Text* TextOf(engine::GameObject* obj);
+// The floating "+" text of a goal: "+" and the combo value, for a special ball "\n+" and its
+// height, for a floored one "+" and twice its distance (shown only; no points); then shown.
+void ShowPlusScore(engine::GameObject* plusScoreTxt, int32_t comboScore, const BallResultData& r);
 // Scales an object's Transformer to (1.3, 1.3, 1) over 0.4 s, count times (no Transformer: nothing).
 void PulseObject(engine::GameObject* obj, int32_t count);
 

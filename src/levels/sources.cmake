@@ -1,10 +1,19 @@
 list(APPEND SWISH_PLAY_SOURCES
   levels/city_info.cpp
   levels/earth.cpp
+  levels/level_controller.cpp
+  levels/level_controller_flow.cpp
+  levels/level_controller_reflect.cpp
+  levels/level_controller_revive.cpp
+  levels/level_controller_rules.cpp
   levels/level_grid_item.cpp
+  levels/level_hud.cpp
   levels/level_revive_panel.cpp
   levels/levels_layer_manager.cpp
   levels/levels_page_manager.cpp
+  levels/panel_level_complete.cpp
+  levels/panel_level_start.cpp
   levels/register.cpp
+  levels/time_cd_block.cpp
   levels/total_star_num.cpp
 )

@@ -160,7 +160,7 @@ bool ReviveOffer::Offer(GameController& gc, GameObject* revivePanel, GameObject*
 
 void ReviveOffer::PressGem(GameController& gc, const std::function<void()>& revive) {
     const std::string note = std::to_string(gc.levelCode) + "_" + std::to_string(gc.reviveNum + 1);
-    const bool paid = DataPlayer::getInstance().AddGem(-GEM_PRICE, static_cast<int32_t>(BookingEventType::REVIVE_SINGLE),
+    const bool paid = DataPlayer::getInstance().AddGem(-GEM_PRICE, static_cast<int32_t>(params.gemReason),
                                                        note, true);
     engine::Log::Info("{0}.PressReviveButtonGem {1} paid={2}", params.className, note, paid);
     if (paid) {

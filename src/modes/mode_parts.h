@@ -16,6 +16,7 @@
 // - BonusRing, AimBonus: the two streak bonuses' counters and the ring's routines.
 // Main thread only.
 #include "src/config/enums.h"
+#include "src/data/data_booking.h"
 
 #include "engine/core/component.h"
 #include "engine/core/math/math.h"
@@ -101,6 +102,7 @@ public:
         std::string className;  // begins the log lines ("ControllerArcade")
         std::string adTag;      // analytics tag of the advertisement revive ("arcade", "time")
         int32_t totalRevive;    // revives a game allows; 0 or less: no limit
+        BookingEventType gemReason = BookingEventType::REVIVE_SINGLE;  // ledger reason of the gem revive
     };
 
     explicit ReviveOffer(Params p) : params(std::move(p)) {}
@@ -111,7 +113,7 @@ public:
     // game); otherwise the revive panel with the chances left, a rewarded advertisement is
     // requested, and true.
     bool Offer(GameController& gc, engine::GameObject* revivePanel, engine::GameObject* opNode);
-    // The gem button: 20 gems with the note "<levelCode>_<revive number>"; when booked, revive()
+    // The gem button: 20 gems (reason params.gemReason) with the note "<levelCode>_<revive number>"; when booked, revive()
     // runs and reviveGem grows by 20; refused, the panel stays. The click plays either way.
     void PressGem(GameController& gc, const std::function<void()>& revive);
     // The advertisement button: counts the press and shows the advertisement, or counts the

@@ -1,11 +1,18 @@
 #include "src/modes/register.h"
 
+#include "src/modes/all_star_controller_3ptr.h"
+#include "src/modes/controller_3ptr.h"
+#include "src/modes/controller_3ptr_endless.h"
 #include "src/modes/controller_arcade.h"
+#include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_perimeter.h"
+#include "src/modes/controller_reverse.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/game_task.h"
+#include "src/modes/mini_court.h"
 #include "src/modes/obstacle_item.h"
 #include "src/modes/panel_complete.h"
 #include "src/modes/panel_start.h"
@@ -25,8 +32,12 @@ void RegisterEnums() {
     using S = GameController::State;
     RegisterEnum<S>("GameController.State", {{"InGame", S::InGame}, {"Paused", S::Paused}, {"Store", S::Store},
                                              {"Complete", S::Complete}, {"Revive", S::Revive}, {"StartUp", S::StartUp}});
+    using M = MiniCourtBallStatus;
+    RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using O = ObstacleItem::ObstacleItemState;
     RegisterEnum<O>("ObstacleItem.ObstacleItemState", {{"NORMAL", O::NORMAL}, {"HIT", O::HIT}});
+    using M = MiniCourtBallStatus;
+    RegisterEnum<M>("MiniCourtBallStatus", {{"TODO", M::TODO}, {"SHOOTING", M::SHOOTING}, {"GOAL", M::GOAL}, {"MISS", M::MISS}});
     using R = ResultStatItem::ResultStatType;
     RegisterEnum<R>("ResultStatItem.ResultStatType",
                     {{"Shot", R::Shot}, {"Time", R::Time}, {"Percent", R::Percent}, {"Streak", R::Streak},
@@ -43,6 +54,14 @@ void RegisterModesTypes() {
     engine::RegisterComponent<ControllerArcade>("ControllerArcade");
     engine::RegisterComponent<ControllerTimeAttack>("ControllerTimeAttack");
     engine::RegisterComponent<ControllerFree>("ControllerFree");
+    engine::RegisterComponent<Controller3Ptr>("Controller3Ptr");
+    engine::RegisterComponent<AllStarController3Ptr>("AllStarController3Ptr");
+    engine::RegisterComponent<Controller3PtrEndless>("Controller3PtrEndless");
+    engine::RegisterComponent<ControllerDistance>("ControllerDistance");
+    engine::RegisterComponent<ControllerPerimeter>("ControllerPerimeter");
+    engine::RegisterComponent<ControllerReverse>("ControllerReverse");
+    engine::RegisterComponent<MiniCourt>("MiniCourt");
+    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
     engine::RegisterComponent<PanelStart>("PanelStart");
     engine::RegisterComponent<GuideHand>("GuideHand");
     engine::RegisterComponent<RevivePanelSingle>("RevivePanelSingle");
@@ -60,6 +79,8 @@ void RegisterModesTypes() {
     engine::RegisterComponent<GameTaskController>("GameTaskController");
     engine::RegisterComponent<PanelGameTask>("PanelGameTask");
     engine::RegisterComponent<GameTaskProgress>("GameTaskProgress");
+    engine::RegisterComponent<MiniCourtBall>("MiniCourtBall");
+    engine::RegisterComponent<MiniCourt>("MiniCourt");
 }
 
 }  // namespace swish

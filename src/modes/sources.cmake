@@ -1,7 +1,13 @@
 list(APPEND SWISH_PLAY_SOURCES
+  modes/all_star_controller_3ptr.cpp
+  modes/controller_3ptr.cpp
+  modes/controller_3ptr_endless.cpp
   modes/controller_arcade.cpp
+  modes/controller_distance.cpp
   modes/controller_dunk.cpp
   modes/controller_free.cpp
+  modes/controller_perimeter.cpp
+  modes/controller_reverse.cpp
   modes/controller_time_attack.cpp
   modes/difficulty_increase.cpp
   modes/game_controller.cpp
@@ -12,6 +18,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/game_controller_throws.cpp
   modes/game_controller_widgets.cpp
   modes/game_task.cpp
+  modes/mini_court.cpp
   modes/mode_parts.cpp
   modes/obstacle_item.cpp
   modes/panel_complete.cpp
@@ -20,4 +27,5 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/register.cpp
   modes/revive_panel_single.cpp
   modes/site_info.cpp
+  modes/streak_parts.cpp
 )

@@ -22,7 +22,9 @@ NetworkTcpClient::NetworkTcpClient(NetworkManagerC& manager) : manager_(manager)
     opt.connectTimeoutSeconds = CONN_TIMEOUT;
     opt.cancelOnConnectTimeout = true;  // a timed-out attempt is closed, so a reconnect can start
     opt.sendTimeoutMs = 1000;
-    opt.receiveTimeoutMs = 2000;
+    // The link sits silent between clock rounds (3 s) and while a reply is awaited; a server
+    // that stops answering is found by the clock round (NetworkManagerC), not by the socket.
+    opt.receiveTimeoutMs = 0;
     opt.noDelay = true;
     opt.readBufferBytes = MAX_READ;
     tcp_ = std::make_unique<engine::TcpClient>(opt);
@@ -108,10 +110,12 @@ void NetworkTcpClient::OnConnected(uint64_t generation, std::error_code ec) {
 
 bool NetworkTcpClient::Feed(const uint8_t* data, std::size_t size) {
     std::lock_guard lock(lockObj);
-    bytesReceived_ += size;
     auto status = reader_.Feed(data, size, [this](const MAIN::MsgHeader& header, std::string_view body) {
         manager_.OnFrame(header, body);
     });
+    // Counted once its frames are queued: a count equal to what the server sent means every
+    // answer waits in the queues, none in this call.
+    bytesReceived_ += size;
     if (status == MsgFrameReader::Status::Ok) return true;
     engine::Log::Error("NetworkManagerC.OnReceive protocol error: {0}; dropping the link", reader_.error());
     if (isConnected_) {

@@ -55,7 +55,7 @@ bool BuildFrame(std::string_view bytes, std::string& frame) {
 SocketClient::SocketClient() : client_(std::make_unique<engine::TcpClient>()) {
     engine::TcpOptions o;
     o.sendTimeoutMs = 1000;
-    o.receiveTimeoutMs = 1000;
+    o.receiveTimeoutMs = 0;  // the scripts' link may sit silent: silence is not a loss
     o.noDelay = true;
     client_->SetOptions(o);
     engine::TcpHandlers h;

@@ -305,8 +305,8 @@ end
 function Walk_Class(name)
   local t = Walk_Resolve(name)
   if type(t) ~= "table" then return "no table at " .. name end
-  local mt = getmetatable(t)
-  if not mt or mt.__name ~= name then return "the table at " .. name .. " is not the class table" end
+  -- A class table's metatable is protected: getmetatable gives the class name.
+  if getmetatable(t) ~= name then return "the table at " .. name .. " is not the class table" end
   return nil
 end
 

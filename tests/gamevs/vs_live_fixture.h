@@ -118,8 +118,9 @@ protected:
     }
     // n frames of the manual clock (each waiting for the I/O in flight).
     void Frames(int n) {
-        int k = 0;
-        Pump([&] { return k++ >= n; }, n + 1);
+        // Counted by the runtime: Pump also asks its predicate while it waits for I/O.
+        const int64_t until = world.runtime().time().frameCount + n;
+        Pump([&] { return world.runtime().time().frameCount >= until; }, n + 1);
     }
 
     // The last final report the server got.

@@ -15,11 +15,16 @@
 #include "src/game/basketball_player.h"
 #include "src/game/shooter.h"
 #include "src/common/random_util.h"
+#include "src/modes/controller_3ptr.h"
 #include "src/modes/controller_arcade.h"
+#include "src/modes/controller_distance.h"
 #include "src/modes/controller_free.h"
+#include "src/modes/controller_perimeter.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/game_controller.h"
+#include "src/modes/mini_court.h"
 #include "src/modes/rack_stat_node.h"
+#include "src/modes/site_info.h"
 #include "src/shop/ad_controller.h"
 
 #include "engine/core/game_object.h"
@@ -129,6 +134,26 @@ protected:
         EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 60));
     }
 
+    // Plays tests/modes/<scene>_run.input as `swish --fast --seed 7 --enter <scene>` does: the
+    // app's frame counts (it enters the scene at about frame 34), 1 / the target frame rate per
+    // frame, real touches through the pointer source; then waits for the result panel.
+    void PlayCheckedInScript(const std::string& scene, int maxFrames) {
+        constexpr int64_t kAppEntryFrame = 34;
+        RandomUtil::Seed(7);
+        game.world().SetFrameDelta(0);
+        ASSERT_TRUE(game.EnterScene(scene));
+        gc = GameController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+        engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/" + scene + "_run.input");
+        const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+        for (auto& entry : script.entries) entry.frame += shift;
+        auto player = engine::InstallInputScript(std::move(script));
+        ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, maxFrames));
+        ASSERT_TRUE(game.PumpUntil([&] { return gc->completePanel->activeSelf(); }, 120))
+            << "state " << static_cast<int>(gc->gameState);
+    }
+
     LiveBoot game;
     engine::testing::InputInjector input;
     GameController* gc = nullptr;
@@ -161,19 +186,7 @@ TEST_F(ModeRun, AnArcadeGameFromTheStartThroughAGemReviveToTheResultAndHome) {
 // the mode at about frame 34 and then runs at the game's own frame rate. Its pointer is the
 // mouse and the touches that Input reports.
 TEST_F(ModeRun, TheArcadeInputScriptReachesTheResultPanel) {
-    constexpr int64_t kAppEntryFrame = 34;
-    RandomUtil::Seed(7);
-    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
-    ASSERT_TRUE(game.EnterScene("gameArcade"));
-    gc = GameController::instance.get();
-    ASSERT_NE(gc, nullptr);
-    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
-    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/gameArcade_run.input");
-    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
-    for (auto& entry : script.entries) entry.frame += shift;
-    auto player = engine::InstallInputScript(std::move(script));
-    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 4400));
-    ASSERT_TRUE(game.PumpUntil([&] { return gc->completePanel->activeSelf(); }, 60)) << "state " << static_cast<int>(gc->gameState);
+    PlayCheckedInScript("gameArcade", 4400);
     EXPECT_GT(gc->numShoot, 10);
     EXPECT_GE(gc->numGoal, 1);
     EXPECT_EQ(gc->reviveNum, 0);
@@ -214,6 +227,90 @@ TEST_F(ModeRun, AFreeThrowGameRevivedByAnEarnedAdvertisement) {
     ASSERT_TRUE(MissUntilOffer(revive, 4));
     ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/GiveUp"));
     ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, AThreePointContestFromItsRacksToTheResultPanel) {
+    Enter("game3Ptr");
+    auto* mode = gc->GetComponent<Controller3Ptr>();
+    auto* site = mode->siteInfoNode->GetComponent<SiteInfo>();
+    int goals = 0, thrown = 0;
+    // Each served ball is picked from its rack by the figure and thrown by touch, until the
+    // last ball or the clock ends the contest.
+    while (gc->gameState != State::Complete && thrown < 25) {
+        const int32_t siteBefore = mode->_siteIdx;
+        if (!BallInHand()) break;
+        Ball* ball = shooter()->currentBall->GetComponent<Ball>();
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->siteIdx, mode->_siteIdx) << "the ball came from the site's rack";
+        goals += Throw(thrown % 3 == 2 ? 0.95f : 0) ? 1 : 0;
+        ++thrown;
+        if (mode->_siteIdx != siteBefore) {
+            EXPECT_EQ(site->siteProgress->text, std::to_string(mode->_siteIdx + 1) + "/5");
+        }
+        game.PumpUntil([&] { return gc->gameState == State::Complete || mode->_ballIdx >= thrown; }, 200);
+    }
+    ASSERT_TRUE(game.PumpUntil([&] { return gc->gameState == State::Complete; }, 80 * 60)) << "the clock ends it at the latest";
+    EXPECT_GT(goals, 0);
+    EXPECT_EQ(gc->Score(), mode->score);
+    EXPECT_EQ(DataBestScore::getInstance().getBestScore(9907), mode->score);
+    auto* racks = gc->completePanel->transform()->Find("Frame/Racks/Content");
+    ASSERT_TRUE(game.PumpUntil([&] { return racks->childCount() > 0; }, 60));
+    EXPECT_EQ(static_cast<std::size_t>(racks->childCount()), gc->rackStatDatas.size()) << "one row per rack";
+    EXPECT_EQ(gc->rackStatDatas.front().ballDatas.size(), 5u) << "the first rack's five balls";
+    ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, TheThreePointInputScriptPlaysEveryRackToTheResultPanel) {
+    PlayCheckedInScript("game3Ptr", 2600);
+    auto* mode = gc->GetComponent<Controller3Ptr>();
+    EXPECT_EQ(mode->_siteIdx, 4) << "the last rack was reached";
+    EXPECT_GT(mode->currentTimeCd, 0) << "the last ball ended the contest, not the clock";
+    EXPECT_EQ(gc->numShoot, 25);
+    EXPECT_GE(gc->numGoal, 1);
+    EXPECT_EQ(gc->rackStatDatas.size(), 5u);
+    EXPECT_EQ(game.ui().TextOf("/Canvas/CompletePanel/Frame/Score/Value"), std::to_string(gc->Score()));
+    for (const char* step : {"GameController.StartPlay", "Controller3Ptr.ChooseStart", "Controller3Ptr.OnPickBallGrab",
+                             "Controller3Ptr.NextBall site 4", "Controller3Ptr.AddScore", "Controller3Ptr.GameEnd 1",
+                             "PanelComplete.Show"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
+}
+
+TEST_F(ModeRun, ADistanceGameMovesOutWithItsGoalsUntilTheStockIsEmptyAndAGiveUp) {
+    Enter("gameDistance");
+    auto* mode = gc->GetComponent<ControllerDistance>();
+    int goals = 0;
+    for (int i = 0; i < 3; ++i) goals += Throw(0) ? 1 : 0;
+    EXPECT_GT(goals, 0);
+    EXPECT_GT(mode->_distance, 1) << "goals move the spot out";
+    EXPECT_EQ(game.ui().TextOf("/Canvas/HUD/Score"), std::to_string(mode->_distance) + "ft");
+    GameObject* revive = gc->completePanel->transform()->parent()->Find("RevivePanel")->gameObject();
+    ASSERT_TRUE(MissUntilOffer(revive, 40));
+    EXPECT_EQ(mode->currentBallsCount, 0);
+    ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/GiveUp"));
+    EXPECT_EQ(gc->Score(), mode->_lastDistance);
+    EXPECT_EQ(gc->expAdd, 10 * mode->_lastDistance);
+    ExpectResultAndGoHome();
+}
+
+TEST_F(ModeRun, APerimeterRoundMarksItsSpotsOneByOneAndTheNextRoundOpensFurtherOut) {
+    Enter("gamePerimeter");
+    auto* mode = gc->GetComponent<ControllerPerimeter>();
+    MiniCourt* court = mode->miniCourt.get();
+    ASSERT_TRUE(game.PumpUntil([&] { return court->ballCount() == 11; }, 60));
+    for (int throws = 0; throws < 40 && mode->_round == 0 && gc->isPlaying; ++throws) {
+        const int32_t spot = mode->_ballIdx;
+        const bool goal = Throw(0);
+        if (mode->_round != 0) break;
+        EXPECT_EQ(mode->_ballIdx, goal ? spot + 1 : spot);
+        for (int32_t i = 0; i < mode->_ballIdx; ++i)
+            EXPECT_EQ(court->ball(i)->_status, MiniCourtBallStatus::GOAL) << "spot " << i + 1 << " is done";
+        EXPECT_EQ(court->ball(mode->_ballIdx)->_status, MiniCourtBallStatus::SHOOTING);
+    }
+    ASSERT_EQ(mode->_round, 1) << "eleven goals clear the first round";
+    EXPECT_EQ(game.ui().TextOf("/Canvas/OpNode/Round/Value"), "2");
+    ASSERT_TRUE(BallInHand());
+    EXPECT_NEAR(shooter()->newBallPosition.z, 3.5f, 1e-4) << "round 2's first spot lies further out";
+    EXPECT_GT(DataBestScore::getInstance().getBestScore(9904), 0);
 }
 
 }  // namespace

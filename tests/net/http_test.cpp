@@ -1,7 +1,10 @@
+#include "engine/core/game_object.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/fake_http.h"
 #include "engine/net/http.h"
+#include "tests/net/loopback_server.h"
 #include "tests/net/pump.h"
+#include "engine/testing/world.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +14,10 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,9 +39,10 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // A loopback web server with the answers the tests need.
-class LoopbackServer {
+class TestServer {
 public:
-    LoopbackServer() {
+    TestServer() {
+        httplib::Server& server_ = loopback_.server();
         server_.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("hello " + req.get_param_value("name"), "text/plain");
         });
@@ -74,19 +82,18 @@ public:
                                          return sink.write(part.data(), part.size());
                                      });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        started_ = loopback_.Start();
     }
-    ~LoopbackServer() {
+    // Before the server stops: a /slow handler still waiting would hold the stop.
+    ~TestServer() {
         {
             std::lock_guard lock(mutex_);
             release_ = true;
         }
         released_.notify_all();
-        server_.stop();
-        thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    bool started() const { return started_; }
+    std::string Url(const std::string& path) const { return loopback_.Url(path); }
     static std::string Payload() {
         std::string s(200000, '\0');
         for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('a' + i % 26);
@@ -94,32 +101,45 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
+    bool started_ = false;
+    nettest::LoopbackServer<> loopback_;  // last: it stops first, while the gate above lives
 };
 
 // A port nobody listens on: bound once to learn a free number, then released.
-int RefusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+// A loopback port bound but not listening: connects to it are refused. The socket stays open
+// while the test runs, so no other process on the machine can take the port meanwhile.
+class RefusedPort {
+public:
+    RefusedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        socklen_t len = sizeof(addr);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~RefusedPort() { ::close(fd_); }
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 class HttpTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::MainThread::Drain(); }
+    void SetUp() override {
+        engine::MainThread::Drain();
+        ASSERT_TRUE(server.started());
+    }
     // The transport is declared after the server so it closes first.
-    LoopbackServer server;
+    TestServer server;
     HttpClient client{std::make_shared<engine::CurlTransport>()};
 
     // Runs one request to completion and returns its result.
@@ -162,7 +182,8 @@ TEST_F(HttpTest, ServerErrorKeepsStatusAndBodyApartFromTransportErrors) {
 }
 
 TEST_F(HttpTest, RefusedConnectionIsATransportError) {
-    auto r = Await([&](auto done) { client.Get("http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x", done); });
+    const RefusedPort refused;
+    auto r = Await([&](auto done) { client.Get("http://127.0.0.1:" + std::to_string(refused.port()) + "/x", done); });
     EXPECT_EQ(r.error, HttpError::Connect) << r.ErrorText();
     EXPECT_EQ(r.status, 0);
 }
@@ -182,6 +203,131 @@ TEST_F(HttpTest, CancelDropsTheHandlerAndEndsTheRequest) {
     ASSERT_TRUE(PumpUntil([&] { return req->isDone(); }));
     EXPECT_FALSE(called);
     EXPECT_EQ(req->result().error, HttpError::Cancelled);
+}
+
+// A transport that only keeps its jobs, to see what the client asks of it.
+struct KeptJobs : engine::HttpTransport {
+    std::vector<std::shared_ptr<engine::HttpJob>> jobs;
+    void Start(std::shared_ptr<engine::HttpJob> job) override { jobs.push_back(std::move(job)); }
+};
+
+// A stalled transfer gives no callback to notice its owner is gone: the client aborts it in the
+// frame the owner goes (the same frame for a deferred destroy as for an immediate one).
+TEST(HttpOwner, ADeadOwnersTransferIsAbortedInTheFrameItGoes) {
+    engine::testing::World world;
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
+        auto transport = std::make_shared<KeptJobs>();
+        HttpClient client(transport);
+        auto* owner = engine::GameObject::Create("Owner");
+        engine::HttpOptions options;
+        options.owner = owner;
+        bool called = false;
+        auto req = client.Get("http://stalled.test/x", [&](const HttpResult&) { called = true; }, options);
+        world.Frames(3);
+        ASSERT_EQ(transport->jobs.size(), 1u);
+        EXPECT_FALSE(transport->jobs[0]->cancelled);
+        if (immediate) engine::DestroyImmediate(owner);
+        else engine::Destroy(owner);
+        world.Frame();
+        EXPECT_TRUE(transport->jobs[0]->cancelled);
+        EXPECT_TRUE(req->cancelled());
+        // The transport then ends the job; the handler stays dropped.
+        transport->jobs[0]->finish(HttpResult{HttpError::Cancelled, {}, 0, {}});
+        world.Frame();
+        EXPECT_TRUE(req->isDone());
+        EXPECT_FALSE(called);
+    }
+}
+
+// A certificate for 127.0.0.1 and its key, written as PEM files for an https test server that
+// a CurlTransport trusts through CurlOptions::caFile.
+struct SelfSignedCertificate {
+    fs::path certFile, keyFile;
+    explicit SelfSignedCertificate(const fs::path& dir) : certFile(dir / "cert.pem"), keyFile(dir / "key.pem") {
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* cert = X509_new();
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        const std::pair<int, const char*> extensions[] = {{NID_subject_alt_name, "IP:127.0.0.1"},
+                                                          {NID_basic_constraints, "critical,CA:TRUE"},
+                                                          {NID_key_usage, "critical,digitalSignature,keyCertSign"}};
+        for (const auto& [nid, value] : extensions) {
+            X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+            X509_add_ext(cert, ext, -1);
+            X509_EXTENSION_free(ext);
+        }
+        X509_sign(cert, key, EVP_sha256());
+        std::FILE* c = std::fopen(certFile.c_str(), "w");
+        PEM_write_X509(c, cert);
+        std::fclose(c);
+        std::FILE* k = std::fopen(keyFile.c_str(), "w");
+        PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+        std::fclose(k);
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+};
+
+// What went over TLS (a uid, for one) must not go out again in the clear.
+TEST(HttpRedirect, FromHttpsToHttpIsRefused) {
+    engine::MainThread::Drain();
+    fs::path dir = fs::temp_directory_path() / ("swish-tls-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    SelfSignedCertificate cert(dir);
+    std::atomic<int> caught{0};
+    nettest::LoopbackServer<> plain;
+    nettest::LoopbackServer<httplib::SSLServer> tls(cert.certFile.c_str(), cert.keyFile.c_str());
+    plain.server().Get("/catch", [&](const httplib::Request&, httplib::Response& res) {
+        ++caught;
+        res.set_content("caught", "text/plain");
+    });
+    plain.server().Get("/up", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(tls.Url("/hello"));
+    });
+    tls.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    tls.server().Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plain.Url("/catch?uid=5"));
+    });
+    tls.server().Get("/across", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(tls.Url("/hello"));
+    });
+    ASSERT_TRUE(plain.Start());
+    ASSERT_TRUE(tls.Start());
+    HttpClient client(std::make_shared<engine::CurlTransport>(engine::CurlOptions{cert.certFile.string()}));
+
+    struct Case {
+        std::string url;
+        HttpError error;
+        std::string body;
+    };
+    const Case cases[] = {
+        {tls.Url("/down"), HttpError::Tls, ""},
+        {tls.Url("/across"), HttpError::None, "hello"},
+        {plain.Url("/up"), HttpError::None, "hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::optional<HttpResult> got;
+        client.Get(c.url, [&](const HttpResult& r) { got = r; });
+        ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
+        EXPECT_EQ(got->error, c.error) << got->ErrorText();
+        EXPECT_EQ(got->text(), c.body);
+        if (c.error == HttpError::Tls) {
+            EXPECT_EQ(got->ErrorText(), "tls: redirect from https to http refused");
+        }
+    }
+    EXPECT_EQ(caught, 0);
+    fs::remove_all(dir);
 }
 
 class DownloadTest : public HttpTest {
@@ -209,7 +355,7 @@ TEST_F(DownloadTest, CompletesWithTheWholeFileAndRisingProgress) {
                             done);
         });
         EXPECT_TRUE(r.ok()) << r.ErrorText();
-        EXPECT_EQ(ReadAll(target), LoopbackServer::Payload());
+        EXPECT_EQ(ReadAll(target), TestServer::Payload());
         EXPECT_FALSE(fs::exists(target.string() + ".part"));
         ASSERT_FALSE(progress.empty());
         for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].first, progress[i - 1].first);
@@ -293,6 +439,14 @@ TEST(FakeHttp, HeldRequestsCanBeCancelledAndReportProgressInChunks) {
     EXPECT_EQ(progress, (std::vector<int64_t>{4, 8, 10}));
     EXPECT_EQ(ReadAll(target), "0123456789");
     fs::remove(target);
+}
+
+// Stopping before the listen loop ran left that loop running for ever (and the join hanging).
+TEST(LoopbackServerFixture, StopsRightAfterStart) {
+    for (int i = 0; i < 200; ++i) {
+        nettest::LoopbackServer<> server;
+        ASSERT_TRUE(server.Start());
+    }
 }
 
 TEST(PercentEncoding, KeepsUnreservedAndEncodesTheRest) {

@@ -149,6 +149,30 @@ TEST(TcpClient, CloseEndsThePendingReadWithoutALoss) {
     EXPECT_TRUE(rec.losses.empty());
 }
 
+TEST(TcpClient, APeerSilentPastTheReceiveTimeoutIsLost) {
+    Peer peer;
+    Recorder rec;
+    engine::TcpOptions options;
+    options.receiveTimeoutMs = 200;
+    engine::TcpClient client(options);
+    client.SetHandlers(rec.Handlers());
+    uint64_t gen = client.Connect("127.0.0.1", peer.port());
+    tcp::socket& s = peer.Accept();
+    ASSERT_TRUE(rec.WaitFor([&] { return !rec.connects.empty(); }));
+    // The deadline is moved on when the bytes arrive, which is after this moment.
+    auto beforeLastBytes = std::chrono::steady_clock::now();
+    peer.Send(s, "hi");
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.bytes == "hi"; }));
+    // The peer stays connected and says nothing more.
+    ASSERT_TRUE(rec.WaitFor([&] { return !rec.losses.empty(); }, 10s));
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeLastBytes, 200ms) << "the deadline counts from the last bytes";
+    EXPECT_EQ(rec.losses[0], std::make_pair(gen, std::make_error_code(std::errc::timed_out)));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(client.Write("after"));
+    std::lock_guard lock(rec.mutex);
+    EXPECT_EQ(rec.losses.size(), 1u);
+}
+
 // A listener with a backlog of 0 that never accepts: once its queue holds a connection,
 // further handshakes get no answer and a connect hangs until its timeout.
 struct SilentListener {

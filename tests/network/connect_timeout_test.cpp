@@ -62,7 +62,9 @@ TEST_F(SessionFixture, ConnectTimeOutClearsTheFlagAndTheNextConnectGoesAhead) {
                 world.log().Contains("NetworkTcpClient.OnConnect error"));
 
     client.ConnectServer("127.0.0.1", server.gamePort());
-    ASSERT_TRUE(WaitReal([&] { return client.IsConnected(); }));
+    // The attempt ends once its Connect event is queued: IsConnected alone turns true a moment
+    // before, and frames run then would miss the event.
+    ASSERT_TRUE(WaitReal([&] { return client.IsConnected() && !client.IsConnecting(); }));
     world.Frames(2);
     EXPECT_EQ(world.log().Count("NetworkManagerC.ProcessEvent ConnectFail"), 1);
     EXPECT_EQ(world.log().Count("NetworkManagerC.ProcessEvent Connect"), 2);  // "Connect" is in "ConnectFail" too

@@ -111,10 +111,12 @@ protected:
         std::cerr << "Pump: not reached in " << maxFrames << " frames; " << Seen() << "\n";
         return false;
     }
+    // Runs `seconds` of frames (60 a second). Pump asks its predicate while it waits for I/O
+    // too, so the frames are counted by the runtime, not by the calls.
     bool PumpSeconds(double seconds) {
         const int frames = static_cast<int>(seconds * 60);
-        int n = 0;
-        return Pump([&] { return ++n > frames; }, frames + 1) || true;
+        const int64_t until = world.runtime().time().frameCount + frames;
+        return Pump([&] { return world.runtime().time().frameCount >= until; }, frames + 1) || true;
     }
     int Posted(const std::string& e) { return posted[e]; }
     // What the servers saw, for failure messages.

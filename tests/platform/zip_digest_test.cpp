@@ -101,13 +101,39 @@ TEST_F(ZipTest, RefusesEscapingEntriesAndLinksWritingNothing) {
     }
 }
 
-TEST_F(ZipTest, ALinkAlreadyInTheFolderDoesNotCarryFilesOut) {
+// "out/sub" is a link to a folder outside: no entry may create or write anything through it,
+// whether a file, a folder entry, or a file whose folders do not exist yet.
+TEST_F(ZipTest, ALinkAlreadyInTheFolderDoesNotCarryAnythingOut) {
+    struct Case {
+        const char* label;
+        std::vector<ZipEntrySpec> entries;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"file", {{"good.txt", "fine"}, {"sub/x.txt", "escaped"}}, "sub/x.txt"},
+        {"folder entry", {{"good.txt", "fine"}, {"sub/made/", ""}}, "sub/made/"},
+        {"new folders", {{"good.txt", "fine"}, {"sub/deeper/x.txt", "escaped"}}, "sub/deeper/x.txt"},
+    };
     fs::create_directories(root / "elsewhere");
     fs::create_directory_symlink(root / "elsewhere", root / "out" / "sub");
-    MakeZip(root / "a.zip", {{"sub/x.txt", "escaped"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MakeZip(root / "a.zip", c.entries);
+        auto r = engine::ExtractZip(root / "a.zip", root / "out");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("entry '" + std::string(c.refused) + "' refused: it would land outside"),
+                  std::string::npos)
+            << r.error;
+        EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+        EXPECT_FALSE(fs::exists(root / "out" / "good.txt")) << "a refused archive writes nothing";
+    }
+    // A link that stays inside the folder is followed.
+    fs::create_directories(root / "out" / "real");
+    fs::create_directory_symlink(root / "out" / "real", root / "out" / "alias");
+    MakeZip(root / "a.zip", {{"alias/deep/x.txt", "inside"}});
     auto r = engine::ExtractZip(root / "a.zip", root / "out");
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(ReadAll(root / "out" / "real" / "deep" / "x.txt"), "inside");
 }
 
 TEST_F(ZipTest, MissingOrBrokenArchiveIsAnError) {

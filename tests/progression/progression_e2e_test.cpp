@@ -15,6 +15,8 @@
 #include "src/data/register.h"
 #include "src/startup/util.h"
 #include "src/data/sqlite_db.h"
+#include "src/modes/all_star_controller_3ptr.h"
+#include "src/modes/game_controller.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_rank_info_node.h"
 #include "src/progression/all_star_rank_item.h"
@@ -26,6 +28,7 @@
 #include "src/progression/rank_items.h"
 #include "src/progression/rank_practice_panel.h"
 
+#include "engine/scene/scene_manager.h"
 #include "engine/testing/ui_driver.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -118,17 +121,22 @@ TEST_F(ProgressionLive, UploadsTheLeagueAndTheBoardsAgainstTheDevelopmentServer)
     EXPECT_TRUE(lit);
     Pump([&] { return panel->playButton->gameObject()->activeSelf(); }, 120);
 
-    // Play: the hand-over, then the all-star scene is asked for.
+    // Play: the hand-over, then the all-star scene is entered (the home scene and its panel go).
+    engine::Ref<engine::GameObject> shown(panel->gameObject());
     ASSERT_TRUE(ui.Click("/AllStarRankPanel/Frame/Play"));
     AllStarController& league = *AllStarController::instance;
     EXPECT_EQ(league.playGroupItemId, league.groupItemId);
     EXPECT_EQ(league.playMode, AllStarMode::PTR3);
     EXPECT_TRUE(world.log().Contains("CommonUtil.EnterScene allstarPtr3"));
-    engine::DestroyImmediate(panel->gameObject());
+    if (shown) engine::DestroyImmediate(shown.get());
 
-    // The journal row as the all-star scene writes it goes up with seq 1, then 2.
+    // The all-star scene opens the attempt's journal row (stage 1) as it is created; the row goes
+    // up with seq 1, then 2.
+    ASSERT_TRUE(Pump([] { return engine::SceneManager::activeSceneName() == "allstarPtr3"; }));
+    auto* attempt = engine::FindObjectOfType<AllStarController3Ptr>();
+    ASSERT_NE(attempt, nullptr);
+    const int64_t row = attempt->_id;
     auto& journal = DataAllStar::getInstance();
-    const int64_t row = journal.Add(9601, league.playGroupItemId, 1);
     league.TryReport();
     ASSERT_TRUE(Pump([&] { return Named("allstar_report").size() == 1 && !journal.QueryOneForUpload(); }));
     journal.Update(row, 1, 950, 50, std::string("e2e"), std::string("replay"));
@@ -136,8 +144,14 @@ TEST_F(ProgressionLive, UploadsTheLeagueAndTheBoardsAgainstTheDevelopmentServer)
     EXPECT_EQ(Named("allstar_report")[0].params.at("seq"), "1");
     EXPECT_EQ(Named("allstar_report")[1].params.at("seq"), "2");
 
-    // Past midnight on both clocks: the button shows yesterday's group and its claim, which
-    // pays, then the next group follows.
+    // Home again, then past midnight on both clocks: the button shows yesterday's group and its
+    // claim, which pays, then the next group follows.
+    GameController::instance->quit();
+    ASSERT_TRUE(Pump([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
+    ASSERT_TRUE(Pump([] {
+        auto* button = engine::FindObjectOfType<ButtonAllStar>();
+        return button && !button->isLocked;
+    }, 120));
     MoveClocks(12 * 3600);
     const int64_t gems = DataPlayer::getInstance().NumGem();
     ASSERT_TRUE(ui.Click("/MenuUI/ButtonAllStar"));

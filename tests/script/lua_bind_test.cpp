@@ -340,6 +340,59 @@ TEST_F(LuaBindTest, RecordsAsBoxesAndTables) {
     EXPECT_NE(bad.error.find("ProbeStats has no field 'misses'"), std::string::npos);
 }
 
+// getmetatable gives a metatable's name only: a script cannot call a __gc by hand (and then
+// use the freed box) nor change a metatable.
+TEST_F(LuaBindTest, MetatablesAreProtected) {
+    struct TextAsset : engine::Asset {
+        const char* kind() const override { return "text"; }
+    };
+    auto asset = std::make_shared<TextAsset>();
+    asset->path = "texts/hello";
+    ASSERT_TRUE(lua.DoString(R"(
+        function Metatables(probe, asset)
+            local names = {}
+            for _, v in ipairs({probe, probe._OnGoal, ProbeStats.new(), asset, ScriptProbe}) do
+                names[#names + 1] = tostring(getmetatable(v))
+            end
+            local freed = pcall(function() getmetatable(probe).__gc(probe) end)
+            local changed = pcall(setmetatable, ScriptProbe, {})
+            return names, freed, changed, probe.score, asset.path
+        end)").ok);
+    probe->score = 7;
+    auto r = lua.Call("Metatables", {Value(static_cast<engine::Object*>(probe)), Value(std::shared_ptr<engine::Asset>(asset))});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values, (std::vector<Value>{Value(engine::Array{"swish.Instance", "swish.Event", "swish.Instance",
+                                                                "swish.Asset", "ScriptProbe"}),
+                                            false, false, 7, "texts/hello"}));
+}
+
+// The collector finalizes in reverse order of creation, so a finalizer can reach a box whose
+// own finalizer already ran. Using that box is a script error, not a read of freed memory.
+TEST_F(LuaBindTest, ABoxUsedAfterItsFinalizerIsAScriptError) {
+    auto r = Run(R"(
+        local holder = setmetatable({}, {__gc = function(t) kept = t end})
+        holder.stats = ProbeStats.new({shots = 3})
+        holder.goal = probe._OnGoal
+        holder = nil
+        collectgarbage()
+        collectgarbage()
+        local okStats, errStats = pcall(function() return kept.stats.shots end)
+        local okGoal, errGoal = pcall(function() return kept.goal:Count() end)
+        return okStats, errStats, okGoal, errGoal, IsNull(kept.stats)
+    )");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.values.size(), 5u);
+    EXPECT_EQ(r.values[0], Value(false));
+    EXPECT_NE(r.values[1].asString().find("ProbeStats: used after it was collected"), std::string::npos)
+        << r.values[1].toString();
+    EXPECT_EQ(r.values[2], Value(false));
+    EXPECT_NE(r.values[3].asString().find("ScriptProbe._OnGoal: used after it was collected"), std::string::npos)
+        << r.values[3].toString();
+    EXPECT_EQ(r.values[4], Value(true));
+    // Handed back to C++, the released box is nil.
+    EXPECT_TRUE(lua.DoString("return kept.stats").first().isNil());
+}
+
 TEST_F(LuaBindTest, EveryRegisteredClassAndEnumIsReachable) {
     for (const auto& info : engine::Registry::Get().Classes()) {
         auto r = lua.DoString("return " + info.name, info.name);

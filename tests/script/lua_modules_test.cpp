@@ -125,9 +125,9 @@ TEST_F(LuaModulesTest, PbErrorsNameTheField) {
     EXPECT_NE(malformed.values.at(1).asString().find("malformed"), std::string::npos);
 }
 
-TEST_F(LuaModulesTest, PbLoadsDescriptorFilesAtRunTime) {
-    // A file built at run time: package swish.runtime { Shot { int32 power } Match { int64 id;
-    // repeated Shot shots } }.
+// A file built at run time: package swish.runtime { Shot { int32 power } Match { int64 id;
+// repeated Shot shots } }; `withExtra` adds a field, so the file differs under the same name.
+std::string RuntimeSchema(bool withExtra = false) {
     using FDP = google::protobuf::FieldDescriptorProto;
     google::protobuf::FileDescriptorSet set;
     auto* file = set.add_file();
@@ -150,22 +150,41 @@ TEST_F(LuaModulesTest, PbLoadsDescriptorFilesAtRunTime) {
     match->set_name("Match");
     addField(match, "id", 1, FDP::TYPE_INT64, FDP::LABEL_OPTIONAL);
     addField(match, "shots", 2, FDP::TYPE_MESSAGE, FDP::LABEL_REPEATED, "Shot");
-    Value bytes(engine::Bytes{set.SerializeAsString()});
-    auto r = Run(R"(
-        local pb = require "pb"
-        assert(pb.load(...))
-        local again, err = pb.load(...)
+    if (withExtra) addField(match, "extra", 3, FDP::TYPE_STRING, FDP::LABEL_OPTIONAL);
+    return set.SerializeAsString();
+}
+
+TEST_F(LuaModulesTest, PbLoadsDescriptorFilesAtRunTime) {
+    const Value schema(engine::Bytes{RuntimeSchema()});
+    const Value other(engine::Bytes{RuntimeSchema(true)});
+    const std::string loadAndUse = R"(
+        local pb, schema, other = require "pb", ...
+        local first, second = pb.load(schema), pb.load(schema)
         local t = pb.decode("swish.runtime.Match",
                             pb.encode("swish.runtime.Match", {id = 5, shots = {{power = 3}}}))
-        return t.id, t.shots[1].power, again, err
-    )", std::span<const Value>(&bytes, 1));
-    ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.values.size(), 4u);
-    EXPECT_EQ(r.values[0], Value(5));
-    EXPECT_EQ(r.values[1], Value(3));
-    EXPECT_TRUE(r.values[2].isNil());  // the same file twice is refused
-    EXPECT_NE(r.values[3].asString().find("already known"), std::string::npos);
-    EXPECT_NE(engine::ProtoPool::Get().FindMessage("swish.runtime.Shot"), nullptr);
+        local changed, err = pb.load(other)
+        return first, second, t.id, t.shots[1].power, changed, err
+    )";
+    const Value args[] = {schema, other};
+    // Loaded twice in one state (the boot runs its first scripts twice), then again in the
+    // state that replaces it: the file is known to each state once, and only in that state.
+    for (int state = 0; state < 2; ++state) {
+        SCOPED_TRACE(state);
+        if (state == 1) {
+            ASSERT_TRUE(lua.Open(std::filesystem::path(SWISH_FIXTURES_DIR) / "script"));
+        }
+        EXPECT_EQ(lua.protos()->FindMessage("swish.runtime.Match"), nullptr);
+        auto r = Run(loadAndUse, args);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.values.size(), 6u);
+        EXPECT_EQ(r.values[0], Value(true));
+        EXPECT_EQ(r.values[1], Value(true));
+        EXPECT_EQ(r.values[2], Value(5));
+        EXPECT_EQ(r.values[3], Value(3));
+        EXPECT_TRUE(r.values[4].isNil());  // another file under a known name is refused
+        EXPECT_NE(r.values[5].asString().find("already known"), std::string::npos);
+        EXPECT_NE(lua.protos()->FindMessage("swish.runtime.Shot"), nullptr);
+    }
 }
 
 }  // namespace

@@ -216,7 +216,79 @@ TEST_F(LuaStateTest, FullGcCollectsDroppedTables) {
     EXPECT_LT(lua.MemoryBytes(), before / 2);
 }
 
+// ---- the libraries a script gets ----
+
+TEST(LuaSandbox, OpensOnlyWhatScriptsMayUse) {
+    engine::LogCapture log;
+    LuaState lua;
+    ASSERT_TRUE(lua.Open(kScripts));
+    const char* absent[] = {"io", "package.loaded.io", "os.execute", "os.remove", "os.rename", "os.getenv",
+                            "os.exit", "os.tmpname", "package.loaded.os.execute", "package.loadlib",
+                            "package.cpath", "package.searchpath", "debug.getmetatable", "debug.getregistry",
+                            "debug.getupvalue", "debug.setupvalue", "debug.sethook", "debug.getinfo",
+                            "package.loaded.debug.getinfo"};
+    for (const char* name : absent) {
+        auto r = lua.DoString(std::string("return ") + name + " == nil", name);
+        ASSERT_TRUE(r.ok) << name << ": " << r.error;
+        EXPECT_EQ(r.first(), Value(true)) << name;
+    }
+    const char* kept[] = {"os.time", "os.clock", "os.date", "string.format", "table.concat", "math.floor",
+                          "utf8.char", "coroutine.wrap", "debug.traceback", "require", "load", "pcall",
+                          "collectgarbage"};
+    for (const char* name : kept) {
+        auto r = lua.DoString(std::string("return type(") + name + ")", name);
+        EXPECT_EQ(r.first(), Value("function")) << name << ": " << r.error;
+    }
+    // The native modules are still there.
+    EXPECT_EQ(lua.DoString("return type(require 'cjson'.encode)").first(), Value("function"));
+}
+
+TEST(LuaSandbox, LoadTakesTextOnly) {
+    engine::LogCapture log;
+    LuaState lua;
+    ASSERT_TRUE(lua.Open(kScripts));
+    auto text = lua.DoString(R"(
+        x = 9
+        return load("return 1 + 1")(), load("return x", "c", "t", {x = 5})(), load("return x")(),
+               load("return x", "c", "bt")()
+    )");
+    ASSERT_TRUE(text.ok) << text.error;
+    EXPECT_EQ(text.values, (std::vector<Value>{2, 5, 9, 9}));
+    // A real precompiled chunk, as a string and through a reader, in every mode.
+    auto binary = lua.DoString(R"(
+        local dump = string.dump(function() leaked = true return "ran" end)
+        local reads = 0
+        local function reader() reads = reads + 1 if reads == 1 then return dump end end
+        local a, ea = load(dump)
+        local b, eb = load(dump, "b", "b")
+        local c, ec = load(reader, "r", "bt")
+        return a == nil and b == nil and c == nil, ea, eb, ec, leaked
+    )");
+    ASSERT_TRUE(binary.ok) << binary.error;
+    ASSERT_EQ(binary.values.size(), 5u);
+    EXPECT_EQ(binary.values[0], Value(true));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(binary.values[i].asString().find("attempt to load a binary chunk"), std::string::npos)
+            << binary.values[i].toString();
+    EXPECT_TRUE(binary.values[4].isNil());
+}
+
 // ---- the loader ----
+
+// A precompiled chunk as string.dump makes it: the fixture loads in a plain state, so only the
+// loader's rule keeps it out.
+std::string RealBytecode() {
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    std::string out;
+    if (luaL_dostring(plain, "return string.dump(load('leaked = true return \"bytecode\"'))") == LUA_OK) {
+        size_t n = 0;
+        const char* s = lua_tolstring(plain, -1, &n);
+        out.assign(s, n);
+    }
+    lua_close(plain);
+    return out;
+}
 
 class LuaLoaderTest : public ::testing::Test {
 protected:
@@ -228,7 +300,8 @@ protected:
         Write(base / "outside.lua", "leaked = true return 'outside'");
         Write(root / "Logic" / "Load.lua", "return 'load'");
         Write(root / "Main.lua", "return 'main'");
-        Write(root / "Bytecode.lua", std::string("\x1bLua", 4));
+        bytecode = RealBytecode();
+        Write(root / "Bytecode.lua", bytecode);
         fs::create_symlink(base / "outside.lua", root / "Link.lua");
         ASSERT_TRUE(lua.Open(root));
     }
@@ -240,6 +313,7 @@ protected:
 
     engine::LogCapture log;
     fs::path base, root;
+    std::string bytecode;
     LuaState lua;
 };
 
@@ -267,14 +341,27 @@ TEST_F(LuaLoaderTest, NamesLeavingTheFolderAreRefused) {
         "return dofile '" + (base / "outside.lua").string() + "'",
         "return dofile 'Link'",  // a link inside the folder pointing out of it
         "return require 'Missing'",
-        "return dofile 'Bytecode'",  // precompiled chunks are refused
     };
     for (const auto& code : attempts) EXPECT_FALSE(lua.DoString(code).ok) << code;
     EXPECT_TRUE(lua.DoString("return leaked").first().isNil());
     auto missing = lua.DoString("return select(2, loadfile 'Missing')");
     EXPECT_NE(missing.first().asString().find("no file"), std::string::npos);
-    // No C modules are searched on disk.
-    EXPECT_EQ(lua.DoString("return package.cpath").first(), Value(""));
+}
+
+TEST_F(LuaLoaderTest, PrecompiledChunksAreRefused) {
+    lua_State* plain = luaL_newstate();
+    ASSERT_EQ(luaL_loadbufferx(plain, bytecode.data(), bytecode.size(), "fixture", "b"), LUA_OK);
+    ASSERT_EQ(lua_pcall(plain, 0, 1, 0), LUA_OK);
+    EXPECT_STREQ(lua_tostring(plain, -1), "bytecode");
+    lua_close(plain);
+
+    for (const char* code : {"return dofile 'Bytecode'", "return require 'Bytecode'", "return assert(loadfile 'Bytecode')()"}) {
+        auto r = lua.DoString(code);
+        EXPECT_FALSE(r.ok) << code;
+        EXPECT_NE(r.error.find("attempt to load a binary chunk"), std::string::npos) << r.error;
+    }
+    EXPECT_FALSE(lua.DoFile("Bytecode").ok);
+    EXPECT_TRUE(lua.DoString("return leaked").first().isNil());
 }
 
 TEST_F(LuaLoaderTest, SyntaxErrorsNameTheScript) {

@@ -20,6 +20,7 @@
 #include "engine/platform/register.h"
 #include "engine/testing/world.h"
 #include "engine/ui/register.h"
+#include "tests/net/pump.h"
 
 #include <filesystem>
 #include <fstream>
@@ -116,16 +117,20 @@ struct BootWorld {
     }
     std::string PackedManifest() const { return ReadText(packed() / "files.txt"); }
 
-    bool BootUntilInitialized(int maxFrames = 5000) {
-        return world.RunUntil([] { return GameManager::IsInitialized(); }, maxFrames);
+    // The boot and the update download on the worker thread: both wait for the chain's end by
+    // real time, never for a number of frames (a loaded machine may run any number of frames
+    // before the worker gets its turn).
+    bool BootUntilInitialized() {
+        return nettest::FramesUntil(world, [] { return GameManager::IsInitialized(); });
     }
     // Restarts the update against a manifest; true when the chain initialized again (false when
     // it stopped).
-    bool RestartUpdate(const std::string& manifest, int maxFrames = 5000) {
+    bool RestartUpdate(const std::string& manifest) {
         ServeManifest(manifest);
         game()->StartUpdateResource();
-        return world.RunUntil([&] { return GameManager::IsInitialized() || game()->stage() == GameManager::Stage::Stopped; },
-                              maxFrames) &&
+        return nettest::FramesUntil(world, [&] {
+                   return GameManager::IsInitialized() || game()->stage() == GameManager::Stage::Stopped;
+               }) &&
                GameManager::IsInitialized();
     }
 };

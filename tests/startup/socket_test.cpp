@@ -4,6 +4,7 @@
 #include "src/startup/app_const.h"
 #include "src/startup/boot.h"
 #include "src/startup/network_manager.h"
+#include "tests/net/pump.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST_F(SocketTest, FramesFromALoopbackServer) {
     AppConst::SocketAddress = "127.0.0.1";
     AppConst::SocketPort = port;
     net->SendConnect();
-    bool done = boot.world.RunUntil([&] { return Got().find("103:") != std::string::npos; }, 2000000);
+    bool done = nettest::FramesUntil(boot.world, [&] { return Got().find("103:") != std::string::npos; });
     server.join();
     ASSERT_TRUE(done) << Got();
     EXPECT_EQ(Got(), "101:,42:ok,43:no,103:");

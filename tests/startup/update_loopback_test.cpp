@@ -4,13 +4,13 @@
 #include "engine/net/curl_transport.h"
 #include "engine/platform/device.h"
 
-#include <httplib.h>
+#include "tests/net/loopback_server.h"
+#include "tests/net/pump.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace swish::testing {
 namespace {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 class ResourceServer {
 public:
     ResourceServer() {
-        server_.Get(R"(/res/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        loopback_.server().Get(R"(/res/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             std::string path = req.matches[1];
             ++asked_[path];
@@ -34,14 +34,10 @@ public:
             }
             res.set_content(it->second, "application/octet-stream");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        started_ = loopback_.Start();
     }
-    ~ResourceServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string ResUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/res/"; }
+    bool started() const { return started_; }
+    std::string ResUrl() const { return loopback_.Url("/res/"); }
     void Set(const std::string& path, std::string body) {
         std::lock_guard lock(mutex_);
         files_[path] = std::move(body);
@@ -70,18 +66,18 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::map<std::string, std::string> files_;
     std::map<std::string, int> asked_;
     std::vector<std::string> versions_;
+    bool started_ = false;
+    nettest::LoopbackServer<> loopback_;  // last: it stops first, while the tables above live
 };
 
 class UpdateLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(server.started());
         // Every packed file, and the packed list, as the server's.
         for (const auto& e : fs::recursive_directory_iterator(boot.packed()))
             if (e.is_regular_file())
@@ -98,8 +94,9 @@ protected:
 
     // Frames until the chain initialized or stopped (real transfers take real time).
     bool Settle() {
-        return boot.world.RunUntil(
-            [&] { return GameManager::IsInitialized() || boot.game()->stage() == GameManager::Stage::Stopped; }, 2000000);
+        return nettest::FramesUntil(boot.world, [&] {
+            return GameManager::IsInitialized() || boot.game()->stage() == GameManager::Stage::Stopped;
+        });
     }
     bool Update() {
         server.ClearCounts();

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <atomic>
+#include <thread>
+
 namespace swish::testing {
 namespace {
 
@@ -36,13 +39,7 @@ protected:
     }
 
     // Restarts the update against a manifest; true when the chain initialized again.
-    bool Update(const std::string& manifest) {
-        boot.ServeManifest(manifest);
-        boot.game()->StartUpdateResource();
-        return boot.world.RunUntil(
-            [&] { return GameManager::IsInitialized() || boot.game()->stage() == GameManager::Stage::Stopped; }, 5000) &&
-               GameManager::IsInitialized();
-    }
+    bool Update(const std::string& manifest) { return boot.RestartUpdate(manifest); }
     int Fails() { return Posts(boot.world.log(), "UPDATE_FAIL"); }
 
     BootWorld boot;
@@ -69,6 +66,26 @@ TEST_F(UpdateTest, DifferingFileIsReplacedAndVerified) {
     EXPECT_TRUE(boot.world.log().Contains("Main.Main v2"));
     EXPECT_EQ(boot.http->CountRequests(std::string(kResUrl) + "lua/Main.lua"), 1);
     EXPECT_EQ(ReadText(boot.data() / "files.txt"), manifest);
+}
+
+// On a loaded machine the worker may get its turn only after thousands of frames: the update
+// is waited for, however many frames that takes.
+TEST_F(UpdateTest, AWorkerSlowerThanAnyFrameBudgetIsWaitedFor) {
+    std::atomic<int> frames{0};
+    std::atomic<bool> release{false};
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } releaseAtEnd{release};
+    boot.world.runtime().AddPhaseHook(engine::Phase::FrameEnd, "test.frames", [&] { ++frames; });
+    const std::string fresh = "-- v2\n";
+    boot.http->On(std::string(kResUrl) + "lua/Slow.lua", [&](const engine::FakeHttpTransport::Request&) {
+        while (frames < 6000 && !release) std::this_thread::yield();  // runs on the worker thread
+        return Answer(200, fresh);
+    });
+    ASSERT_TRUE(Update(boot.PackedManifest() + "lua/Slow.lua|" + engine::Md5Hex(fresh) + "\n"));
+    EXPECT_GE(frames, 6000);
+    EXPECT_EQ(ReadText(boot.data() / "lua/Slow.lua"), fresh);
 }
 
 TEST_F(UpdateTest, ErrorFirstLineFailsTheUpdate) {

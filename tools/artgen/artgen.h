@@ -88,7 +88,10 @@ Image ArrowIcon(int size);  // a chevron pointing right
 Image GridIcon(int size);
 Image PlayIcon(int size);
 Image CloseIcon(int size);
-Image DunkIcon(int size);
+Image DunkIcon(int size);  // a ball with its seams (also the site panel's ball picture)
+Image MoneyBallIcon(int size);  // the ball inside a ring: a rack's money ball
+// A ball in its own colours (orange leather, dark seams), for the flying ball of a clean goal.
+Image BallPicture(int size);
 Image PinIcon(int size);    // points down
 Image GemIcon(int size);    // the gem currency's stone
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.

@@ -117,6 +117,38 @@ Image DunkIcon(int size) {
 }
 
 // A map pin pointing down at the city.
+Image BallPicture(int size) {
+    Image img(size, size);
+    const double px = 1.0 / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double u = (x + 0.5) / size, v = 1 - (y + 0.5) / size;
+            const double ball = Circle(u, v, 0.5, 0.5, 0.44);
+            double seams = std::min(Stroke(u, v, 0.06, 0.5, 0.94, 0.5, 0.028), Stroke(u, v, 0.5, 0.06, 0.5, 0.94, 0.028));
+            seams = std::min(seams, std::abs(Circle(u, v, 0.02, 0.5, 0.36)) - 0.014);
+            seams = std::min(seams, std::abs(Circle(u, v, 0.98, 0.5, 0.36)) - 0.014);
+            const double onSeam = std::clamp(0.5 - seams / px, 0.0, 1.0);
+            const double shade = 0.8 + 0.2 * std::clamp(1 - std::hypot(u - 0.38, v - 0.62) / 0.5, 0.0, 1.0);
+            const double r = (0.95 * (1 - onSeam) + 0.12 * onSeam) * shade;
+            const double g = (0.50 * (1 - onSeam) + 0.08 * onSeam) * shade;
+            const double b = (0.16 * (1 - onSeam) + 0.06 * onSeam) * shade;
+            img.Set(x, y, r, g, b, std::clamp(0.5 - ball / px, 0.0, 1.0));
+        }
+    return img;
+}
+
+// The money ball of a rack: the ball with its seams inside a ring.
+Image MoneyBallIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double inner = Circle(x, y, 0.5, 0.5, 0.31);
+        double seams = std::min(Stroke(x, y, 0.19, 0.5, 0.81, 0.5, 0.035), Stroke(x, y, 0.5, 0.19, 0.5, 0.81, 0.035));
+        seams = std::min(seams, std::abs(Circle(x, y, 0.15, 0.5, 0.26)) - 0.017);
+        seams = std::min(seams, std::abs(Circle(x, y, 0.85, 0.5, 0.26)) - 0.017);
+        const double ring = std::abs(Circle(x, y, 0.5, 0.5, 0.43)) - 0.04;
+        return std::min(std::max(inner, -seams), ring);
+    });
+}
+
 Image PinIcon(int size) {
     return Draw(size, [](double x, double y) {
         const double head = Circle(x, y, 0.5, 0.62, 0.27);

@@ -7,7 +7,9 @@
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
 // Sprites/ui/textures/gem.png (white: the UI tints it); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
-// (Sprites/levels/textures/) and the city pictures (Sprites/city/textures/).
+// (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
+// ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
+// flying ball of a clean goal Sprites/ui/textures/ball_ui.png (in its own colours).
 #include "artgen.h"
 
 #include <cstdio>
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "Sprites/levels/textures", ec);
     std::filesystem::create_directories(root / "Sprites/city/textures", ec);
     std::filesystem::create_directories(root / "Sprites/Labels", ec);
+    std::filesystem::create_directories(root / "ball/textures", ec);
     // The rim's tube is drawn a little thicker than the collider's 1 cm, so it reads at a
     // distance; the ring radius is the collider's.
     bool ok = artgen::RimMesh(0.2386, 0.013).Write(root / "Meshes/rim.mesh");
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
+    ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
     ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;
@@ -98,6 +102,8 @@ int main(int argc, char** argv) {
     ok = artgen::CloseIcon(96).WritePng(icons / "close.png") && ok;
     ok = artgen::DunkIcon(96).WritePng(icons / "dunk.png") && ok;
     ok = artgen::PinIcon(96).WritePng(icons / "pin.png") && ok;
+    ok = artgen::DunkIcon(96).WritePng(root / "ball/textures/ball.png") && ok;
+    ok = artgen::MoneyBallIcon(96).WritePng(root / "ball/textures/money_ball.png") && ok;
     ok = artgen::RoundPanel(64, 0.3).WritePng(icons / "round_panel.png") && ok;
     for (const char* prefab : {"env_harbor", "env_bridge", "env_dunes", "env_neon", "env_coral"})
         ok = artgen::CityPicture(prefab, 320, 200).WritePng(root / "Sprites/city/textures" / (std::string(prefab) + ".png")) && ok;

@@ -194,12 +194,14 @@ struct DevServer::Game {
                 Close(c);
                 return;
             }
-            if (c->newest) owner.gameIn_ += n;
             std::vector<std::pair<MAIN::MsgHeader, std::string>> frames;
             auto st = c->reader.Feed(c->buffer.data(), n, [&](const MAIN::MsgHeader& h, std::string_view body) {
                 frames.emplace_back(h, std::string(body));
             });
             for (auto& [h, body] : frames) Handle(c, h, body);
+            // Counted once handled: a count equal to what the client sent means every answer
+            // is already counted in gameBytesOut, none still being made.
+            if (c->newest) owner.gameIn_ += n;
             if (st != MsgFrameReader::Status::Ok) {
                 Close(c);
                 return;

@@ -21,7 +21,7 @@ struct VsOpponentSpec {
 struct VsOptions {
     int64_t startCoins = 1000;             // every uid's coins before its first match
     std::vector<int32_t> prices = {100, 500, 2000, 5000, 20000};  // stakes of levels 1.. (VsLevelsData)
-    std::vector<int32_t> modes = {9701};   // versus modes that can be matched
+    std::vector<int32_t> modes = {9701, 9702, 9704, 9708};  // versus modes that can be matched
     double matchDelaySeconds = 2;          // from "VsMatch.Match" to "VsMatch.MatchedPush"
     std::vector<VsOpponentSpec> opponents = {VsOpponentSpec{}};  // one opponent per entry
     bool resultPushWithReply = false;      // a type-0 "VsBattle.ResultPush" follows the Result reply

@@ -3,6 +3,7 @@
 //   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
 //                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR] [--clock-offset S]
 //                   [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game]
+//                   [--vs-opponents N]
 //
 // --http-fault and --game-fault turn a fault knob on from the start (SPEC: fault_spec.h, e.g.
 // "login:status=500,times=2" or "Login.Signin:ret=4"); --refuse-game starts with the game port
@@ -11,6 +12,8 @@
 // "drop"). Restarting on the ports of the last run (--web-port, --game-port) lets a running
 // game find the servers again.
 //
+// --vs-opponents N matches every versus request with N opponents (1 by default; 2 or 3 give the
+// perimeter's longer turn orders).
 // --clock-offset moves the server clock ("/time", "Login.Time", the league's days) S seconds
 // from the machine's (negative: back), to play across a midnight or a season's end.
 // --res-dir serves DIR (the packed content with its files.txt) read-only under the game's
@@ -20,6 +23,7 @@
 // Runs until SIGINT or SIGTERM.
 #include "tools/devserver/dev_server.h"
 #include "tools/devserver/fault_spec.h"
+#include "tools/devserver/game_vs.h"
 
 #include <csignal>
 #include <cstdio>
@@ -38,7 +42,7 @@ void OnSignal(int) { gStop = 1; }
 int Usage() {
     std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
                  " [--min-version V] [--switch 0|1] [--res-dir DIR] [--clock-offset S]"
-                 " [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game]\n";
+                 " [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game] [--vs-opponents N]\n";
     return 2;
 }
 }  // namespace
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
     std::string portsFile;
     std::vector<std::string> httpFaults, gameFaults;
     bool refuseGame = false;
+    int vsOpponents = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -67,6 +72,7 @@ int main(int argc, char** argv) {
         else if (a == "--res-dir") opt.resDir = v;
         else if (a == "--http-fault") httpFaults.push_back(v);
         else if (a == "--game-fault") gameFaults.push_back(v);
+        else if (a == "--vs-opponents") vsOpponents = std::atoi(v);
         else if (a == "--clock-offset") {
             const int64_t offset = std::atoll(v);
             opt.clock = [offset] {
@@ -104,6 +110,11 @@ int main(int argc, char** argv) {
                 &swish::devserver::DevServer::SetGameKnob))
         return 2;
     if (refuseGame) server.SetGameRefusing(true);
+    if (vsOpponents < 1 || vsOpponents > 3) {
+        std::cerr << "swish_devserver: --vs-opponents " << vsOpponents << ": give 1, 2 or 3\n";
+        return 2;
+    }
+    swish::devserver::VsSettings(server).opponents.assign(static_cast<std::size_t>(vsOpponents), {});
     const std::string ports = server.PortsJson();
     if (!portsFile.empty()) {
         const std::filesystem::path tmp = portsFile + ".tmp";

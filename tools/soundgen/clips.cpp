@@ -62,6 +62,15 @@ const std::vector<ClipRecipe>& Recipes() {
         {"cheerup", Shape::Noise, 1.2f, 1200, 0, 0.6f},
         {"allstar_league_up", Shape::Sweep, 0.8f, 440, 1320},
         {"allstar_league_down", Shape::Sweep, 0.8f, 660, 220},
+        {"audience/audience_wow", Shape::Noise, 1.2f, 900, 0, 0.6f},
+        // campaign result and countdown
+        {"star1", Shape::Chord, 0.4f, 880},
+        {"star2", Shape::Chord, 0.4f, 988},
+        {"star3", Shape::Chord, 0.45f, 1175},
+        {"level/great", Shape::Sweep, 0.6f, 330, 520},
+        {"level/exellent", Shape::Sweep, 0.8f, 300, 660},
+        {"level/last_seconds", Shape::Tone, 0.5f, 1760, 0, 0.5f},
+        {"claim_reward", Shape::Chord, 0.6f, 784},
     };
     return all;
 }

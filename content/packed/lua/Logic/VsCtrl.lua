@@ -6,7 +6,13 @@ VsCtrl = VsCtrl or {}
 
 local pb = require "pb"
 
-local SCENES = { [9701] = "gameVsArcade" }
+-- The match scene of each mode; time attack (9708) is reached only through `swish --vs 9708`.
+local SCENES = {
+    [9701] = "gameVsArcade",
+    [9702] = "gameVs3Ptr",
+    [9704] = "gameVsPerimeter",
+    [9708] = "gameVsTimeAttack",
+}
 
 local function Bus()
     return NotificationCenter.getInstance()

@@ -1,0 +1,177 @@
+// The campaign end to end: the real boot against the in-process development servers, a fresh data
+// folder, a level entered from the home scene through the level entry (the scripts load the
+// scene), the start panel's play clicked, throws by touch held to a perfect aim or to the meter's
+// edge, and the result and revive panels' buttons.
+#include "tests/support/live_boot.h"
+
+#include "src/common/common_util.h"
+#include "src/config/orvo_game_config.h"
+#include "src/data/data_player.h"
+#include "src/data/db_controller.h"
+#include "src/data/sqlite_db.h"
+#include "src/game/aim_meter.h"
+#include "src/game/ball.h"
+#include "src/game/basketball_player.h"
+#include "src/game/shooter.h"
+#include "src/levels/level_controller.h"
+#include "src/levels/level_hud.h"
+#include "src/modes/game_controller.h"
+#include "src/network/profile_controller.h"
+
+#include "src/common/random_util.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input_script.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_pointer_source.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/input_injector.h"
+#include "engine/time/time.h"
+
+#include <gtest/gtest.h>
+
+namespace swish::testing {
+namespace {
+
+using State = GameController::State;
+
+class LevelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
+    }
+    // The level entry from the home scene, then the start panel's play once it has popped up.
+    void Enter(int32_t code) {
+        CommonUtil::EnterLevel(code);
+        ASSERT_TRUE(game.PumpUntil([&] { return LevelController::instance && LevelController::instance->_level == code; }, 600));
+        lc = LevelController::instance.get();
+        gc = GameController::instance.get();
+        ASSERT_TRUE(game.PumpUntil([&] { return lc->startPanel->activeSelf(); }, 300)) << "after the opening move";
+        game.PumpSeconds(0.5);  // it pops up
+        ASSERT_TRUE(game.Click("/Canvas/StartPanel/Frame/PlayButton"));
+        ASSERT_EQ(gc->gameState, State::InGame);
+    }
+    // A touch released when the meter's error reaches `releaseAt`, then frames until the ball's
+    // result; true for a goal.
+    bool Throw(float releaseAt) {
+        Shooter* s = gc->shooter.get();
+        const bool inHand = game.PumpUntil([&] {
+            BasketballPlayer* f = gc->player.get();
+            return gc->isPlaying && f && f->ballInHand && !f->shooting && s->currentBall == f->ballInHand && !s->isBallThrown;
+        }, 400);
+        if (!inHand) return false;
+        int results = 0;
+        bool goal = false;
+        Ball::OnGoal.Add(this, "e2e", [&](BallResultData) { ++results, goal = true; });
+        Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
+        const engine::Vector2 sky(540, 1700);
+        input.TouchDown(0, sky);
+        game.PumpUntil([&] { return s->aimMeter->Error() >= releaseAt || s->isBallThrown; }, 120);
+        input.TouchUp(0, sky);
+        game.PumpUntil([&] { return results > 0; }, 900);
+        Ball::OnGoal.Remove(this, "e2e");
+        Ball::OnFail.Remove(this, "e2e");
+        return goal;
+    }
+    int Rows(const std::string& sql) {
+        Statement st(*DBController::getCon(), sql, "e2e");
+        int n = 0;
+        while (st.Next()) ++n;
+        return n;
+    }
+
+    LiveBoot game;
+    engine::testing::InputInjector input;
+    LevelController* lc = nullptr;
+    GameController* gc = nullptr;
+};
+
+TEST_F(LevelRun, AFirstLevelPassedOpensTheResultAfterTheBannerAndNextEntersTheFollowingLevel) {
+    const int64_t exp0 = DataPlayer::getInstance().Exp();
+    Enter(1);
+    int goals = 0;
+    for (int i = 0; i < 7 && gc->gameState == State::InGame; ++i) goals += Throw(0);
+    ASSERT_EQ(gc->gameState, State::Complete) << goals << " goals";
+    ASSERT_TRUE(lc->isPass()) << goals << " goals";
+    EXPECT_TRUE(lc->winHint->gameObject()->activeSelf());
+    const double bannerAt = engine::Time::unscaledTime();
+    ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 300));
+    EXPECT_NEAR(engine::Time::unscaledTime() - bannerAt, 2.0, 0.05);
+    game.PumpSeconds(3);
+    EXPECT_EQ(game.ui().TextOf("/Canvas/CompletePanel/Frame/Gems/Value"), "x5");
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 1);
+    EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 1"), 1);
+    EXPECT_EQ(DataPlayer::getInstance().Exp() - exp0, 100 * lc->_star);
+    ASSERT_TRUE(game.Click("/Canvas/CompletePanel/Frame/Next"));
+    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance && LevelController::instance->_level == 2; }, 600));
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "gameLevel");
+    EXPECT_EQ(ProfileController::instance->lastPlayedLevel, 2);
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 1);
+}
+
+TEST_F(LevelRun, AMissLevelFailedIsRevivedForGemsThenGivenUp) {
+    ASSERT_TRUE(DataPlayer::getInstance().AddGem(40, 0, "e2e"));
+    Enter(3);  // 3 balls
+    for (int i = 0; i < 6 && gc->gameState == State::InGame; ++i) Throw(0.95f);
+    ASSERT_EQ(gc->gameState, State::Revive);
+    EXPECT_EQ(game.ui().TextOf("/Canvas/RevivePanel/Frame/Chances"), "5 chances left");
+    ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/ReviveGem"));
+    EXPECT_EQ(gc->gameState, State::InGame);
+    EXPECT_EQ(DataPlayer::getInstance().NumGem(), 20);
+    EXPECT_EQ(lc->_currentBallsCount, 3);
+    for (int i = 0; i < 6 && gc->gameState == State::InGame; ++i) Throw(0.95f);
+    ASSERT_EQ(gc->gameState, State::Revive);
+    EXPECT_EQ(game.ui().TextOf("/Canvas/RevivePanel/Frame/Chances"), "4 chances left");
+    ASSERT_TRUE(game.Click("/Canvas/RevivePanel/Frame/GiveUp"));
+    EXPECT_EQ(gc->gameState, State::Complete);
+    ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 10));
+    game.PumpSeconds(1);
+    EXPECT_TRUE(lc->completePanel->transform()->Find("Frame/Restart")->gameObject()->activeSelf());
+    EXPECT_FALSE(lc->completePanel->transform()->Find("Frame/Next")->gameObject()->activeSelf());
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 72"), 1);
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 0);
+    ASSERT_TRUE(game.Click("/Canvas/CompletePanel/Frame/Menu"));
+    EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
+}
+
+TEST_F(LevelRun, EndingALevelWithoutLimitsFromThePausePanelShowsTheResult) {
+    Enter(12);  // no limit: only the player ends it
+    Throw(0);
+    ASSERT_TRUE(game.Click("/Canvas/OpNode/PauseButton"));
+    ASSERT_EQ(gc->gameState, State::Paused);
+    ASSERT_TRUE(game.Click("/Canvas/PausePanel/Frame/EndGame"));
+    EXPECT_EQ(gc->gameState, State::Complete);
+    EXPECT_FALSE(lc->pausePanel->activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), OrvoGameConfig::gameTimeScale);
+    ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 10));
+    EXPECT_EQ(lc->_star, 0);  // 68 points were not made
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 0);
+}
+
+// The checked-in script of a player's first level, its frames counted as in the app, which enters
+// the level at about frame 34 and then runs at the game's own frame rate; its pointer is the mouse
+// and the touches that Input reports.
+TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
+    constexpr int64_t kAppEntryFrame = 34;
+    RandomUtil::Seed(1);
+    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
+    CommonUtil::EnterLevel(1);
+    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance != nullptr; }, 600));
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/levels/level1_pass.input");
+    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+    for (auto& entry : script.entries) entry.frame += shift;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 2600));
+    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance && LevelController::instance->_level == 2; }, 300))
+        << game.world().log().Text();
+    for (const char* step : {"LevelController constructor", "LevelController.NextBall", "LevelController.Thrown",
+                             "LevelController.Goal", "LevelController.Success", "PanelLevelComplete.Show star="})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
+    EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 1"), 1);
+}
+
+}  // namespace
+}  // namespace swish::testing
