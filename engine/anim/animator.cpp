@@ -64,11 +64,16 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 // order), so an update looks at a handful instead of every transition of the layer.
 void Animator::IndexTransitions() {
     leaving_.clear();
+    still_.clear();
     if (!controller_) return;
     leaving_.resize(controller_->layers.size());
+    still_.resize(controller_->layers.size());
     for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
         const AnimatorLayerDef& layer = controller_->layers[li];
         leaving_[li].resize(layer.states.size());
+        for (const AnimatorStateDef& s : layer.states)
+            still_[li].push_back(s.events.empty() &&
+                                 std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; }));
         for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
             const AnimatorTransitionDef& t = layer.transitions[i];
             for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
@@ -245,6 +250,7 @@ void Animator::Step(double seconds) {
 bool Animator::StepLayer(int li, double seconds) {
     if (!ApplyRequest(li)) return false;
     double budget = std::max(0.0, seconds);
+    if (StepHeld(li, budget)) return true;
     for (int guard = 0; guard < kMaxSwitchesPerUpdate; ++guard) {
         Layer& L = layers_[li];
         const AnimatorStateDef& s = StateDef(li, L.state);
@@ -282,6 +288,19 @@ bool Animator::StepLayer(int li, double seconds) {
         AnimatorTransitionDef t = controller_->layers[li].transitions[ti];
         if (!BeginTransition(li, t)) return false;
     }
+    ApplyTracks(li);
+    return true;
+}
+
+// A held pose (every track one key, no clip events) with no cross-fade and no transition whose
+// conditions hold: the full step would only move the time on and write the same pose again.
+bool Animator::StepHeld(int li, double budget) {
+    Layer& L = layers_[li];
+    if (L.next >= 0 || L.fromStart || !still_[li][L.state]) return false;
+    const Layer::Holding& h = L.holding;
+    if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
+    double rate = std::max(0.f, StateDef(li, L.state).speed);
+    L.time = L.time + budget * rate;
     ApplyTracks(li);
     return true;
 }
@@ -521,7 +540,8 @@ void Animator::ApplyTracks(int li) {
         if (!target) continue;
         const TransformTrack& track = s.tracks[i];
         Layer::Written& w = L.written[i];
-        Vector3 v = track.keys.size() <= 1 ? track.Evaluate(0) : track.Evaluate(clipTime(), w.segment);
+        // One key reads the same at every time.
+        Vector3 v = track.keys.size() == 1 ? track.keys.front().value : track.Evaluate(clipTime(), w.segment);
         switch (track.property) {
         case TrackProperty::LocalPosition: target->SetLocalPosition(v); break;
         case TrackProperty::LocalRotation: {

@@ -142,6 +142,7 @@ private:
     void IndexTransitions();
 
     bool StepLayer(int li, double seconds);  // false once this animator is gone
+    bool StepHeld(int li, double budget);  // false when the full step is needed
     bool ApplyRequest(int li);
     bool Enter(int li, int state, double time);
     bool Exit(int li);
@@ -159,6 +160,7 @@ private:
     std::vector<Param> params_;
     std::vector<Layer> layers_;
     std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
+    std::vector<std::vector<bool>> still_;  // per layer and state: a held pose without clip events
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
     uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
 };

@@ -227,6 +227,34 @@ TEST_F(AnimatorTest, TransformTracksMoveNamedDescendantsFromASceneFile) {
     EXPECT_NEAR(ring->localPosition().y, 3.5f, 1e-3);
 }
 
+// A pose of one key per track still counts its time, puts back what others moved, and leaves
+// in the frame its condition is set.
+TEST_F(AnimatorTest, HeldPoseKeepsTimeRestoresItselfAndLeavesOnItsCondition) {
+    ASSERT_TRUE(world->LoadScene("stand"));
+    GameObject* stand = GameObject::Find("Stand");
+    ASSERT_TRUE(stand);
+    auto* a = stand->GetComponent<Animator>();
+    Transform* ring = stand->transform()->Find("Pole/Ring");
+    Transform* pole = stand->transform()->Find("Pole");
+    a->Play("held", 0, 0);
+    world->Frame();
+    world->Frames(89);
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 90.0 / 60, 1e-4);
+    EXPECT_FLOAT_EQ(ring->localPosition().y, 4);
+    EXPECT_NEAR(pole->localEulerAngles().y, 45, 0.05);
+
+    ring->SetLocalPosition({0, 9, 0});
+    pole->SetLocalRotation(Quaternion::identity());
+    world->Frame();
+    EXPECT_FLOAT_EQ(ring->localPosition().y, 4);
+    EXPECT_NEAR(pole->localEulerAngles().y, 45, 0.05);
+
+    a->SetTrigger("raise");
+    world->Frame();
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("pole_updown"));
+    EXPECT_NEAR(ring->localPosition().y, 3 + 1.0 / 60, 1e-3);
+}
+
 TEST_F(AnimatorTest, EventsWithoutAReceiverAreReportedAndHandlerErrorsContained) {
     GameObject* go = GameObject::Create("Lonely");
     auto* a = go->AddComponent<Animator>();

@@ -40,10 +40,17 @@ Quaternion FromBasis(const Basis& m) {
 
 float Wrap360(float deg) { return Mathf::Repeat(deg, 360.f); }
 
+// The turn about an axis of length 1 (normalizing one gives it back unchanged).
+Quaternion TurnAbout(float angleDeg, const Vector3& unitAxis) {
+    float half = angleDeg * Mathf::Deg2Rad * 0.5f;
+    float s = Mathf::Sin(half);
+    return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, Mathf::Cos(half)};
+}
+
 }  // namespace
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * AngleAxis(zDeg, Vector3::forward());
+    return TurnAbout(yDeg, Vector3::up()) * TurnAbout(xDeg, Vector3::right()) * TurnAbout(zDeg, Vector3::forward());
 }
 
 Vector3 Quaternion::eulerAngles() const {
@@ -67,9 +74,7 @@ Vector3 Quaternion::eulerAngles() const {
 Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
     Vector3 n = axis.normalized();
     if (n == Vector3::zero()) return identity();
-    float half = angleDeg * Mathf::Deg2Rad * 0.5f;
-    float s = Mathf::Sin(half);
-    return {n.x * s, n.y * s, n.z * s, Mathf::Cos(half)};
+    return TurnAbout(angleDeg, n);
 }
 
 void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
