@@ -1,7 +1,5 @@
 #include "src/config/level_config.h"
 
-#include "src/modes/game_controller.h"
-
 #include "engine/scene/resources.h"
 
 namespace swish {
@@ -25,18 +23,6 @@ void LevelTargetConfig::Load(const Json& array, const std::string& where) {
             throw ConfigError(where + "[" + std::to_string(i) + "]: a collect entry is [collectId, count], got " +
                               pair.dump());
         (*collects)[ToInt(pair[0])] = ToInt(pair[1]);
-    }
-}
-
-bool LevelTargetConfig::isAchieved() const {
-    if (isCollect()) return true;
-    GameController* game = GameController::instance.get();
-    if (!game) return false;
-    switch (targetId) {
-        case LevelConfig::LEVEL_TARGET_SCORE: return game->_score >= targetNum;
-        case LevelConfig::LEVEL_TARGET_COMBO: return game->maxCombo >= targetNum;
-        case LevelConfig::LEVEL_TARGET_CLEAR: return game->numClear >= targetNum;
-        default: return false;
     }
 }
 

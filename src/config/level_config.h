@@ -27,7 +27,7 @@ struct LevelTargetConfig {
     // Judged against the running game of the single-player scene controller: a collect target
     // gives true, SCORE / COMBO / CLEAR compare the game's score, longest combo, clean goals;
     // other ids (and no running game) give false.
-    bool isAchieved() const;
+    bool isAchieved() const;  // reads the running game: defined with the levels (src/levels)
 };
 
 class LevelConfig {
