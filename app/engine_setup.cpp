@@ -16,7 +16,7 @@
 #include "engine/ui/register.h"
 #include "engine/view/register.h"
 #include "src/common/register.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/register.h"
 #include "src/data/register.h"
 #include "src/game/register.h"

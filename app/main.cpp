@@ -18,7 +18,7 @@
 #include "engine/view/screen_capture.h"
 #include "src/common/random_util.h"
 #include "src/common/common_util.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/const.h"
 #include "src/config/custom_config.h"
 #include "src/data/db_controller.h"

@@ -1,6 +1,6 @@
 #include "app/open_url.h"
 
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 
 #include "engine/log/log.h"
 

@@ -2,7 +2,7 @@
 
 #include "src/common/random_util.h"
 
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/ui_controller.h"
 #include "src/config/const.h"
 #include "src/config/level_config.h"

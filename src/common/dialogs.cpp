@@ -1,7 +1,7 @@
 #include "src/common/dialogs.h"
 
 #include "src/common/event_controller.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/sound_controller.h"
 
 #include "engine/core/transform.h"

@@ -1,6 +1,6 @@
 #include "src/common/popup_manager.h"
 
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 
 #include "engine/core/guard.h"
 #include "engine/core/transform.h"

@@ -1,7 +1,7 @@
 #include "src/common/time_manager.h"
 
 #include "src/common/common_util.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/custom_config.h"
 
 #include "engine/core/game_object.h"

@@ -8,7 +8,7 @@
 #include "src/data/data_player.h"
 #include "src/data/data_pole_dress.h"
 #include "src/data/db_controller.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 
 #include "engine/core/component.h"
 #include "engine/core/meta.h"

@@ -6,8 +6,8 @@
 #include "src/game/basketball_player.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
+#include "src/gamevs/game_vs_controller.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
@@ -156,7 +156,7 @@ void AdaptiveCamera::OnPoleReplace() {
 
 BasketballPlayer* AdaptiveCamera::getPlayerMe() const {
     if (GameController* gc = GameController::instance.get()) return gc->player.get();
-    if (VsSceneLink* vs = VsSceneLink::current) return vs->getVsPlayer(0);
+    if (GameVsController* vs = GameVsController::instance.get()) return vs->getVsPlayer(0);
     return nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include "src/common/common_util.h"
 #include "src/config/orvo_game_config.h"
 #include "src/game/basketball_player.h"
-#include "src/game/seams/scene_links.h"
+#include "src/gamevs/game_vs_controller.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/anim/animator.h"
@@ -193,7 +193,7 @@ int AudiencePerson::MoodChange(float r, int32_t c, float ramp) {
 int32_t AudiencePerson::SceneCombo() {
     int32_t c = -1;
     if (GameController* gc = GameController::instance.get()) c = gc->comboGoals;
-    if (VsSceneLink* vs = VsSceneLink::current) c = vs->getComboGoals();
+    if (GameVsController* vs = GameVsController::instance.get()) c = vs->getComboGoals();
     return c;
 }
 
@@ -308,7 +308,7 @@ void AudienceSeat::TurnTowardsPlay() {
     };
     if (GameController* gc = GameController::instance.get())
         turn(gc->player ? gc->player->gameObject() : nullptr, gc->pole.get());
-    if (VsSceneLink* vs = VsSceneLink::current) {
+    if (GameVsController* vs = GameVsController::instance.get()) {
         BasketballPlayer* me = vs->getVsPlayer(0);
         turn(me ? me->gameObject() : nullptr, vs->getPole(0));
     }

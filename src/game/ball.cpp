@@ -1,8 +1,8 @@
 #include "src/game/ball.h"
 
 #include "src/game/camera_basket.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
+#include "src/gamevs/game_vs_controller.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
@@ -32,7 +32,7 @@ bool Contains(const std::vector<engine::Ref<GameObject>>& list, const GameObject
 // controller's, else the versus controller's local one.
 Shooter* SceneShooter() {
     if (GameController* gc = GameController::instance.get()) return gc->shooter.get();
-    if (VsSceneLink* vs = VsSceneLink::current) return vs->shooter();
+    if (GameVsController* vs = GameVsController::instance.get()) return vs->shooter();
     return nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "src/game/ball.h"
 #include "src/common/common_util.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/game/shooter.h"
 
 #include "engine/core/game_object.h"

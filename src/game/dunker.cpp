@@ -7,7 +7,7 @@
 #include "src/game/basketball_player.h"
 #include "src/game/game_sound.h"
 #include "src/game/pointer_input.h"
-#include "src/game/seams/scene_links.h"
+#include "src/gamevs/game_vs_controller.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
@@ -120,7 +120,7 @@ BasketballPlayer* Dunker::Player() const {
 
 bool Dunker::Playing() const {
     if (GameController* gc = GameController::instance.get()) return gc->isPlaying;
-    if (VsSceneLink* vs = VsSceneLink::current) return vs->canShoot();
+    if (GameVsController* vs = GameVsController::instance.get()) return vs->canShoot();
     return false;
 }
 

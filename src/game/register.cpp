@@ -121,7 +121,6 @@ void RegisterGameTypes() {
     engine::RegisterComponent<BlobShadow>("BlobShadow");
     // Stand-ins for the dunk and reverse modes (src/game/seams/dunk_stand_in.h).
     engine::RegisterComponent<DunkStandIn>("DunkStandIn");
-    engine::RegisterComponent<ReverseStandIn>("ReverseStandIn");
     RegisterCameraAndCrowd();
 }
 

@@ -12,8 +12,9 @@
 #include "src/game/game_sound.h"
 #include "src/game/pointer_input.h"
 #include "src/game/shot_effects.h"
-#include "src/game/seams/scene_links.h"
+#include "src/main/setting_controller.h"
 #include "src/game/shoot_hint.h"
+#include "src/gamevs/game_vs_controller.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
@@ -103,7 +104,7 @@ void Shooter::Awake() {
     colPair.assign(kNetSlots, {});
     rings = RingsOfNets(nets, "[" + std::to_string(uid) + "]Shooter");
     if (swingIndicator) swingIndicator->SetActive(isSwing);
-    camType = SettingsLink::shootCamType;
+    camType = SettingController::shootCamType;
 }
 
 void Shooter::BindAimMeter() {
@@ -140,7 +141,7 @@ void Shooter::OnDisable() {
     NotificationCenter::getInstance().UnRegister(kShootCamChange, DelegateNoti(this, &Shooter::OnShootCamChange));
 }
 
-void Shooter::OnShootCamChange(const GenericDictionary&) { camType = SettingsLink::shootCamType; }
+void Shooter::OnShootCamChange(const GenericDictionary&) { camType = SettingController::shootCamType; }
 
 // ---------------------------------------------------------------------------------------------
 // Pool
@@ -338,7 +339,7 @@ void Shooter::addBallCollider2Net(engine::SphereCollider* collider) {
             if (cloth) s->AddColliderToCloth(cloth.get(), collider);
     };
     addFor(this);
-    if (VsSceneLink* vs = VsSceneLink::current)
+    if (GameVsController* vs = GameVsController::instance.get())
         for (Shooter* other : vs->shooters())
             if (other && other->uid != uid) addFor(other);
 }
@@ -350,13 +351,13 @@ Ball* Shooter::CurrentBallComp() const { return currentBall ? currentBall->GetCo
 
 bool Shooter::canShoot() const {
     if (GameController* gc = GameController::instance.get()) return gc->isPlaying;
-    if (VsSceneLink* vs = VsSceneLink::current) return vs->canShoot();
+    if (GameVsController* vs = GameVsController::instance.get()) return vs->canShoot();
     return false;
 }
 
 BasketballPlayer* Shooter::getPlayer() const {
     if (GameController* gc = GameController::instance.get()) return gc->player.get();
-    if (VsSceneLink* vs = VsSceneLink::current) return vs->getVsPlayer(uid);
+    if (GameVsController* vs = GameVsController::instance.get()) return vs->getVsPlayer(uid);
     return nullptr;
 }
 

@@ -74,16 +74,13 @@ GameVsController::GameVsController() {
     for (const auto& d : *otherPlayers) usedItems[d.Uid];
 }
 
-GameVsController::~GameVsController() {
-    if (VsSceneLink::current == this) VsSceneLink::current = nullptr;
-}
+GameVsController::~GameVsController() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
 void GameVsController::Awake() {
     instance = this;
-    VsSceneLink::current = this;
     engine::Log::Info("GameVsController.Awake");
     vsLevel = 1;
     if (OrvoGameConfig* cfg = OrvoGameConfig::instance.get())
@@ -128,7 +125,6 @@ void GameVsController::Update() {
 void GameVsController::OnDestroy() {
     UnregisterObservers();
     if (instance.get() == this) instance = nullptr;
-    if (VsSceneLink::current == this) VsSceneLink::current = nullptr;
 }
 
 void GameVsController::WatchLink() {

@@ -1,7 +1,7 @@
 #pragma once
 // GameVsController: the scene controller of every versus match scene, one per scene (static
 // `instance` while the scene lives). It plays the single-player controller's role for the shot
-// loop (VsSceneLink: may a throw go now, whose figure is a thrower's, which pole is a uid's) and
+// loop (through `instance`: may a throw go now, whose figure is a thrower's, which pole is a uid's) and
 // owns what every versus mode shares: the match state, the stake level, the court, the tables
 // keyed by uid (uid 0 is the local player; opponents by their server uid), the match clock and
 // the watch over the game-server link with its resync, the local player's goal feedback, and
@@ -16,7 +16,6 @@
 // makes the participants, places the poles, starts play, reports rounds and ends the match.
 #include "src/common/time_manager.h"
 #include "src/config/config_rows.h"
-#include "src/game/seams/scene_links.h"
 #include "src/gamevs/vs_player_data.h"
 
 #include "engine/core/component.h"
@@ -39,12 +38,13 @@ class Text;
 
 namespace swish {
 
+class BasketballPlayer;
 class ControllerVsPlayer;
 class GenericDictionary;
 class Shooter;
 struct BallResultData;
 
-class GameVsController : public engine::Component, public VsSceneLink {
+class GameVsController : public engine::Component {
 public:
     enum class State : int32_t { InGame = 0, Paused = 1, Store = 2, Complete = 3, StartUp = 4, ForceQuit = 5 };
 
@@ -107,8 +107,8 @@ public:
     ~GameVsController() override;
 
     // ---- queries ----
-    bool canShoot() const override;
-    engine::GameObject* getPole(int64_t uid) const override;
+    bool canShoot() const;
+    engine::GameObject* getPole(int64_t uid) const;
     ControllerVsPlayer* getVsPlayerCtrl(int64_t uid) const;
     const VsPlayerData* getOtherPlayerData(int64_t uid) const;
     const std::vector<VsPlayerData>& getOtherPlayers() const { return *otherPlayers; }
@@ -119,17 +119,17 @@ public:
     bool isStateInGame() const { return gameState == State::InGame; }
     bool isPaused() const { return gameState == State::Paused; }
     bool isGameOver() const { return gameState == State::Complete; }
-    int32_t getComboGoals() const override { return comboGoals; }
+    int32_t getComboGoals() const { return comboGoals; }
     int32_t VsLevel() const { return vsLevel; }
     double GameTime() const { return gameTime; }
     bool IsConnected() const { return isSync; }
     // Real seconds since the match lost its sync (0 while synced).
     double getUnsyncSeconds() const;
 
-    // ---- VsSceneLink ----
-    Shooter* shooter() const override;
-    std::vector<Shooter*> shooters() const override;
-    BasketballPlayer* getVsPlayer(int64_t uid) const override;
+    // ---- what the shot loop reads ----
+    Shooter* shooter() const;
+    std::vector<Shooter*> shooters() const;
+    BasketballPlayer* getVsPlayer(int64_t uid) const;
 
     // ---- commands ----
     void AddShooter(int64_t uid, Shooter* s);

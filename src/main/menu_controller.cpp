@@ -4,7 +4,7 @@
 #include "src/common/event_controller.h"
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/sound_controller.h"
 #include "src/config/custom_config.h"
 #include "src/config/orvo_game_config.h"

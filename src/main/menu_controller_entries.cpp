@@ -3,7 +3,7 @@
 
 #include "src/common/common_util.h"
 #include "src/common/event_controller.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/sound_controller.h"
 #include "src/common/ui_controller.h"
 #include "src/config/orvo_game_config.h"

@@ -2,7 +2,7 @@
 
 #include "src/common/common_util.h"
 #include "src/common/event_controller.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/const.h"
 
 #include "engine/core/game_object.h"

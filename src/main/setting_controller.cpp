@@ -2,7 +2,6 @@
 
 #include "src/config/const.h"
 #include "src/data/data_bplayer.h"
-#include "src/game/seams/scene_links.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -35,7 +34,6 @@ void SettingController::OnDestroy() {
 
 void SettingController::SetCam(ShootCamPosType t) {
     shootCamType = t;
-    SettingsLink::shootCamType = t;
 }
 
 void SettingController::setShootCamPosType(ShootCamPosType t) {
@@ -58,7 +56,7 @@ void SettingController::Reflect(engine::ClassBuilder<SettingController>& c) {
     c.base<engine::Component>()
         .staticField("instance", &S::instance)
         // Scripts that write the field move the shot loop's copy too.
-        .property("shootCamType", [](S& s) { return s.shootCamType; }, [](S& s, ShootCamPosType t) { s.SetCam(t); })
+        .property("shootCamType", [](S&) { return S::shootCamType; }, [](S& s, ShootCamPosType t) { s.SetCam(t); })
         .method("getShootCamPosType", &S::getShootCamPosType)
         .method("setShootCamPosType", &S::setShootCamPosType)
         .method("getSelectedPlayer", &S::getSelectedPlayer)

@@ -2,8 +2,7 @@
 // SettingController: the per-device settings service for the whole run. It answers for the
 // shooting camera position ("shoot_cam", default RIGHT) and the selected basketball player
 // ("selected_player", default 1); the volumes live in SoundController. The shot loop reads the
-// camera through SettingsLink::shootCamType (src/game/seams), which this service keeps equal to
-// its own shootCamType. Main thread only.
+// camera position from the static shootCamType. Main thread only.
 //
 // One copy lives: a copy claims `instance` when it is constructed only while there is none, and
 // a copy that wakes while a different live copy is `instance` destroys its own scene object (so
@@ -23,7 +22,9 @@ public:
     static inline engine::Ref<SettingController> instance;
 
     // The shooting camera position; change it with setShootCamPosType, which also stores it.
-    ShootCamPosType shootCamType = ShootCamPosType::RIGHT;
+    // The chosen shooting camera position; the shot loop reads it, and it stays at the preference
+    // default RIGHT in scenes without the service.
+    static inline ShootCamPosType shootCamType = ShootCamPosType::RIGHT;
 
     SettingController();
 

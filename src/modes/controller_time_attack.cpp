@@ -5,7 +5,6 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/adaptive_camera.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/transformer.h"
 #include "src/modes/game_controller.h"

@@ -20,7 +20,6 @@
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/adaptive_camera.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/main/menu_controller.h"
 #include "src/main/setting_controller.h"

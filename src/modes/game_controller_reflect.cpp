@@ -6,7 +6,6 @@
 #include "src/game/dunker.h"
 #include "src/game/shot_effects.h"
 #include "src/game/reverse_shooter.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 
 #include "engine/core/game_object.h"

@@ -10,7 +10,6 @@
 #include "src/game/dunker.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/shot_effects.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shooter.h"
 #include "src/modes/panel_start.h"
 

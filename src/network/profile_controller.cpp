@@ -1,7 +1,7 @@
 #include "src/network/profile_controller.h"
 
 #include "src/common/event_controller.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/custom_config.h"
 #include "src/config/orvo_game_config.h"
 #include "src/data/data_booking.h"

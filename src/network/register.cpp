@@ -1,6 +1,6 @@
 #include "src/network/register.h"
 
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/network/fb_controller.h"
 #include "src/network/network_manager.h"
 #include "src/network/profile_controller.h"

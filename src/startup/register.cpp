@@ -12,7 +12,7 @@
 #include "src/startup/resource_manager.h"
 #include "src/startup/thread_manager.h"
 #include "src/startup/util.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 
 #include "engine/core/component.h"
 #include "engine/core/runtime.h"

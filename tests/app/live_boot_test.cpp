@@ -3,7 +3,7 @@
 #include "tests/support/live_boot.h"
 
 #include "src/common/common_util.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/orvo_game_config.h"
 #include "src/game/shot_effects.h"
 #include "src/network/fb_controller.h"

@@ -3,7 +3,7 @@
 // view and platform modules, the common types registered, a fake web server, a fixed wall
 // clock and empty game links.
 #include "src/common/register.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/time_manager.h"
 #include "src/config/register.h"
 

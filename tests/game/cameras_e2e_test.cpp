@@ -5,7 +5,7 @@
 #include "tests/game/camera_fixture.h"
 
 #include "src/config/orvo_game_config.h"
-#include "src/game/seams/scene_links.h"
+#include "src/main/setting_controller.h"
 
 #include "engine/input/input_script.h"
 
@@ -17,11 +17,11 @@ using S = ShootCamPosType;
 class CamerasEndToEnd : public CameraTest {
 protected:
     void TearDown() override {
-        SettingsLink::shootCamType = S::RIGHT;
+        SettingController::shootCamType = S::RIGHT;
         CameraTest::TearDown();
     }
     void Choose(S pos) {
-        SettingsLink::shootCamType = pos;
+        SettingController::shootCamType = pos;
         NotificationCenter::getInstance().Notify(NotificationCenter::SHOOT_CAM_CHANGE);
     }
     // Runs until the figure holds a ball that waits for the touch, then lets the camera settle.

@@ -17,7 +17,6 @@
 #include "src/game/camera_basket.h"
 #include "src/game/register.h"
 #include "src/common/sound_controller.h"
-#include "src/game/seams/scene_links.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"

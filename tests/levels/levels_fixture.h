@@ -5,7 +5,7 @@
 // from their templates, and the real level-select template.
 #include "app/engine_setup.h"
 #include "src/common/dialogs.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/sound_controller.h"
 #include "src/common/ui_controller.h"
 #include "src/config/const.h"

@@ -7,7 +7,7 @@
 #include "tests/progression/progression_fixture.h"
 
 #include "src/common/event_controller.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/sound_controller.h"
 #include "src/common/ui_controller.h"
 #include "src/data/data_levels.h"

@@ -12,7 +12,6 @@
 #include "src/common/ui_controller.h"
 #include "src/config/custom_config.h"
 #include "src/data/data_player.h"
-#include "src/game/seams/scene_links.h"
 #include "src/main/avatar_grid_item.h"
 #include "src/main/panel_settings.h"
 #include "src/main/setting_controller.h"
@@ -59,7 +58,7 @@ protected:
     void TearDown() override {
         ui.reset();
         engine::HttpClient::Default().SetTransport(nullptr);
-        SettingsLink::shootCamType = ShootCamPosType::RIGHT;
+        SettingController::shootCamType = ShootCamPosType::RIGHT;
         DataFixture::TearDown();
     }
 

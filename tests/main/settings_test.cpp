@@ -53,14 +53,14 @@ TEST_F(SettingsTest, TheCameraButtonMovesToTheNextPositionStoresItAndTellsTheSho
 
 TEST_F(SettingsTest, AFreshInstallStartsAtRightAndTheButtonGivesRightLowRightHighLeft) {
     EXPECT_EQ(settings->shootCamType, S::RIGHT);
-    EXPECT_EQ(SettingsLink::shootCamType, S::RIGHT);
+    EXPECT_EQ(SettingController::shootCamType, S::RIGHT);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("shoot_cam"));
     PassDayLevels(3);
     OpenPanel();
     for (S expected : {S::RIGHT_LOW, S::RIGHT_HIGH, S::LEFT}) {
         CameraButton()->Switch();
         EXPECT_EQ(settings->shootCamType, expected);
-        EXPECT_EQ(SettingsLink::shootCamType, expected);
+        EXPECT_EQ(SettingController::shootCamType, expected);
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(SettingsTest, TheStoredCameraIsReadIntoBothCopiesAndASecondServiceGivesWa
     world.Frame();
     EXPECT_EQ(SettingController::instance.get(), first.get());
     EXPECT_EQ(first->shootCamType, S::LEFT_HIGH);
-    EXPECT_EQ(SettingsLink::shootCamType, S::LEFT_HIGH);
+    EXPECT_EQ(SettingController::shootCamType, S::LEFT_HIGH);
 
     // A copy of a reloaded scene: constructed and woken while the first one lives.
     engine::Ref<engine::GameObject> second(engine::GameObject::Create("Second"));

@@ -3,7 +3,7 @@
 // of balls with revives of 2 and the experience of the last goal's distance.
 #include "tests/modes/modes_fixture.h"
 
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/data/data_best_score.h"
 #include "src/modes/controller_distance.h"
 

@@ -4,7 +4,7 @@
 // the mini court's markers, their statuses, their fading in and their zoom hint.
 #include "tests/modes/modes_fixture.h"
 
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/main/status_widgets.h"
 #include "src/modes/controller_perimeter.h"
 #include "src/modes/difficulty_increase.h"

@@ -1,7 +1,7 @@
 // The development servers' own behaviour: long request lines, the fault knobs written as text
 // (program options and the loopback control route), and a refused login that costs no uid.
 #include "tools/devserver/dev_server.h"
-#include "tools/devserver/fault_spec.h"
+#include "tools/devserver/fault_rule.h"
 
 #include "engine/core/main_thread.h"
 #include "engine/net/curl_transport.h"
@@ -89,11 +89,11 @@ TEST_F(DevServerTest, TheControlRouteTurnsKnobsOnAndOff) {
 
 // A login the servers answer with an error makes no player: the next login gets the first uid.
 TEST_F(DevServerTest, ARefusedLoginCostsNoUid) {
-    for (const char* spec : {"login:set.ret=5,times=1", "login:status=500,times=1", "login:times=1,body=<html>"}) {
-        SCOPED_TRACE(spec);
+    for (const char* rule : {"login:set.ret=5,times=1", "login:status=500,times=1", "login:times=1,body=<html>"}) {
+        SCOPED_TRACE(rule);
         std::string route;
         HttpKnob k;
-        ASSERT_TRUE(ParseHttpKnob(spec, route, k, nullptr));
+        ASSERT_TRUE(ParseHttpKnob(rule, route, k, nullptr));
         server.SetHttpKnob(route, k);
         Fetch(Url("login?uid=0"));
     }
@@ -123,13 +123,13 @@ TEST(FaultSpec, ParsesWebAndGameKnobsAndNamesWhatIsWrong) {
     EXPECT_EQ(g.times, 1);
 
     struct Bad {
-        const char* spec;
+        const char* rule;
         const char* why;
     };
     for (const Bad& b : {Bad{":status=5", "no route"}, Bad{"login:status=x", "whole number"},
                          Bad{"login:delay=-1", "seconds"}, Bad{"login:colour=red", "unknown fault key"}}) {
-        EXPECT_FALSE(ParseHttpKnob(b.spec, route, h, &error)) << b.spec;
-        EXPECT_NE(error.find(b.why), std::string::npos) << b.spec << ": " << error;
+        EXPECT_FALSE(ParseHttpKnob(b.rule, route, h, &error)) << b.rule;
+        EXPECT_NE(error.find(b.why), std::string::npos) << b.rule << ": " << error;
     }
     EXPECT_FALSE(ParseGameKnob("Login.Time:hold", route, g, &error));
 }

@@ -7,7 +7,7 @@
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
 #include "engine/core/component.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/time_manager.h"
 #include "src/config/custom_config.h"
 #include "src/network/network_manager.h"

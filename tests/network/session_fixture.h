@@ -3,7 +3,7 @@
 // fed through OnReceive, and the web server is a fake transport. The manual clock drives the
 // 0.02 s dispatch pass.
 #include "src/common/notification_center.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/config/custom_config.h"
 #include "src/network/frame_codec.h"
 #include "src/network/network_manager.h"

@@ -6,7 +6,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "src/common/notification_center.h"
-#include "src/game/seams/scene_links.h"
+#include "src/main/setting_controller.h"
 
 #include "engine/render/image.h"
 #include "engine/render/register.h"
@@ -44,7 +44,7 @@ protected:
         ok = InstallHiddenWindow();
     }
     void TearDown() override {
-        SettingsLink::shootCamType = ShootCamPosType::RIGHT;
+        SettingController::shootCamType = ShootCamPosType::RIGHT;
         GameTest::TearDown();
     }
 
@@ -108,7 +108,7 @@ TEST_F(CameraViews, EachShootingPositionFramesTheFigureAndTheHoopClearOfTheMeter
                        PoseCase{S::LEFT_LOW, "left_low"}, PoseCase{S::RIGHT_HIGH, "right_high"},
                        PoseCase{S::MIDDLE_HIGH, "middle_high"}}) {
         SCOPED_TRACE(c.name);
-        SettingsLink::shootCamType = c.pos;
+        SettingController::shootCamType = c.pos;
         NotificationCenter::getInstance().Notify(NotificationCenter::SHOOT_CAM_CHANGE);
         world->Frames(8);  // a turn this large snaps; the small rest eases in
         Bitmap shot = Shot(std::string("pose_") + c.name);

@@ -3,7 +3,7 @@
 #include "app/engine_setup.h"
 #include "src/common/common_util.h"
 #include "src/common/random_util.h"
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 #include "src/common/time_manager.h"
 #include "src/config/custom_config.h"
 #include "src/data/db_controller.h"

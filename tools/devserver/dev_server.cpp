@@ -5,7 +5,7 @@
 #include "tools/devserver/web_progression.h"
 
 #include "src/network/frame_codec.h"
-#include "tools/devserver/fault_spec.h"
+#include "tools/devserver/fault_rule.h"
 
 #include "proto/login.pb.h"
 #include "proto/vsbattle.pb.h"
@@ -771,16 +771,16 @@ std::string DevServer::Control(const std::string& what, const std::map<std::stri
     };
     std::string route, error;
     if (what == "fault") {
-        if (const std::string* spec = param("http")) {
+        if (const std::string* rule = param("http")) {
             HttpKnob k;
-            if (!ParseHttpKnob(*spec, route, k, &error)) return answer(error);
+            if (!ParseHttpKnob(*rule, route, k, &error)) return answer(error);
             SetHttpKnob(route, k);
         } else if (const std::string* game = param("game")) {
             GameKnob k;
             if (!ParseGameKnob(*game, route, k, &error)) return answer(error);
             SetGameKnob(route, k);
         } else {
-            return answer("fault needs http=SPEC or game=SPEC");
+            return answer("fault needs http=RULE or game=RULE");
         }
         return answer("");
     }

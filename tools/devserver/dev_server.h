@@ -9,7 +9,7 @@
 //
 // The knobs can also be turned from outside (so a fault can be played against ./run): the
 // program's options and the web server's control route under kControlPath take them written
-// as text (tools/devserver/fault_spec.h).
+// as text (tools/devserver/fault_rule.h).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -116,7 +116,7 @@ struct Options {
 
 class DevServer {
 public:
-    // GET kControlPath + "fault?http=SPEC" (or "?game=SPEC"), "clear", "refuse?on=1|0", "drop":
+    // GET kControlPath + "fault?http=RULE" (or "?game=RULE"), "clear", "refuse?on=1|0", "drop":
     // the knobs, the game port's refusal and a drop of every game connection. Answered with
     // {"ret":0}, or status 400 and {"ret":1,"error":...}. Not recorded.
     static constexpr const char* kControlPath = "/__devserver/";

@@ -2,13 +2,13 @@
 //
 //   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
 //                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR] [--clock-offset S]
-//                   [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game]
+//                   [--http-fault RULE]... [--game-fault RULE]... [--refuse-game]
 //                   [--vs-opponents N]
 //
-// --http-fault and --game-fault turn a fault knob on from the start (SPEC: fault_spec.h, e.g.
+// --http-fault and --game-fault turn a fault knob on from the start (RULE: fault_rule.h, e.g.
 // "login:status=500,times=2" or "Login.Signin:ret=4"); --refuse-game starts with the game port
 // refusing connections. While running, the same goes through the control route
-// "http://HOST:WEB/__devserver/fault?http=SPEC" (also "game=SPEC", "clear", "refuse?on=1",
+// "http://HOST:WEB/__devserver/fault?http=RULE" (also "game=RULE", "clear", "refuse?on=1",
 // "drop"). Restarting on the ports of the last run (--web-port, --game-port) lets a running
 // game find the servers again.
 //
@@ -22,7 +22,7 @@
 // --ports-file, written to FILE (through a temporary file, so a reader never sees half of it).
 // Runs until SIGINT or SIGTERM.
 #include "tools/devserver/dev_server.h"
-#include "tools/devserver/fault_spec.h"
+#include "tools/devserver/fault_rule.h"
 #include "tools/devserver/game_vs.h"
 
 #include <csignal>
@@ -42,7 +42,7 @@ void OnSignal(int) { gStop = 1; }
 int Usage() {
     std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
                  " [--min-version V] [--switch 0|1] [--res-dir DIR] [--clock-offset S]"
-                 " [--http-fault SPEC]... [--game-fault SPEC]... [--refuse-game] [--vs-opponents N]\n";
+                 " [--http-fault RULE]... [--game-fault RULE]... [--refuse-game] [--vs-opponents N]\n";
     return 2;
 }
 }  // namespace
@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
         std::cerr << "swish_devserver: " << error << "\n";
         return 1;
     }
-    // Each spec parsed and set, or the first bad one named.
-    auto setAll = [&](const std::vector<std::string>& specs, const char* option, auto knob, auto parse, auto set) {
-        for (const auto& spec : specs) {
+    // Each rule parsed and set, or the first bad one named.
+    auto setAll = [&](const std::vector<std::string>& rules, const char* option, auto knob, auto parse, auto set) {
+        for (const auto& rule : rules) {
             std::string route;
-            if (!parse(spec, route, knob, &error)) {
-                std::cerr << "swish_devserver: " << option << " " << spec << ": " << error << "\n";
+            if (!parse(rule, route, knob, &error)) {
+                std::cerr << "swish_devserver: " << option << " " << rule << ": " << error << "\n";
                 return false;
             }
             (server.*set)(route, knob);

@@ -5,7 +5,6 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/dunker.h"
-#include "src/game/reverse_shooter.h"
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
@@ -90,57 +89,6 @@ void DunkStandIn::Reflect(engine::ClassBuilder<DunkStandIn>& c) {
         .field("dunks", &DunkStandIn::dunks)
         .field("goals", &DunkStandIn::goals)
         .field("replays", &DunkStandIn::replays);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reverse
-
-void ReverseStandIn::Start() {
-    GameController* gc = GameController::instance.get();
-    shooter_ = ReverseShooter::Find();
-    if (!gc || !shooter_) {
-        engine::Log::Error("ReverseStandIn.Start needs a GameController and a ReverseShooter");
-        return;
-    }
-    gc->rShooter = shooter_;
-    gc->isPlaying = true;
-    Ball::OnGoal.Add(this, &ReverseStandIn::OnGoal);
-    Ball::OnFail.Add(this, &ReverseStandIn::OnFail);
-    shooter_->newBallPosition = ballPosition;
-    shooter_->spawnBall();
-}
-
-void ReverseStandIn::OnDestroy() {
-    Ball::OnGoal.Remove(this, &ReverseStandIn::OnGoal);
-    Ball::OnFail.Remove(this, &ReverseStandIn::OnFail);
-}
-
-void ReverseStandIn::OnGoal(BallResultData r) {
-    if (!shooter_ || r.ball.get() != shooter_->currentBall.get()) return;
-    ++throws;
-    ++goals;
-    engine::Log::Info("ReverseStandIn goal ({0}/{1})", goals, throws);
-    StartRoutine(NextBall());
-}
-
-void ReverseStandIn::OnFail(BallResultData r) {
-    if (!shooter_ || r.ball.get() != shooter_->currentBall.get()) return;
-    ++throws;
-    engine::Log::Info("ReverseStandIn miss ({0}/{1})", goals, throws);
-    StartRoutine(NextBall());
-}
-
-engine::Routine ReverseStandIn::NextBall() {
-    co_await engine::WaitRealSeconds(nextBallDelay);
-    if (shooter_) shooter_->spawnBall();
-}
-
-void ReverseStandIn::Reflect(engine::ClassBuilder<ReverseStandIn>& c) {
-    c.base<engine::Component>()
-        .field("ballPosition", &ReverseStandIn::ballPosition)
-        .field("nextBallDelay", &ReverseStandIn::nextBallDelay)
-        .field("throws", &ReverseStandIn::throws)
-        .field("goals", &ReverseStandIn::goals);
 }
 
 }  // namespace swish

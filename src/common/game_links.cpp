@@ -1,4 +1,4 @@
-#include "src/common/seams/game_links.h"
+#include "src/common/game_links.h"
 
 #include "engine/log/log.h"
 

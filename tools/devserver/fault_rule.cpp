@@ -1,4 +1,4 @@
-#include "tools/devserver/fault_spec.h"
+#include "tools/devserver/fault_rule.h"
 
 #include <charconv>
 #include <utility>
@@ -13,14 +13,14 @@ struct Item {
 };
 
 // "route:items" into the route and its items; `bodyKey` takes the rest of the text.
-bool Split(std::string_view spec, std::string& route, std::vector<Item>& items, std::string* error) {
-    const auto colon = spec.find(':');
-    route = std::string(spec.substr(0, colon));
+bool Split(std::string_view rule, std::string& route, std::vector<Item>& items, std::string* error) {
+    const auto colon = rule.find(':');
+    route = std::string(rule.substr(0, colon));
     if (route.empty()) {
-        if (error) *error = "no route before ':' in '" + std::string(spec) + "'";
+        if (error) *error = "no route before ':' in '" + std::string(rule) + "'";
         return false;
     }
-    std::string_view rest = colon == std::string_view::npos ? std::string_view() : spec.substr(colon + 1);
+    std::string_view rest = colon == std::string_view::npos ? std::string_view() : rule.substr(colon + 1);
     while (!rest.empty()) {
         if (rest.starts_with("body=")) {
             items.push_back({"body", std::string(rest.substr(5)), true});
@@ -69,9 +69,9 @@ bool Unknown(const Item& it, std::string* error) {
 
 }  // namespace
 
-bool ParseHttpKnob(std::string_view spec, std::string& route, HttpKnob& knob, std::string* error) {
+bool ParseHttpKnob(std::string_view rule, std::string& route, HttpKnob& knob, std::string* error) {
     std::vector<Item> items;
-    if (!Split(spec, route, items, error)) return false;
+    if (!Split(rule, route, items, error)) return false;
     knob = HttpKnob{};
     for (const Item& it : items) {
         if (it.key == "status") {
@@ -104,9 +104,9 @@ bool ParseHttpKnob(std::string_view spec, std::string& route, HttpKnob& knob, st
     return true;
 }
 
-bool ParseGameKnob(std::string_view spec, std::string& route, GameKnob& knob, std::string* error) {
+bool ParseGameKnob(std::string_view rule, std::string& route, GameKnob& knob, std::string* error) {
     std::vector<Item> items;
-    if (!Split(spec, route, items, error)) return false;
+    if (!Split(rule, route, items, error)) return false;
     knob = GameKnob{};
     const std::pair<const char*, bool GameKnob::*> flags[] = {
         {"withhold", &GameKnob::withhold},   {"twice", &GameKnob::twice},

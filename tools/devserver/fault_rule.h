@@ -12,7 +12,7 @@
 //   close           close the connection without an answer
 //   hold            answer only once the server releases its held requests
 //   badRowTime      the middle row of a rank reply carries a time that is no date
-//   body=TEXT       answer with these bytes instead (the rest of the spec, commas included)
+//   body=TEXT       answer with these bytes instead (the rest of the rule, commas included)
 // Game routes ("Login.Signin", "Login.Time"): ret=N, delay=S, times=N, and the flags withhold,
 // twice, unknownId, outOfOrder, merge, split, badHeader, lengthMismatch, closeMidFrame.
 #include "tools/devserver/dev_server.h"
@@ -22,8 +22,8 @@
 
 namespace swish::devserver {
 
-// False (with the reason) for a spec that does not parse.
-bool ParseHttpKnob(std::string_view spec, std::string& route, HttpKnob& knob, std::string* error);
-bool ParseGameKnob(std::string_view spec, std::string& route, GameKnob& knob, std::string* error);
+// False (with the reason) for a rule that does not parse.
+bool ParseHttpKnob(std::string_view rule, std::string& route, HttpKnob& knob, std::string* error);
+bool ParseGameKnob(std::string_view rule, std::string& route, GameKnob& knob, std::string* error);
 
 }  // namespace swish::devserver
