@@ -175,7 +175,7 @@ TEST_F(HomeLive, EveryEntryOfTheHomeByClicks) {
     Tap(U + "TopBottomUI/BottomBar/ButtonShop");
     EXPECT_EQ(menu->status, St::SHOP);
     EXPECT_TRUE(Shown(U + "ShopPanel"));
-    Tap(U + "ShopPanel/ButtonClose");
+    Tap(U + "ShopPanel/Header/ButtonClose");
     EXPECT_EQ(menu->status, St::MAIN);
     Tap(U + "TopBottomUI/BottomBar/ButtonSettings");
     EXPECT_EQ(menu->status, St::CONFIG);

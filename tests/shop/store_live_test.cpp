@@ -1,0 +1,178 @@
+// The store end to end: the live boot into "Menu" against the development servers, then by
+// clicks: the store from the bottom bar, ball 3 bought and used, the POLE tab, two steps back to
+// pole 6, bought (confirmed) and used; the store opened again with [POLE, DECOR], a locked paint
+// tapped and bought in the decor purchase panel. A second boot over the same data folder finds
+// all of it, and the arcade-free scene "gameFree" throws ball 3.
+#include "tests/support/live_boot.h"
+
+#include "src/common/dialogs.h"
+#include "src/data/data_dress.h"
+#include "src/data/data_dress_use.h"
+#include "src/data/data_player.h"
+#include "src/data/data_pole_dress.h"
+#include "src/game/ball.h"
+#include "src/main/menu_controller.h"
+#include "src/modes/game_controller.h"
+#include "src/progression/login_reward_panel.h"
+#include "src/shop/ball_grid.h"
+#include "src/shop/panel_buy_decor.h"
+#include "src/shop/shop_poles.h"
+#include "src/shop/store_layer_manager.h"
+
+#include "engine/core/transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/scene/data_paths.h"
+#include "engine/scene/player_prefs.h"
+#include "engine/scene/scene_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace shop_test {
+namespace {
+
+namespace fs = std::filesystem;
+using swish::DressType;
+using swish::testing::LiveBoot;
+using swish::testing::LiveBootOptions;
+
+const std::string Store = "/MenuUI/ShopPanel/";
+
+bool InMenu(LiveBoot& game) {
+    return game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; });
+}
+
+void DismissLoginReward(LiveBoot& game) {
+    ASSERT_TRUE(game.PumpUntil([] { return swish::LoginRewardPanel::instance.get() != nullptr; }));
+    ASSERT_TRUE(game.Click("/LoginRewardPanel/Frame/ButtonClaim"));
+    ASSERT_TRUE(game.PumpUntil([&] { return game.ui().Find("/LoginRewardPanel/Frame/ButtonClose")->activeInHierarchy(); }));
+    ASSERT_TRUE(game.Click("/LoginRewardPanel/Frame/ButtonClose"));
+    ASSERT_TRUE(game.PumpUntil([] { return !swish::LoginRewardPanel::instance; }));
+}
+
+// "/Root/Child/..." of a live object.
+std::string PathOf(const engine::GameObject* go) {
+    std::string path;
+    for (const engine::Transform* t = go->transform(); t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
+    return path;
+}
+
+bool Shown(LiveBoot& game, const std::string& path) {
+    engine::GameObject* go = game.ui().Find(path);
+    return go && go->activeInHierarchy();
+}
+
+// Taps the confirm button of the open confirm dialog.
+bool ConfirmDialog(LiveBoot& game) {
+    for (swish::PanelConfirm* p : engine::FindObjectsOfType<swish::PanelConfirm>())
+        if (p->gameObject()->activeInHierarchy()) return game.Click(PathOf(p->gameObject()) + "/Frame/ButtonConfirm");
+    return false;
+}
+
+swish::BallGridItem* BallCell(int id) {
+    for (swish::BallGridItem* b : engine::FindObjectsOfType<swish::BallGridItem>())
+        if (b->GetId() == id) return b;
+    return nullptr;
+}
+
+void BuyAndUseBallThree(LiveBoot& game) {
+    ASSERT_TRUE(game.Click("/MenuUI/TopBottomUI/BottomBar/ButtonShop"));
+    ASSERT_TRUE(game.PumpSeconds(0.5));
+    ASSERT_TRUE(Shown(game, Store + "BallPage"));
+    swish::BallGridItem* three = BallCell(3);
+    ASSERT_NE(three, nullptr);
+    ASSERT_TRUE(game.Click(PathOf(three->btn->gameObject())));
+    ASSERT_TRUE(ConfirmDialog(game));
+    EXPECT_TRUE(swish::DataDress::getInstance().HasBall(3));
+    ASSERT_TRUE(game.Click(PathOf(three->btn->gameObject())));
+    EXPECT_EQ(swish::DataDressUse::getInstance().getDress(DressType::BALL, 0), 3);
+}
+
+void BuyAndUsePoleSix(LiveBoot& game) {
+    ASSERT_TRUE(game.Click(Store + "Header/Tabs/Tab_2"));
+    ASSERT_TRUE(Shown(game, Store + "PolePage"));
+    swish::ShopPoles* poles = swish::ShopPoles::instance.get();
+    ASSERT_NE(poles, nullptr);
+    EXPECT_EQ(poles->SelectedPoleId(), 1);
+    ASSERT_TRUE(game.Click(Store + "PolePage/ButtonLeft"));
+    ASSERT_TRUE(game.Click(Store + "PolePage/ButtonLeft"));
+    ASSERT_EQ(poles->SelectedPoleId(), 6);
+    ASSERT_TRUE(Shown(game, Store + "PolePage/ButtonBuy"));
+    ASSERT_TRUE(game.Click(Store + "PolePage/ButtonBuy"));
+    ASSERT_TRUE(ConfirmDialog(game));
+    EXPECT_TRUE(swish::DataDress::getInstance().HasPole(6));
+    ASSERT_TRUE(Shown(game, Store + "PolePage/ButtonUse"));
+    ASSERT_TRUE(game.Click(Store + "PolePage/ButtonUse"));
+    EXPECT_EQ(swish::DataDressUse::getInstance().getDress(DressType::POLE, 0), 6);
+}
+
+// [POLE, DECOR]: the DECOR tab, a locked paint of pole 6 tapped, bought in its panel.
+void BuyPaintTwoOfPoleSix(LiveBoot& game) {
+    swish::MenuController* menu = swish::MenuController::instance.get();
+    ASSERT_TRUE(game.Click(Store + "Header/ButtonClose"));
+    EXPECT_FALSE(Shown(game, "/MenuUI/ShopPanel"));
+    menu->touchShop();
+    swish::StoreLayerManager::instance->InitTypes({DressType::POLE, DressType::DECOR});
+    ASSERT_TRUE(game.PumpSeconds(0.2));
+    ASSERT_TRUE(game.Click(Store + "Header/Tabs/Tab_3"));
+    ASSERT_TRUE(Shown(game, Store + "DecorPage/PaintList/Root"));
+    const std::string swatch = Store + "DecorPage/PaintList/Root/Content/Paint_2";
+    ASSERT_TRUE(Shown(game, swatch + "/Lock"));
+    ASSERT_TRUE(game.Click(swatch + "/Swatch"));
+    ASSERT_TRUE(Shown(game, Store + "PanelBuyDecor"));
+    EXPECT_EQ(swish::DataPoleDressUse::getInstance().getColor(6), 1) << "a preview stores nothing";
+    const int64_t gems = swish::DataPlayer::getInstance().NumGem();
+    ASSERT_TRUE(game.Click(Store + "PanelBuyDecor/Box/ButtonBuy"));
+    EXPECT_EQ(swish::DataPlayer::getInstance().NumGem(), gems - 20);
+    EXPECT_TRUE(swish::DataPoleDress::getInstance().HasColor(6, 2));
+    EXPECT_EQ(swish::DataPoleDressUse::getInstance().getColor(6), 2);
+    EXPECT_FALSE(Shown(game, swatch + "/Lock"));
+}
+
+TEST(StoreLive, TheHomeStoreByClicksAndASecondBootKeepsWhatWasBoughtAndWorn) {
+    fs::path kept;
+    {
+        LiveBootOptions options = LiveBoot::Defaults();
+        options.world.keepDataFolder = true;
+        LiveBoot game(options);
+        kept = game.world().dataDir();
+        ASSERT_TRUE(game.Boot()) << game.Seen();
+        ASSERT_TRUE(InMenu(game));
+        DismissLoginReward(game);
+        ASSERT_TRUE(swish::DataPlayer::getInstance().AddGem(1000, 0, "test"));
+        BuyAndUseBallThree(game);
+        BuyAndUsePoleSix(game);
+        BuyPaintTwoOfPoleSix(game);
+        engine::PlayerPrefs::Save();
+    }
+    {
+        LiveBoot game;
+        engine::DataPaths::SetPersistentDataPath(kept);
+        engine::PlayerPrefs::Reset();
+        engine::PlayerPrefs::SetFile(kept / "prefs.json");
+        ASSERT_TRUE(game.Boot()) << game.Seen();
+        ASSERT_TRUE(InMenu(game));
+        EXPECT_TRUE(swish::DataDress::getInstance().HasBall(3));
+        EXPECT_TRUE(swish::DataDress::getInstance().HasPole(6));
+        EXPECT_EQ(swish::DataDressUse::getInstance().getDress(DressType::BALL, 0), 3);
+        EXPECT_EQ(swish::DataDressUse::getInstance().getDress(DressType::POLE, 0), 6);
+        EXPECT_EQ(swish::DataPoleDressUse::getInstance().getColor(6), 2);
+        EXPECT_TRUE(swish::DataPoleDress::getInstance().HasColor(6, 2));
+
+        ASSERT_TRUE(game.EnterScene("gameFree"));
+        swish::GameController* gc = swish::GameController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        ASSERT_TRUE(game.PumpUntil([&] { return gc->startPanel->activeSelf(); }, 30));
+        ASSERT_TRUE(game.Click("/Canvas/StartPanel/Frame/StartBtn"));
+        ASSERT_TRUE(game.PumpUntil([] { return !engine::FindObjectsOfType<swish::Ball>().empty(); }, 300));
+        for (swish::Ball* ball : engine::FindObjectsOfType<swish::Ball>())
+            EXPECT_EQ(ball->gameObject()->name().rfind("ball_3", 0), 0u) << ball->gameObject()->name();
+    }
+    std::error_code ec;
+    fs::remove_all(kept, ec);
+}
+
+}  // namespace
+}  // namespace shop_test
