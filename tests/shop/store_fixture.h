@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,15 @@ protected:
         ASSERT_TRUE(config && config->finishedLoad) << world->log().Text();
     }
 
-    // The store under the canvas (made once), opened with these kinds, two frames on.
-    StoreLayerManager* OpenStore(const std::vector<DressType>& kinds) {
+    // The store under the canvas (made once), told the scene's level code when given, opened
+    // with these kinds, two frames on.
+    StoreLayerManager* OpenStore(const std::vector<DressType>& kinds, std::optional<int32_t> level = std::nullopt) {
         if (!store) {
             GameObject* go = engine::Instantiate("UI/Shop/StoreLayer", ui->Find("/Canvas")->transform());
             store = go ? go->GetComponent<StoreLayerManager>() : nullptr;
             EXPECT_NE(store, nullptr) << world->log().Text();
         }
+        if (level) store->InitLevel(*level);
         store->gameObject()->SetActive(true);
         store->InitTypes(kinds);
         world->Frames(2);
