@@ -25,6 +25,7 @@ protected:
     // Which of the four faces a cell shows.
     std::string Face(int id) {
         EnvGridItem* c = Cell(id);
+        if (!c) return "no cell";
         std::string out;
         if (c->lockImage->activeInHierarchy()) out += "lock ";
         if (c->unlockNode->activeInHierarchy()) out += "unlock ";
