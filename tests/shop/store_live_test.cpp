@@ -169,6 +169,20 @@ TEST(StoreLive, TheHomeStoreByClicksAndASecondBootKeepsWhatWasBoughtAndWorn) {
         ASSERT_TRUE(game.PumpUntil([] { return !engine::FindObjectsOfType<swish::Ball>().empty(); }, 300));
         for (swish::Ball* ball : engine::FindObjectsOfType<swish::Ball>())
             EXPECT_EQ(ball->gameObject()->name().rfind("ball_3", 0), 0u) << ball->gameObject()->name();
+
+        // The scene's store opens on its poles, those of its own code, and closes back to play.
+        gc->toggleShop();
+        ASSERT_TRUE(game.PumpSeconds(0.2));
+        swish::StoreLayerManager* sceneStore = swish::StoreLayerManager::instance.get();
+        ASSERT_NE(sceneStore, nullptr);
+        EXPECT_EQ(sceneStore->currentType, DressType::POLE);
+        ASSERT_NE(swish::ShopPoles::instance.get(), nullptr);
+        EXPECT_EQ(swish::ShopPoles::instance->currentLevel, gc->levelCode);
+        EXPECT_EQ(swish::ShopPoles::instance->SelectedPoleId(),
+                  swish::DataDressUse::getInstance().getDress(DressType::POLE, gc->levelCode));
+        ASSERT_TRUE(game.Click("/Canvas/ShopPanel/Header/ButtonClose"));
+        EXPECT_FALSE(Shown(game, "/Canvas/ShopPanel"));
+        EXPECT_TRUE(gc->isPlaying);
     }
     std::error_code ec;
     fs::remove_all(kept, ec);
