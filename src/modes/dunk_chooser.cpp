@@ -49,8 +49,9 @@ void DunkOptions::Start() {
     }
     for (const auto& [id, dunk] : cfg->dunksConfig) {
         GameObject* entry = engine::Instantiate(entryTemplate, parent);
-        DunkOption* option = entry ? entry->GetComponent<DunkOption>() : nullptr;
-        if (option) option->InitWithId(id);
+        if (!entry) continue;
+        entry->SetName("DunkOption_" + std::to_string(id));  // one path per type
+        if (auto* option = entry->GetComponent<DunkOption>()) option->InitWithId(id);
     }
 }
 
