@@ -48,6 +48,17 @@ protected:
         engine::GameObject* go = game.ui().Find(path);
         return go && go->activeInHierarchy();
     }
+    // Plays a checked-in script of the app, whose frames count from the app's start: the app
+    // enters a mode from the home scene at about frame 34, this run now.
+    bool PlayAppScript(const char* name) {
+        constexpr int64_t kAppEntryFrame = 34;
+        game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+        engine::InputScript script = engine::LoadInputScript(std::string(SWISH_ROOT_DIR "/tests/modes/") + name);
+        const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+        for (auto& entry : script.entries) entry.frame += shift;
+        auto player = engine::InstallInputScript(std::move(script));
+        return game.PumpUntil([&] { return player->finished(); }, 1200);
+    }
     std::string One(const std::string& sql, const std::string& column) {
         Statement st(*DBController::getCon(), sql, "e2e");
         return st.Next() ? st.row().Text(column) : "<none>";
@@ -88,22 +99,15 @@ TEST_F(MiniGameRun, ALongShotOfThreeGoalsAMissAndAGiveUpPaysThirtyGems) {
     EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
 }
 
-// The checked-in script of a long-shot game, its frames counted as in the app, which enters the
-// mode at about frame 34 and then runs at the game's own frame rate.
+// The checked-in script of a long-shot game, its frames counted as in the app.
 TEST_F(MiniGameRun, TheLongShotInputScriptReachesTheFailPanelAndHome) {
-    constexpr int64_t kAppEntryFrame = 34;
     for (int level = 1; level <= 10; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
     RandomUtil::Seed(2);
     game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
     ASSERT_TRUE(game.EnterScene("gameLong"));
     gc = GameController::instance.get();
     ASSERT_NE(gc, nullptr);
-    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
-    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/gameLong_run.input");
-    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
-    for (auto& entry : script.entries) entry.frame += shift;
-    auto player = engine::InstallInputScript(std::move(script));
-    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 1200));
+    ASSERT_TRUE(PlayAppScript("gameLong_run.input"));
     EXPECT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }, 120));
     // Which near-centre aims score depends on the draws before the mode, which differ from the app's.
     EXPECT_EQ(One("SELECT delta FROM t_booking WHERE event = 62", "delta"),
@@ -118,7 +122,6 @@ TEST_F(MiniGameRun, TheLongShotInputScriptReachesTheFailPanelAndHome) {
 // third type in the chooser, starts the dunk and stops the aim meter in the window; the dunk
 // scores, is shown and replayed under three cameras, and the second dunk is offered.
 TEST_F(MiniGameRun, TheDunkScriptFromTheHomeListScoresADunkAndReplaysIt) {
-    constexpr int64_t kAppEntryFrame = 34;
     for (int level = 1; level <= 14; ++level) ASSERT_TRUE(DataLevels::getInstance().Pass(level, 100, 3));
     RandomUtil::Seed(3);
     // The day's login reward comes first on a fresh profile.
@@ -139,12 +142,7 @@ TEST_F(MiniGameRun, TheDunkScriptFromTheHomeListScoresADunkAndReplaysIt) {
     auto* mode = gc->GetComponent<ControllerDunk>();
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->numUnlockedDunk, 3);
-    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
-    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/modes/gameDunk_run.input");
-    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
-    for (auto& entry : script.entries) entry.frame += shift;
-    auto player = engine::InstallInputScript(std::move(script));
-    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 1200));
+    ASSERT_TRUE(PlayAppScript("gameDunk_run.input"));
     ASSERT_TRUE(game.PumpUntil([&] { return mode->DunkIdx() == 1; }, 1500)) << "the replays end in the second dunk";
     EXPECT_TRUE(mode->prePanel->activeSelf());
     EXPECT_EQ(mode->day.dunkIds[0], 203);
