@@ -87,7 +87,6 @@ public:
     int32_t getDunkScore(int32_t dId) const { return day.getDunkScore(dId); }
     int32_t CurrentDunkId() const { return _dunkId; }
     int32_t DunkIdx() const { return day.dunkIdx; }
-    bool Ended() const { return ended_; }  // GameEnd ran
 
     // ---- scene messages and controls ----
     void ShowStartPanel();

@@ -273,6 +273,21 @@ TEST_F(DunkRun, TheSameServerDayResumesAfterTheLastDunkBegunAndTheNextDayStartsA
     EXPECT_EQ(Column("SELECT COUNT(*) AS n FROM t_mini_game", "n").back(), "2");
 }
 
+TEST_F(DunkRun, ADunkLeftInItsAimWindowCountsAsPlayedWithScoreZero) {
+    Open(10);
+    Dunk(true);
+    Replays();
+    mode->StartDunk();  // dunk 2: the aim starts, then the player leaves
+    Dunker::_OnStartAim.Raise(d->dunkDire);
+    LoadMode("gameDunk");
+    Bind();
+    ASSERT_EQ(mode->DunkIdx(), 2) << "the next dunk is number 3";
+    EXPECT_EQ(mode->idxTxt->text, "3");
+    EXPECT_EQ(mode->day.dunkIds[1], 0);
+    EXPECT_EQ(mode->day.scores[1], 0);
+    EXPECT_EQ(mode->_dunkId, 202) << "dunk 2 never took its type";
+}
+
 TEST_F(DunkRun, ADayAtStageFiveGoesStraightToTheEnd) {
     for (int l = 1; l <= 24; ++l) ASSERT_TRUE(DataLevels::getInstance().Pass(l, 100, 3));
     const int64_t row = DataMiniGame::getInstance().Add(9805, 1);
