@@ -352,6 +352,7 @@ engine::Routine ControllerDunk::ShowScore() {
         d->StartDunk(_dunkId);
         co_return;
     }
+    showScore_ = {};  // this routine: not to be stopped from inside itself
     EndDunkRecap(0);
 }
 
