@@ -24,6 +24,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/view/sprite.h"
 
+#include <algorithm>
 #include <string>
 
 namespace swish {
@@ -55,7 +56,7 @@ int32_t GetBoosterItem::Discount(const ItemConfig& cfg, const ItemPrice& tier) {
     // A first tier dearer per item than one gem each leaves price 0: nothing to compare with.
     if (base <= 0) return 0;
     const float saved = static_cast<float>(base - tier.gem) * 100.f / static_cast<float>(base);
-    return static_cast<int32_t>(saved);
+    return std::max(0, static_cast<int32_t>(saved));
 }
 
 void GetBoosterItem::InitWith(const ItemConfig& cfg, const ItemPrice& tier) {
@@ -165,6 +166,7 @@ void PanelGetBooster::WatchAd() {
     }
     SetObjectActive(loadingHint, true);
     _tipAdLoadingCdMs = LOADING_HINT_MS;
+    loadingCarryMs_ = 0;
 }
 
 void PanelGetBooster::Grant() {
@@ -199,8 +201,12 @@ void PanelGetBooster::OnDisable() {
 
 void PanelGetBooster::Update() {
     if (_tipAdLoadingCdMs <= 0) return;
-    // Real time: opened in play the game is paused, and the hint must still go.
-    _tipAdLoadingCdMs -= static_cast<int32_t>(engine::Time::unscaledDeltaTime() * 1000);
+    // Real time: opened in play the game is paused, and the hint must still go. Whole
+    // milliseconds come off; the fraction is carried so that 3 s last 3 s at any frame rate.
+    loadingCarryMs_ += engine::Time::unscaledDeltaTime() * 1000.0;
+    const auto whole = static_cast<int32_t>(loadingCarryMs_);
+    loadingCarryMs_ -= whole;
+    _tipAdLoadingCdMs -= whole;
     if (_tipAdLoadingCdMs <= 0) SetObjectActive(loadingHint, false);
 }
 

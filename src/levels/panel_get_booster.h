@@ -97,6 +97,7 @@ public:
 
 private:
     void Grant();  // the rewarded booster, 0.1 s of real time after an earned close
+    double loadingCarryMs_ = 0;  // real milliseconds below one not yet taken off the countdown
 };
 
 }  // namespace swish
