@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
+    for (int id = 1; id <= 4; ++id)
+        ok = artgen::BoosterIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
     ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
