@@ -5,7 +5,8 @@
 // player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
 // Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
-// Sprites/ui/textures/gem.png (white: the UI tints it); the
+// Sprites/ui/textures/gem.png (white: the UI tints it), the campaign boosters' badges
+// Sprites/ui/textures/item_1..4.png (in their own colours); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
 // ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
