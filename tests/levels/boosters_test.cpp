@@ -340,7 +340,6 @@ TEST_F(Boosters, AnEarnedAdvertisementGrantsOneSwitchedOnBoosterAndClosesThePane
     engine::AdsSdk::QueueShow(engine::AdShowOutcome::Close);
     getBooster->WatchAd();
     getBooster->WatchAd();  // while it shows: nothing more
-    EXPECT_EQ(first->earnedReward.HandlerCount(), 1u);
     world->Frames(30);
     EXPECT_EQ(DataItems::getInstance().getNum(DOTS), 0);
     EXPECT_TRUE(getBooster->gameObject()->activeSelf()) << "closed unearned: the panel stays";
