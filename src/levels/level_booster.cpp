@@ -36,6 +36,12 @@ void PlayButtonSound() {
 
 std::string LevelBooster::CheckKey(int32_t id) { return std::string(Const::PREF_BOOSTER_CHECK) + std::to_string(id); }
 
+void LevelBooster::PostItemAdd(int32_t id) {
+    GenericDictionary bag;
+    bag.Add("id", id);
+    NotificationCenter::getInstance().Notify(NotificationCenter::ITEM_ADD, bag);
+}
+
 void LevelBooster::InitWithId(int32_t id, PanelGetBooster* panel) {
     itemId = id;
     panelGetBooster = panel;

@@ -41,6 +41,8 @@ public:
 
     // The preference that holds the player's switch of an item.
     static std::string CheckKey(int32_t id);
+    // Posts "item_add" {"id": id}: the owned count of the item changed; its slots refresh.
+    static void PostItemAdd(int32_t id);
 
     // Stores the item and the panel (none allowed), shows the item's icon and refreshes.
     void InitWithId(int32_t id, PanelGetBooster* panel);

@@ -14,7 +14,6 @@
 #include "src/levels/level_controller.h"
 
 #include "src/common/common_util.h"
-#include "src/common/notification_center.h"
 #include "src/common/sound_controller.h"
 #include "src/common/ui_controller.h"
 #include "src/config/orvo_game_config.h"
@@ -23,6 +22,7 @@
 #include "src/game/ball.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
+#include "src/levels/level_booster.h"
 #include "src/levels/panel_get_booster.h"
 #include "src/modes/game_controller.h"
 
@@ -81,9 +81,7 @@ void LevelController::ConfirmUseHintItem() {
     if (!DataItems::getInstance().Add(HINT, -1)) return;
     usedHintForThisBall = true;
     if (GameController* gc = gc_.get()) gc->UseBooster(HINT);
-    GenericDictionary bag;
-    bag.Add("id", HINT);
-    NotificationCenter::getInstance().Notify(NotificationCenter::ITEM_ADD, bag);
+    LevelBooster::PostItemAdd(HINT);
     engine::Log::Info("LevelController.ConfirmUseHintItem ball {0}", _ballIdx);
     ShowHintLine();
 }

@@ -2,7 +2,6 @@
 
 #include "src/common/common_util.h"
 #include "src/common/event_controller.h"
-#include "src/common/notification_center.h"
 #include "src/common/sound_controller.h"
 #include "src/common/ui_controller.h"
 #include "src/config/enums.h"
@@ -37,12 +36,6 @@ std::shared_ptr<engine::Asset> ItemIcon(int32_t id) {
 
 void PlayButtonSound() {
     if (SoundController* snd = SoundController::instance.get()) snd->playButton();
-}
-
-void PostItemAdd(int32_t id) {
-    GenericDictionary bag;
-    bag.Add("id", id);
-    NotificationCenter::getInstance().Notify(NotificationCenter::ITEM_ADD, bag);
 }
 
 std::string AdTag(int32_t id) { return "booster_" + std::to_string(id); }
@@ -97,7 +90,7 @@ bool GetBoosterItem::Buy() {
         }
     }
     engine::Log::Info("GetBoosterItem.Buy {0}", note);
-    PostItemAdd(id);
+    LevelBooster::PostItemAdd(id);
     if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog("Purchase Success", 0);
     if (SoundController* snd = SoundController::instance.get()) snd->PlayOneShot(snd->buy, 1);
     return true;
@@ -174,7 +167,7 @@ void PanelGetBooster::Grant() {
         ui->ShowMsgDialog("Received " + std::to_string(1) + " booster : " + _itemCfg.name, 0);
     DataItems::getInstance().Add(_itemId, 1);
     engine::PlayerPrefs::SetInt(LevelBooster::CheckKey(_itemId), 1);
-    PostItemAdd(_itemId);
+    LevelBooster::PostItemAdd(_itemId);
     Close();
 }
 
