@@ -163,9 +163,14 @@ void PanelGetBooster::WatchAd() {
 }
 
 void PanelGetBooster::Grant() {
+    // The booster is stored before the message says so: a failed write announces nothing.
+    if (!DataItems::getInstance().Add(_itemId, 1)) {
+        engine::Log::Error("PanelGetBooster.Grant item {0} not stored", _itemId);
+        Close();
+        return;
+    }
     if (UIController* ui = UIController::instance.get())
         ui->ShowMsgDialog("Received " + std::to_string(1) + " booster : " + _itemCfg.name, 0);
-    DataItems::getInstance().Add(_itemId, 1);
     engine::PlayerPrefs::SetInt(LevelBooster::CheckKey(_itemId), 1);
     LevelBooster::PostItemAdd(_itemId);
     Close();

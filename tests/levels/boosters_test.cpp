@@ -405,6 +405,24 @@ TEST_F(Boosters, WithNoHintOwnedThePanelPausesAndEveryCloseResumesOnce) {
     EXPECT_EQ(gc->gameState, State::Paused);
 }
 
+TEST_F(Boosters, AGrantWhoseItemWriteFailsAnnouncesNothingAndStillResumesPlay) {
+    PlayToBall(1);
+    getBooster = lc->panelGetBooster->GetComponent<PanelGetBooster>();
+    world->Frames(2);
+    lc->UseHintItem();
+    ASSERT_EQ(gc->gameState, State::Paused);
+    ASSERT_TRUE(DBController::getCon()->Exec(
+        "CREATE TRIGGER no_items BEFORE INSERT ON t_item BEGIN SELECT RAISE(ABORT, 'disk full'); END", "test"));
+    engine::AdsSdk::QueueShow(engine::AdShowOutcome::Earn);
+    getBooster->WatchAd();
+    ASSERT_TRUE(world->RunUntil([&] { return !getBooster->gameObject()->activeSelf(); }, 60));
+    EXPECT_EQ(gc->gameState, State::InGame);
+    EXPECT_EQ(DataItems::getInstance().getNum(HINT), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(itemAdds.empty());
+    EXPECT_EQ(Pref(HINT), 0);
+}
+
 TEST_F(Boosters, AConfirmedHintConsumesOneMarksTheBallAndDrawsItsPerfectPathOncePerBall) {
     Own(HINT, 2);
     PlayToBall(1);
