@@ -206,6 +206,9 @@ void BplayerSelect::ReplaceFigure() {
     GameObject* go = engine::Instantiate(tpl, spawn->position(), spawn->rotation());
     auto* figure = go ? go->GetComponent<BasketballPlayer>() : nullptr;
     if (!figure) return;
+    // The template's own config reads 0 (the configuration numbers only its registered copy);
+    // RefreshDressSelf dresses the figure as this id.
+    if (auto* own = go->GetComponent<BplayerConfig>()) own->playerId = selectedPlayer;
     figure->ballInHand = ball;
     Show(ball, false);
     MenuController* menu = mainMenu.get();
