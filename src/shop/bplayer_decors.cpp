@@ -86,7 +86,9 @@ void PlayerDecorTabs::OnDestroy() {
 
 void PlayerDecorTabs::OnChooseDecor(const GenericDictionary& bag) {
     const auto type = static_cast<BplayerDressType>(bag.GetValueInt("type", 0));
-    if (type == selectedDecorType) {
+    // NONE twice (a locked player shown before any choice) is no tab chosen again: the strip
+    // would close with no tab to open it from.
+    if (type == selectedDecorType && type != BplayerDressType::NONE) {
         selectedDecorType = BplayerDressType::NONE;
         gameObject()->SetActive(false);
         return;
