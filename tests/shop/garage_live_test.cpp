@@ -14,6 +14,9 @@
 #include "src/shop/bplayer_select.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input_script.h"
+#include "engine/ui/input_pointer_source.h"
 #include "engine/core/transform.h"
 #include "engine/scene/data_paths.h"
 #include "engine/scene/player_prefs.h"
@@ -30,10 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 const std::string G = "/MenuUI/NodeBplayers/";
 
-void IntoTheHome(LiveBoot& game) {
+void UpToTheLoginReward(LiveBoot& game) {
     ASSERT_TRUE(game.Boot()) << game.Seen();
     ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
     ASSERT_TRUE(game.PumpUntil([] { return LoginRewardPanel::instance.get() != nullptr; }));
+}
+
+void IntoTheHome(LiveBoot& game) {
+    UpToTheLoginReward(game);
     ASSERT_TRUE(game.Click("/LoginRewardPanel/Frame/ButtonClaim"));
     ASSERT_TRUE(game.PumpUntil([&] { return game.ui().Find("/LoginRewardPanel/Frame/ButtonClose")->activeInHierarchy(); }));
     ASSERT_TRUE(game.Click("/LoginRewardPanel/Frame/ButtonClose"));
@@ -115,6 +122,26 @@ TEST(GarageLive, BuyAPlayerAndItsClothesByClicksAndASecondBootBringsThemBack) {
     }
     std::error_code ec;
     fs::remove_all(kept, ec);
+}
+
+// The same purchases as a player's input script.
+TEST(GarageLive, TheTourInputScriptBuysThePlayerAndItsClothes) {
+    LiveBoot game;
+    UpToTheLoginReward(game);
+    DataPlayer& wallet = DataPlayer::getInstance();
+    ASSERT_TRUE(wallet.AddGem(static_cast<int32_t>(300 - wallet.NumGem()), 50, "test"));
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/shop/garage_tour.input");
+    const double start = game.world().runtime().time().unscaledTime - 3.5;
+    for (auto& entry : script.entries) entry.seconds += start;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 1200));
+    ASSERT_TRUE(game.PumpSeconds(1.5));
+    EXPECT_TRUE(DataBplayer::getInstance().hasPlayer(3));
+    EXPECT_EQ(DataBplayerDressUse::getInstance().getClothes(3), 2);
+    EXPECT_EQ(wallet.NumGem(), 10) << "300 less 300, and the day's login reward";
+    EXPECT_EQ(MenuController::instance->status, MenuController::Status::MAIN);
+    EXPECT_EQ(WornClothes(), "clothes_gold");
 }
 
 }  // namespace
