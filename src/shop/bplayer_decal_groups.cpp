@@ -45,15 +45,8 @@ bool BplayerDecalItem::Owned() const {
     return DataBplayerDress::getInstance().HasDecal(decor_bus::ShownPlayer(), decalType, decalId);
 }
 
-void BplayerDecalItem::OnEnable() {
-    Listen(true, NC::BPLAYER_CHOOSE_DRESS_ITEM, DelegateNoti(this, &BplayerDecalItem::OnChooseItem));
-    Listen(true, NC::BPLAYER_UNLOCK_DRESS, DelegateNoti(this, &BplayerDecalItem::OnUnlockDress));
-}
-
-void BplayerDecalItem::OnDisable() {
-    Listen(false, NC::BPLAYER_CHOOSE_DRESS_ITEM, DelegateNoti(this, &BplayerDecalItem::OnChooseItem));
-    Listen(false, NC::BPLAYER_UNLOCK_DRESS, DelegateNoti(this, &BplayerDecalItem::OnUnlockDress));
-}
+void BplayerDecalItem::OnEnable() { decor_bus::ListenAsCell(true, this); }
+void BplayerDecalItem::OnDisable() { decor_bus::ListenAsCell(false, this); }
 
 void BplayerDecalItem::OnClick() {
     if (!decor_bus::ShownPlayerOwned()) return;
@@ -181,13 +174,14 @@ void BplayerDecalItems::Reflect(engine::ClassBuilder<BplayerDecalItems>& c) {
 void BplayerDecalGroups::OnEnable() {
     instance = this;
     bplayerSelect = BplayerSelect::instance;
-    Listen(true, NC::BPLAYER_CHOOSE_DECOR, DelegateNoti(this, &BplayerDecalGroups::OnChooseDecor));
-    Listen(true, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecalGroups::OnBplayerSelect));
+    Subscribe(true);
 }
 
-void BplayerDecalGroups::OnDisable() {
-    Listen(false, NC::BPLAYER_CHOOSE_DECOR, DelegateNoti(this, &BplayerDecalGroups::OnChooseDecor));
-    Listen(false, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecalGroups::OnBplayerSelect));
+void BplayerDecalGroups::OnDisable() { Subscribe(false); }
+
+void BplayerDecalGroups::Subscribe(bool on) {
+    Listen(on, NC::BPLAYER_CHOOSE_DECOR, DelegateNoti(this, &BplayerDecalGroups::OnChooseDecor));
+    Listen(on, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecalGroups::OnBplayerSelect));
 }
 
 void BplayerDecalGroups::OnDestroy() {

@@ -108,6 +108,7 @@ public:
 
 private:
     void Step(int32_t delta);
+    void Subscribe(bool on);
 };
 
 }  // namespace swish

@@ -49,15 +49,8 @@ bool DressItem::Owned() const {
     return DataBplayerDress::getInstance().HasDress(decor_bus::ShownPlayer(), decorType, dressId);
 }
 
-void DressItem::OnEnable() {
-    Listen(true, NC::BPLAYER_CHOOSE_DRESS_ITEM, DelegateNoti(this, &DressItem::OnChooseItem));
-    Listen(true, NC::BPLAYER_UNLOCK_DRESS, DelegateNoti(this, &DressItem::OnUnlockDress));
-}
-
-void DressItem::OnDisable() {
-    Listen(false, NC::BPLAYER_CHOOSE_DRESS_ITEM, DelegateNoti(this, &DressItem::OnChooseItem));
-    Listen(false, NC::BPLAYER_UNLOCK_DRESS, DelegateNoti(this, &DressItem::OnUnlockDress));
-}
+void DressItem::OnEnable() { decor_bus::ListenAsCell(true, this); }
+void DressItem::OnDisable() { decor_bus::ListenAsCell(false, this); }
 
 void DressItem::OnClick() {
     if (!decor_bus::ShownPlayerOwned()) return;
@@ -115,14 +108,15 @@ void BplayerDecorItems::Start() {
 }
 
 void BplayerDecorItems::OnEnable() {
-    Listen(true, NC::BPLAYER_CHOOSE_DECOR, DelegateNoti(this, &BplayerDecorItems::OnChooseDecor));
-    Listen(true, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecorItems::OnBplayerSelect));
+    Subscribe(true);
     if (FindShowcase()) Refresh();
 }
 
-void BplayerDecorItems::OnDisable() {
-    Listen(false, NC::BPLAYER_CHOOSE_DECOR, DelegateNoti(this, &BplayerDecorItems::OnChooseDecor));
-    Listen(false, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecorItems::OnBplayerSelect));
+void BplayerDecorItems::OnDisable() { Subscribe(false); }
+
+void BplayerDecorItems::Subscribe(bool on) {
+    Listen(on, NC::BPLAYER_CHOOSE_DECOR, DelegateNoti(this, &BplayerDecorItems::OnChooseDecor));
+    Listen(on, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecorItems::OnBplayerSelect));
 }
 
 DressItem* BplayerDecorItems::AddCell() {

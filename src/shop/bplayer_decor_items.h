@@ -84,6 +84,7 @@ public:
 
 private:
     DressItem* AddCell();
+    void Subscribe(bool on);
     bool FindShowcase();
 };
 

@@ -18,15 +18,18 @@ using NC = NotificationCenter;
 void BplayerDecors::Awake() { instance = this; }
 
 void BplayerDecors::Start() {
-    Listen(true, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecors::OnBplayerSelect));
-    Listen(true, NC::BPLAYER_LIST_OPEN, DelegateNoti(this, &BplayerDecors::OnListOpen));
+    Subscribe(true);
     ClickDecorTab(BplayerDressType::CLOTHES);
 }
 
 void BplayerDecors::OnDestroy() {
-    Listen(false, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecors::OnBplayerSelect));
-    Listen(false, NC::BPLAYER_LIST_OPEN, DelegateNoti(this, &BplayerDecors::OnListOpen));
+    Subscribe(false);
     if (instance.get() == this) instance = nullptr;
+}
+
+void BplayerDecors::Subscribe(bool on) {
+    Listen(on, NC::BPLAYER_SELECT, DelegateNoti(this, &BplayerDecors::OnBplayerSelect));
+    Listen(on, NC::BPLAYER_LIST_OPEN, DelegateNoti(this, &BplayerDecors::OnListOpen));
 }
 
 void BplayerDecors::SelectDecor(BplayerDressType type) {

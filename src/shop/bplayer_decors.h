@@ -52,6 +52,9 @@ public:
     void Start() override;
     void OnDestroy() override;
     static void Reflect(engine::ClassBuilder<BplayerDecors>& c);
+
+private:
+    void Subscribe(bool on);
 };
 
 class PlayerDecorTabs : public engine::Component {

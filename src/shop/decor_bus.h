@@ -21,6 +21,13 @@ inline void Listen(bool on, std::string_view event, const DelegateNoti& handler)
     else bus.UnRegister(event, handler);
 }
 
+// The two events a cell follows while enabled: the item chosen and the item bought.
+template <class Cell>
+void ListenAsCell(bool on, Cell* cell) {
+    Listen(on, NotificationCenter::BPLAYER_CHOOSE_DRESS_ITEM, DelegateNoti(cell, &Cell::OnChooseItem));
+    Listen(on, NotificationCenter::BPLAYER_UNLOCK_DRESS, DelegateNoti(cell, &Cell::OnUnlockDress));
+}
+
 // Posts "bplayer_choose_dress_item" for a dress (type, id) or, for DECAL, a decal at a position.
 void PostChooseItem(BplayerDressType type, int32_t id, BplayerDecalPosType position = BplayerDecalPosType::Null);
 
