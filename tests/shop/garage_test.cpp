@@ -212,6 +212,19 @@ TEST_F(GarageTest, ADecalCellWearsItsDecalAndTheNoDecalCellTakesItOff) {
     EXPECT_EQ(DataBplayerDressUse::getInstance().getDecal(1, BplayerDecalPosType::CHEST), 0);
     world.Frames(2);
     EXPECT_FALSE(pos->posArr[0]->rendererEnabled);
+
+    // Leaving the scene with the groups up: a group going away announces its decal once more,
+    // to a showcase that is going too.
+    auto errors = [&] {  // the fixture's configuration has no ball templates for the rack
+        int n = 0;
+        for (const auto& l : world.log().Lines())
+            n += l.level == engine::LogLevel::Error && l.text.find("GetBallPrefabById") == std::string::npos;
+        return n;
+    };
+    const int before = errors();
+    LoadHome();
+    EXPECT_EQ(errors(), before) << world.log().Text();
+    EXPECT_EQ(Showcase()->selectedPlayer, 1);
 }
 
 // A group filled again for a figure whose position offers fewer decals hides the surplus cells,
