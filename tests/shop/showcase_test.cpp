@@ -206,6 +206,21 @@ TEST_F(ShowcaseTest, ADressCostsAHundredGemsBookedByItsKind) {
     EXPECT_FALSE(DataBplayerDress::getInstance().HasDress(1, T::SKIN, 3));
 }
 
+TEST_F(ShowcaseTest, ADressThatCannotBeStoredPaysNothing) {
+    LoadHome();
+    menu->EditBplayer();
+    world.Frames(2);
+    Exec("DROP TABLE t_bplayer_dress");
+    Gems(100);
+    Showcase()->RefreshBuyDressButtons(2);
+    BusRecorder bus({"bplayer_unlock_dress"});
+    Showcase()->BuyDress();
+    EXPECT_EQ(DataPlayer::getInstance().NumGem(), 100);
+    EXPECT_TRUE(Purchases().empty());
+    EXPECT_TRUE(bus.names.empty());
+    EXPECT_FALSE(DataBplayerDress::getInstance().HasDress(1, T::CLOTHES, 2));
+}
+
 TEST(ShowcaseNotes, ADressNoteIsItsIdAndADecalsStartsWithItsPosition) {
     EXPECT_EQ(BplayerSelect::DressNote(T::CLOTHES, BplayerDecalPosType::Null, 2), "2");
     EXPECT_EQ(BplayerSelect::DressNote(T::DECAL, BplayerDecalPosType::HEAD, 3), "HEAD_3");
