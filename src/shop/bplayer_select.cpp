@@ -9,8 +9,6 @@
 #include "src/data/data_booking.h"
 #include "src/data/data_levels.h"
 #include "src/data/data_player.h"
-#include "src/data/db_controller.h"
-#include "src/data/sqlite_db.h"
 #include "src/game/basketball_player.h"
 #include "src/main/menu_controller.h"
 #include "src/main/setting_controller.h"
@@ -19,6 +17,7 @@
 #include "src/shop/bplayer_decor_config.h"
 #include "src/shop/bplayer_decors.h"
 #include "src/shop/rotate_and_look.h"
+#include "src/shop/shop_purchase.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -253,10 +252,9 @@ void BplayerSelect::TouchUnlockPlayer() {
 
 bool BplayerSelect::PayAndUnlock() {
     if (DataPlayer::getInstance().NumGem() < Price()) return false;
-    Transaction t(DBController::getCon(), "BplayerSelect.UnlockPlayer");
-    return t.ok() &&
-           DataPlayer::getInstance().SubGem(Price(), static_cast<int32_t>(BookingEventType::PLAYER_UNLOCK), "", true) &&
-           DataBplayer::getInstance().unlockPlayer(selectedPlayer) && t.Commit();
+    const int32_t id = selectedPlayer;
+    return PayAndGrant(Price(), BookingEventType::PLAYER_UNLOCK, "",
+                       [id] { return DataBplayer::getInstance().unlockPlayer(id); }, "BplayerSelect.UnlockPlayer");
 }
 
 void BplayerSelect::AfterUnlock() {
@@ -308,17 +306,15 @@ void BplayerSelect::BuyDress() {
     const BplayerDressType type = SelectedDecorType();
     const BplayerDecalPosType position = SelectedDecalPos();
     if (!haveDress()) {
-        DataPlayer& wallet = DataPlayer::getInstance();
-        DataBplayerDress& dress = DataBplayerDress::getInstance();
-        const bool decal = type == BplayerDressType::DECAL;
-        Transaction t(DBController::getCon(), "BplayerSelect.BuyDress");
-        const bool paid =
-            wallet.NumGem() >= DRESS_PRICE && t.ok() &&
-            wallet.SubGem(DRESS_PRICE, static_cast<int32_t>(DataBooking::ToEventType(type)),
-                          DressNote(type, position, currentDressId), true) &&
-            (decal ? dress.UnlockDecal(selectedPlayer, position, currentDressId)
-                   : dress.Unlock(selectedPlayer, type, currentDressId, 0)) &&
-            t.Commit();
+        const int32_t player = selectedPlayer, id = currentDressId;
+        auto unlock = [=] {
+            DataBplayerDress& dress = DataBplayerDress::getInstance();
+            return type == BplayerDressType::DECAL ? dress.UnlockDecal(player, position, id)
+                                                   : dress.Unlock(player, type, id, 0);
+        };
+        const bool paid = DataPlayer::getInstance().NumGem() >= DRESS_PRICE &&
+                          PayAndGrant(DRESS_PRICE, DataBooking::ToEventType(type), DressNote(type, position, id), unlock,
+                                      "BplayerSelect.BuyDress");
         if (!paid) return ShowMessage(MSG_GEMS_SHORT_DRESS);
     }
     GenericDictionary bag;

@@ -10,5 +10,6 @@ list(APPEND SWISH_PLAY_SOURCES
   shop/pole_colors_config.cpp
   shop/register.cpp
   shop/rotate_and_look.cpp
+  shop/shop_purchase.cpp
   shop/store_layer_manager.cpp
 )
