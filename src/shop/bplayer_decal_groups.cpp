@@ -30,13 +30,14 @@ BplayerDecalPosType PositionAt(int32_t idx) {
 
 // ---- BplayerDecalItem -----------------------------------------------------------------------
 
-void BplayerDecalItem::InitWith(BplayerDecalPosType position, int32_t id) {
+void BplayerDecalItem::InitWith(BplayerDecalPosType position, int32_t id, engine::Color tint) {
     decalType = position;
     decalId = id;
     gameObject()->SetName("DecalItem_" + std::to_string(id));
     if (icon) {
         icon->gameObject()->SetActive(id > 0);
         if (id > 0) CommonUtil::ChangeImageSprite(icon.get(), "UI/Modify/decals/decal_" + std::to_string(id));
+        icon->color = tint;
     }
     Refresh();
 }
@@ -102,12 +103,12 @@ void BplayerDecalItems::InitWith(BplayerDecalPosType position, int32_t idx) {
     ChooseItemInUse();
 }
 
-BplayerDecalItem* BplayerDecalItems::AddItem(int32_t decalId) {
+BplayerDecalItem* BplayerDecalItems::AddItem(int32_t decalId, engine::Color tint) {
     engine::GameObject* go = itemPre ? engine::Instantiate(itemPre, content.get()) : nullptr;
     auto* cell = go ? go->GetComponent<BplayerDecalItem>() : nullptr;
     if (!cell) return nullptr;
     go->transform()->SetLocalScale(engine::Vector3::one());
-    cell->InitWith(decalType, decalId);
+    cell->InitWith(decalType, decalId, tint);
     items.emplace_back(cell);
     return cell;
 }
@@ -124,12 +125,14 @@ void BplayerDecalItems::Refresh() {
     if (!items.empty() && items[0]) items[0]->InitWith(decalType, 0);
     const std::size_t used = pos.materials.size() + 1;
     for (std::size_t k = 0; k < pos.materials.size(); ++k) {
-        const int32_t id = pos.materials[k] ? PlayerDecalPosConfig::MaterialNameToId(pos.materials[k]->name) : 0;
+        const auto& mat = pos.materials[k];
+        const int32_t id = mat ? PlayerDecalPosConfig::MaterialNameToId(mat->name) : 0;
+        const engine::Color tint = mat ? mat->color : engine::Color::white();
         if (k + 1 < items.size() && items[k + 1]) {
-            items[k + 1]->InitWith(decalType, id);
+            items[k + 1]->InitWith(decalType, id, tint);
             items[k + 1]->gameObject()->SetActive(true);
         } else {
-            AddItem(id);
+            AddItem(id, tint);
         }
     }
     for (std::size_t i = used; i < items.size(); ++i)

@@ -17,6 +17,7 @@
 #include "src/data/data_bplayer.h"
 
 #include "engine/core/component.h"
+#include "engine/core/math/color.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
 #include "engine/scene/resources.h"
@@ -45,7 +46,8 @@ public:
     engine::Ref<engine::Image> icon, selectedImage;
     engine::Ref<engine::GameObject> lockNode;
 
-    void InitWith(BplayerDecalPosType position, int32_t id);
+    // The icon is tinted in the decal's colour (the icons are plain stand-ins).
+    void InitWith(BplayerDecalPosType position, int32_t id, engine::Color tint = engine::Color::white());
     bool Owned() const;
     void OnClick();
     void Refresh();
@@ -68,7 +70,7 @@ public:
     int32_t currentPlayerId = -1;               // the player the cells were filled for
 
     void InitWith(BplayerDecalPosType position, int32_t idx);
-    BplayerDecalItem* AddItem(int32_t decalId);
+    BplayerDecalItem* AddItem(int32_t decalId, engine::Color tint = engine::Color::white());
     // Fills the cells for the shown player's figure (once per player).
     void Refresh();
     // Frames the decal in use at the position and posts it.
