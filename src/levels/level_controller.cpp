@@ -15,6 +15,7 @@
 #include "src/game/reverse_shooter.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/shooter.h"
+#include "src/levels/level_booster.h"
 #include "src/levels/level_hud.h"
 #include "src/levels/panel_level_start.h"
 #include "src/levels/time_cd_block.h"

@@ -2,8 +2,12 @@ list(APPEND SWISH_PLAY_SOURCES
   shop/ad_controller.cpp
   shop/ad_controller_rewarded.cpp
   shop/ball_grid.cpp
+  shop/bplayer_decal_groups.cpp
   shop/bplayer_decor_config.cpp
+  shop/bplayer_decor_items.cpp
+  shop/bplayer_decors.cpp
   shop/bplayer_select.cpp
+  shop/decor_bus.cpp
   shop/panel_buy_decor.cpp
   shop/pole_colors_config.cpp
   shop/pole_decal_groups.cpp
