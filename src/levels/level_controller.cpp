@@ -204,6 +204,7 @@ void LevelController::ChooseThrower() {
     switch (_levelData.playMode) {
         case LevelPlayMode::SHOOT:
             hide(dunker.get());
+            hide(rShooter.get());  // it would drag the pole under every touch
             rShooter = nullptr;
             dunker = nullptr;
             if (gc) gc->rShooter = nullptr, gc->dunker = nullptr;
@@ -219,9 +220,11 @@ void LevelController::ChooseThrower() {
             shooter = nullptr;
             dunker = nullptr;
             if (gc) gc->shooter = nullptr, gc->dunker = nullptr;
+            UseReverseThrower(timed);
             break;
         case LevelPlayMode::DUNK:
             hide(shooter.get());
+            hide(rShooter.get());
             shooter = nullptr;
             rShooter = nullptr;
             if (gc) gc->shooter = nullptr, gc->rShooter = nullptr;
@@ -330,6 +333,7 @@ void LevelController::Subscribe(bool on) {
     Hook(Ball::OnFail, this, &LevelController::Miss, on);
     if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &LevelController::OnBallAdd, on);
     if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &LevelController::OnBallAdd, on);
+    if (ReverseShooter* r = rShooter.get()) Hook(r->_OnAddBall, this, &LevelController::OnReverseBallAdd, on);
 }
 
 void LevelController::RegisterNotifications(bool on) {

@@ -213,6 +213,10 @@ private:
     bool LoadLevel();
     void SetUpLimitsAndTargets();
     void ChooseThrower();
+    void UseReverseThrower(bool timed);
+    void SpawnReverseBall(const engine::Vector3& at);
+    void OnReverseBallAdd(int64_t uid, engine::GameObject* ball);
+    void ResetBallIfNotThrown();
     void PlaceBallsBeforePlay();
     void SetUpLights();
     engine::Routine ApplyRenderSettings(bool isNight);
