@@ -57,7 +57,9 @@ LevelController::LevelController() { engine::Log::Info("LevelController construc
 
 bool LevelController::isUseBallHolder() const {
     const GameController* gc = gc_.get();
-    return gc && gc->useBallHolder && !isDunk();
+    // Racks serve the figure's pick-up for the normal thrower: the reverse thrower and the dunker
+    // put their own balls in play.
+    return gc && gc->useBallHolder && !isDunk() && _levelData.playMode != LevelPlayMode::REVERSE;
 }
 
 // ---- when the scene object is created ----------------------------------------------------------

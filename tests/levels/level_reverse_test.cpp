@@ -101,6 +101,17 @@ TEST_F(LevelReverse, TheReverseThrowerTakesEveryBallOfTheLayoutAtItsSiteWithItsT
     EXPECT_EQ(lc->comboScore, 0 + 1 + 2 + 3);
 }
 
+TEST_F(LevelReverse, ASceneWithRacksStillHandsTheBallsToTheReverseThrower) {
+    LoadLevel(6, /*racks=*/true);
+    ASSERT_TRUE(world->RunUntil([&] { return lc->_levelState == LS::INIT; }, 400));
+    lc->StartPanelPlay();
+    EXPECT_FALSE(lc->isUseBallHolder());
+    EXPECT_TRUE(gc->ballHolders.empty());
+    Ball* ball = Waiting();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_LT(Vector3::Distance(ball->transform()->position(), LevelController::SiteWorldPos(lc->_levelData.positions[0])), 1e-4f);
+}
+
 TEST_F(LevelReverse, TheDragMovesThePlacedPoleAndMissesEndTheRoundAsOnEveryLevel) {
     Play(6);  // 4 misses allowed
     ASSERT_NE(Waiting(), nullptr);

@@ -4,6 +4,8 @@
 // edge, and the result and revive panels' buttons.
 #include "tests/support/live_boot.h"
 
+#include "tests/game/reverse_aim.h"
+
 #include "src/common/common_util.h"
 #include "src/config/orvo_game_config.h"
 #include "src/data/data_player.h"
@@ -13,6 +15,7 @@
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
 #include "src/game/shooter.h"
+#include "src/game/reverse_shooter.h"
 #include "src/levels/level_controller.h"
 #include "src/levels/level_hud.h"
 #include "src/modes/game_controller.h"
@@ -70,6 +73,40 @@ protected:
         input.TouchDown(0, sky);
         game.PumpUntil([&] { return s->aimMeter->Error() >= releaseAt || s->isBallThrown; }, 120);
         input.TouchUp(0, sky);
+        game.PumpUntil([&] { return results > 0; }, 900);
+        Ball::OnGoal.Remove(this, "e2e");
+        Ball::OnFail.Remove(this, "e2e");
+        return goal;
+    }
+    // The reverse thrower's waiting ball: the ring dragged onto its flight where the drag reaches
+    // it (else, or unless `onPath`, dragged a metre aside), released, then frames until its
+    // result; true for a goal.
+    bool DragAndThrow(bool onPath = true) {
+        ReverseShooter* r = gc->rShooter.get();
+        const bool waiting = game.PumpUntil([&] {
+            return gc->isPlaying && r->currentBall && r->currentBall->activeSelf() && !r->needBall && !r->isBallThrown;
+        }, 400);
+        if (!waiting) return false;
+        int results = 0;
+        bool goal = false;
+        Ball::OnGoal.Add(this, "e2e", [&](BallResultData) { ++results, goal = true; });
+        Ball::OnFail.Add(this, "e2e", [&](BallResultData) { ++results; });
+        engine::GameObject* pole = gc->pole.get();
+        const auto aim = AimFor(*r, pole->transform()->position(), r->ring->transform()->position());
+        const engine::Vector2 from(540, 1000);
+        const engine::Vector2 aside(-50, -50);
+        const engine::Vector2 to = from + (aim && onPath ? aim->Drag(pole->transform()->position()) : aside);
+        auto frame = [&] {
+            int k = 0;
+            game.PumpUntil([&] { return k++ > 0; }, 2);
+        };
+        input.TouchDown(0, from);
+        frame();
+        for (int i = 1; i <= 4; ++i) {
+            input.TouchMove(0, from + (to - from) * (static_cast<float>(i) / 4));
+            frame();
+        }
+        input.TouchUp(0, to);
         game.PumpUntil([&] { return results > 0; }, 900);
         Ball::OnGoal.Remove(this, "e2e");
         Ball::OnFail.Remove(this, "e2e");
@@ -148,6 +185,27 @@ TEST_F(LevelRun, EndingALevelWithoutLimitsFromThePausePanelShowsTheResult) {
     ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 10));
     EXPECT_EQ(lc->_star, 0);  // 68 points were not made
     EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 0);
+}
+
+TEST_F(LevelRun, AReverseLevelIsPlayedByDraggingTheBasketOntoEachFlightAndPassed) {
+    Enter(14);  // reverse: 6 goals to pass; the fourth miss ends the round
+    ASSERT_NE(gc->rShooter, nullptr);
+    EXPECT_EQ(gc->shooter, nullptr);
+    int goals = 0, throws = 0;
+    for (; throws < 20 && !lc->isPass(); ++throws) goals += DragAndThrow();
+    ASSERT_TRUE(lc->isPass()) << goals << " goals of " << throws;
+    EXPECT_EQ(goals, 6);
+    EXPECT_EQ(lc->_goalNum, 6);
+    EXPECT_EQ(gc->gameState, State::InGame) << "balls are left";
+    // The player now lets the balls go by: the misses use up the stock and the level is won.
+    for (int i = 0; i < 12 && gc->gameState == State::InGame; ++i) DragAndThrow(false);
+    ASSERT_EQ(gc->gameState, State::Complete);
+    EXPECT_EQ(lc->_currentBallsCount, 0);
+    ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 300));
+    EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 14"), 1);
+    for (const char* step : {"LevelController.NextBall", "ReverseShooter.throwBall", "LevelController.Thrown",
+                             "LevelController.Goal", "LevelController.Success"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
 }
 
 // The checked-in script of a player's first level, its frames counted as in the app, which enters
