@@ -231,5 +231,36 @@ TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
     EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 1"), 1);
 }
 
+// The checked-in script of a reverse level, its frames counted as the first level's. Its drags fit
+// the targets of the app's seed 1 run, so the boot is seeded as the app's --seed 1 seeds it: they
+// put the ring on each flight until the level is passed, then let the balls go by.
+TEST(ReverseLevelScript, PassesTheLevelByDragsAlone) {
+    LiveBootOptions options = LiveBoot::Defaults();
+    options.seed = 1;
+    LiveBoot game(options);
+    ASSERT_TRUE(game.Boot());
+    ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
+    constexpr int64_t kAppEntryFrame = 34;
+    game.world().SetFrameDelta(0);
+    CommonUtil::EnterLevel(14);
+    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance != nullptr; }, 600));
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/levels/level14_reverse.input");
+    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+    for (auto& entry : script.entries) entry.frame += shift;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 3600));
+    LevelController* lc = LevelController::instance.get();
+    GameController* gc = GameController::instance.get();
+    ASSERT_TRUE(game.PumpUntil([&] { return gc->gameState == State::Complete; }, 600)) << game.world().log().Text();
+    EXPECT_TRUE(lc->isPass());
+    EXPECT_EQ(lc->_goalNum, 6);
+    EXPECT_EQ(lc->_currentBallsCount, 0);
+    for (const char* step : {"LevelController constructor", "LevelController.NextBall", "ReverseShooter.throwBall",
+                             "LevelController.Thrown", "LevelController.Goal", "LevelController.Success"})
+        EXPECT_TRUE(game.world().log().Contains(step)) << step;
+    EXPECT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 300));
+}
+
 }  // namespace
 }  // namespace swish::testing

@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         ModesTest::SetUp();
         engine::Screen::SetResolution(1080, 1920);
-        engine::PlayerPrefs::SetInt("reverseHideHelp", 1);
         ASSERT_TRUE(world->LoadScene("gameReverse")) << world->log().Text();
         gc = GameController::instance.get();
         ASSERT_NE(gc, nullptr);
@@ -46,36 +45,36 @@ TEST_F(ReverseEndToEnd, ADragOntoTheDottedFlightScoresAndOneIntoTheEdgeThrowsNot
 
     // 1. The ball waits before the press; just before the release the pole stands where the ring
     // lies on the flight.
-    until(19);
+    until(49);
     ASSERT_NE(thrower->currentBall, nullptr);
     ASSERT_FALSE(thrower->isBallThrown);
     GameObject* first = thrower->currentBall.get();
-    until(29);
+    until(59);
     GameObject* pole = gc->pole.get();
     const auto aim = swish::testing::AimFor(*thrower, pole->transform()->position(), thrower->ring->transform()->position());
     ASSERT_TRUE(aim.has_value());
     EXPECT_LT(Vector3::Distance(pole->transform()->position(), aim->pole), 0.02f) << fmt::format("{}", pole->transform()->position());
     EXPECT_LT(Vector3::Distance(thrower->ring->transform()->position(), aim->ringOnPath), 0.02f);
-    until(31);
+    until(61);
     EXPECT_TRUE(thrower->isBallThrown);
     ASSERT_TRUE(world->RunUntil([&] { return !results.empty(); }, 300));
     EXPECT_EQ(results[0].first, first);
     EXPECT_TRUE(results[0].second) << "the ball met the ring on its way down";
 
     // 2. The edge ends the drag: the release throws nothing, the ball still waits.
-    until(299);
+    until(329);
     ASSERT_FALSE(thrower->isBallThrown) << "the next ball waits";
     GameObject* second = thrower->currentBall.get();
     EXPECT_NE(second, nullptr);
-    until(305);
+    until(335);
     EXPECT_FALSE(thrower->isPressed);
     EXPECT_TRUE(thrower->outOfscreen);
-    until(312);
+    until(342);
     EXPECT_EQ(throws, 1);
     EXPECT_FALSE(thrower->isBallThrown);
 
     // 3. A new press starts again with the same ball, and its release throws it.
-    until(334);
+    until(364);
     EXPECT_EQ(throws, 2);
     EXPECT_EQ(thrower->currentBall.get(), second);
     EXPECT_TRUE(thrower->isBallThrown);
