@@ -39,6 +39,21 @@ namespace {
 
 using State = GameController::State;
 
+// Enters the level from the home scene and plays the checked-in script with its frames counted as
+// in the app, which enters a level at about frame 34 and then runs at the game's own frame rate;
+// its pointer is the mouse and the touches that Input reports. Null when the level never loads.
+std::shared_ptr<engine::InputScriptPlayer> PlayLevelScript(LiveBoot& game, int32_t code, const char* path) {
+    constexpr int64_t kAppEntryFrame = 34;
+    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
+    CommonUtil::EnterLevel(code);
+    if (!game.PumpUntil([] { return LevelController::instance != nullptr; }, 600)) return nullptr;
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(std::string(SWISH_ROOT_DIR) + path);
+    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
+    for (auto& entry : script.entries) entry.frame += shift;
+    return engine::InstallInputScript(std::move(script));
+}
+
 class LevelRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -208,20 +223,11 @@ TEST_F(LevelRun, AReverseLevelIsPlayedByDraggingTheBasketOntoEachFlightAndPassed
         EXPECT_TRUE(game.world().log().Contains(step)) << step;
 }
 
-// The checked-in script of a player's first level, its frames counted as in the app, which enters
-// the level at about frame 34 and then runs at the game's own frame rate; its pointer is the mouse
-// and the touches that Input reports.
+// The checked-in script of a player's first level.
 TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
-    constexpr int64_t kAppEntryFrame = 34;
     RandomUtil::Seed(1);
-    game.world().SetFrameDelta(0);  // 1 / the target frame rate, as the app's manual clock
-    CommonUtil::EnterLevel(1);
-    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance != nullptr; }, 600));
-    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
-    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/levels/level1_pass.input");
-    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
-    for (auto& entry : script.entries) entry.frame += shift;
-    auto player = engine::InstallInputScript(std::move(script));
+    auto player = PlayLevelScript(game, 1, "/tests/levels/level1_pass.input");
+    ASSERT_NE(player, nullptr);
     ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 5200));
     ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance && LevelController::instance->_level == 2; }, 300))
         << game.world().log().Text();
@@ -231,7 +237,7 @@ TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
     EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 1"), 1);
 }
 
-// The checked-in script of a reverse level, its frames counted as the first level's. Its drags fit
+// The checked-in script of a reverse level. Its drags fit
 // the targets of the app's seed 1 run, so the boot is seeded as the app's --seed 1 seeds it: they
 // put the ring on each flight until the level is passed, then let the balls go by.
 TEST(ReverseLevelScript, PassesTheLevelByDragsAlone) {
@@ -240,15 +246,8 @@ TEST(ReverseLevelScript, PassesTheLevelByDragsAlone) {
     LiveBoot game(options);
     ASSERT_TRUE(game.Boot());
     ASSERT_TRUE(game.PumpUntil([] { return engine::SceneManager::activeSceneName() == "Menu"; }));
-    constexpr int64_t kAppEntryFrame = 34;
-    game.world().SetFrameDelta(0);
-    CommonUtil::EnterLevel(14);
-    ASSERT_TRUE(game.PumpUntil([] { return LevelController::instance != nullptr; }, 600));
-    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
-    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/levels/level14_reverse.input");
-    const int64_t shift = engine::Time::frameCount() - kAppEntryFrame;
-    for (auto& entry : script.entries) entry.frame += shift;
-    auto player = engine::InstallInputScript(std::move(script));
+    auto player = PlayLevelScript(game, 14, "/tests/levels/level14_reverse.input");
+    ASSERT_NE(player, nullptr);
     ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 3600));
     LevelController* lc = LevelController::instance.get();
     GameController* gc = GameController::instance.get();
