@@ -335,7 +335,10 @@ void LevelController::Subscribe(bool on) {
     Hook(Ball::OnFail, this, &LevelController::Miss, on);
     if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &LevelController::OnBallAdd, on);
     if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &LevelController::OnBallAdd, on);
-    if (ReverseShooter* r = rShooter.get()) Hook(r->_OnAddBall, this, &LevelController::OnReverseBallAdd, on);
+    if (ReverseShooter* r = rShooter.get()) {
+        Hook(r->_OnAddBall, this, &LevelController::OnReverseBallAdd, on);
+        Hook(r->_OnThrowBall, this, &LevelController::OnReverseThrow, on);
+    }
 }
 
 void LevelController::RegisterNotifications(bool on) {

@@ -216,6 +216,7 @@ private:
     void UseReverseThrower(bool timed);
     void SpawnReverseBall(const engine::Vector3& at);
     void OnReverseBallAdd(int64_t uid, engine::GameObject* ball);
+    void OnReverseThrow();
     void ResetBallIfNotThrown();
     void PlaceBallsBeforePlay();
     void SetUpLights();

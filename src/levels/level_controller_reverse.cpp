@@ -43,12 +43,17 @@ void LevelController::SpawnReverseBall(const engine::Vector3& at) {
     r->aimDotsNum = std::min(dots, ReverseShooter::MaxAimDotsNum);
 }
 
-// The scene controller hears the reverse thrower's balls here, so their goals and misses count
-// (combos, goals) as the other throwers' do.
+// The scene controller hears the reverse thrower's balls and throws here, so their throws, goals
+// and misses count (shots, combos, goals) as the other throwers' do.
 void LevelController::OnReverseBallAdd(int64_t uid, GameObject* ball) {
     if (!rShooter) return;  // the level plays with another thrower
     if (GameController* gc = gc_.get()) gc->OnBallAdd(uid, ball);
     OnBallAdd(uid, ball);
+}
+
+void LevelController::OnReverseThrow() {
+    if (!rShooter) return;
+    if (GameController* gc = gc_.get()) gc->OnThrowBall(rShooter->uid);
 }
 
 // Of the thrower in play: the normal one, else the reverse one, else the dunker.

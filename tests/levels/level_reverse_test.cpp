@@ -96,7 +96,8 @@ TEST_F(LevelReverse, TheReverseThrowerTakesEveryBallOfTheLayoutAtItsSiteWithItsT
         EXPECT_EQ(lc->_baseScore, w.scoreAfterGoal);
         EXPECT_EQ(lc->_numBallInAir, 0);
     }
-    // The scene controller counts the reverse balls too: goals in a row make the combo.
+    // The scene controller counts the reverse balls too: shots, and goals in a row make the combo.
+    EXPECT_EQ(gc->numShoot, 4);
     EXPECT_EQ(gc->numGoal, 4);
     EXPECT_EQ(lc->comboScore, 0 + 1 + 2 + 3);
 }
