@@ -221,6 +221,11 @@ private:
     bool LoadLevel();
     void SetUpLimitsAndTargets();
     void ChooseThrower();
+    void UseReverseThrower(bool timed);
+    void SpawnReverseBall(const engine::Vector3& at);
+    void OnReverseBallAdd(int64_t uid, engine::GameObject* ball);
+    void OnReverseThrow();
+    void ResetBallIfNotThrown();
     void PlaceBallsBeforePlay();
     void SetUpLights();
     engine::Routine ApplyRenderSettings(bool isNight);

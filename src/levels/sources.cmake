@@ -7,6 +7,7 @@ list(APPEND SWISH_PLAY_SOURCES
   levels/level_controller_boosters.cpp
   levels/level_controller_flow.cpp
   levels/level_controller_reflect.cpp
+  levels/level_controller_reverse.cpp
   levels/level_controller_revive.cpp
   levels/level_controller_rules.cpp
   levels/level_grid_item.cpp
