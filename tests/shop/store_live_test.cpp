@@ -20,6 +20,8 @@
 #include "src/shop/store_layer_manager.h"
 
 #include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/scene/data_paths.h"
 #include "engine/scene/player_prefs.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace shop_test {
@@ -77,9 +80,42 @@ swish::BallGridItem* BallCell(int id) {
     return nullptr;
 }
 
+// The header's FREE: 10 gems, "Received 10 Gems", and its close flies the gems to the top right
+// under the home's overlay.
+void WatchForFreeGems(LiveBoot& game) {
+    swish::MenuController* menu = swish::MenuController::instance.get();
+    ASSERT_TRUE(game.PumpUntil([&] { return Shown(game, Store + "Header/FreeGem"); }, 600));
+    const int64_t gems = swish::DataPlayer::getInstance().NumGem();
+    ASSERT_TRUE(game.Click(Store + "Header/FreeGem"));
+    swish::MessageDialog* received = nullptr;
+    ASSERT_TRUE(game.PumpUntil([&] {
+        for (swish::MessageDialog* d : engine::FindObjectsOfType<swish::MessageDialog>())
+            if (d->message && d->message->text == "Received 10 Gems" && !d->closed()) received = d;
+        return received != nullptr;
+    }, 600));
+    EXPECT_EQ(swish::DataPlayer::getInstance().NumGem(), gems + 10);
+    ASSERT_TRUE(game.PumpSeconds(0.1));
+    ASSERT_TRUE(game.Click(PathOf(received->buttonClose.get())));
+    std::map<const engine::GameObject*, engine::Vector3> last;
+    int flying = 0;
+    ASSERT_TRUE(game.PumpUntil([&] {
+        flying = 0;
+        for (engine::Transform* t : menu->panelOverlay->transform()->children())
+            if (t->gameObject()->name() == "flight_icon" && !t->gameObject()->isDestroying()) {
+                last[t->gameObject()] = t->position();
+                ++flying;
+            }
+        return !last.empty() && flying == 0;
+    }, 600));
+    EXPECT_EQ(last.size(), 10u);
+    const engine::Vector3 target{0.9f * engine::UIScreen::width(), 0.95f * engine::UIScreen::height(), 0};
+    for (const auto& [icon, at] : last) EXPECT_LT((engine::Vector2(at.x, at.y) - engine::Vector2(target.x, target.y)).magnitude(), 40);
+}
+
 void BuyAndUseBallThree(LiveBoot& game) {
     ASSERT_TRUE(game.Click("/MenuUI/TopBottomUI/BottomBar/ButtonShop"));
     ASSERT_TRUE(game.PumpSeconds(0.5));
+    WatchForFreeGems(game);
     ASSERT_TRUE(Shown(game, Store + "BallPage"));
     swish::BallGridItem* three = BallCell(3);
     ASSERT_NE(three, nullptr);
