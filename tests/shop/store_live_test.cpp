@@ -19,7 +19,10 @@
 #include "src/shop/shop_poles.h"
 #include "src/shop/store_layer_manager.h"
 
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_script.h"
+#include "engine/ui/input_pointer_source.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -222,6 +225,26 @@ TEST(StoreLive, TheHomeStoreByClicksAndASecondBootKeepsWhatWasBoughtAndWorn) {
     }
     std::error_code ec;
     fs::remove_all(kept, ec);
+}
+
+// The same purchase as a player's input script (tests/shop/store_tour.input), its times counted as
+// in a player's run, where the login reward shows about 3.5 s in.
+TEST(StoreLive, TheTourInputScriptBuysAndUsesPoleSix) {
+    LiveBoot game;
+    ASSERT_TRUE(game.Boot()) << game.Seen();
+    ASSERT_TRUE(game.PumpUntil([] { return swish::LoginRewardPanel::instance.get() != nullptr; }));
+    ASSERT_TRUE(swish::DataPlayer::getInstance().AddGem(1000, 0, "test"));
+    game.world().runtime().Service<engine::ui::EventRouter>().SetSource(std::make_shared<engine::ui::InputPointerSource>());
+    engine::InputScript script = engine::LoadInputScript(SWISH_ROOT_DIR "/tests/shop/store_tour.input");
+    const double start = game.world().runtime().time().unscaledTime - 3.5;
+    for (auto& entry : script.entries) entry.seconds += start;
+    auto player = engine::InstallInputScript(std::move(script));
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 2400));
+    ASSERT_TRUE(game.PumpSeconds(0.2));
+    EXPECT_TRUE(swish::DataDress::getInstance().HasPole(6));
+    EXPECT_EQ(swish::DataDressUse::getInstance().getDress(DressType::POLE, 0), 6);
+    EXPECT_FALSE(Shown(game, "/MenuUI/ShopPanel"));
+    EXPECT_EQ(swish::MenuController::instance->status, swish::MenuController::Status::MAIN);
 }
 
 }  // namespace
