@@ -119,6 +119,19 @@ TEST_F(StoreBalls, AConfirmBooksNothingWhenTheBallIsOwnedOrTheGemsAreGoneOrTheUn
     EXPECT_FALSE(DataDress::getInstance().HasBall(6));
 }
 
+// A row priced below 0 (a table error) sells the ball for nothing; it never pays the player.
+TEST_F(StoreBalls, ANegativePriceCountsAsNothing) {
+    for (auto& row : config->ballsConfig)
+        if (row.id == 7) row.price = -5;
+    SetGems(0);
+    const int64_t mark = LastLedgerId();
+    store->BuyItem(7);
+    ASSERT_TRUE(Confirm());
+    EXPECT_TRUE(DataDress::getInstance().HasBall(7));
+    EXPECT_EQ(Gems(), 0);
+    EXPECT_EQ(LedgerSince(mark), (std::vector<Row>{{41, 1, 0, 0, "7"}}));
+}
+
 TEST_F(StoreBalls, UsingABallPostsItOnceAndMovesTheInUseMark) {
     ASSERT_TRUE(DataDress::getInstance().Unlock(DressType::BALL, 3));
     world->Frame();
