@@ -178,6 +178,7 @@ void VsPageManager::CreateItemPage(int32_t level) {
         if (go) engine::DestroyImmediate(go);
         return;
     }
+    go->SetName("VsLevelPage_" + std::to_string(level));
     item->InitWith(_mode, level, view);
     view->AddGrid(go);
     levelList.emplace_back(item);

@@ -88,6 +88,10 @@ std::string Match(DevServer& server, VsState& st, const GameCall& call) {
         p.opponents.assign(push.opponents().begin(), push.opponents().end());
         std::string body = push.SerializeAsString();
         const int64_t uid = call.uid;
+        if (st.options.holdSearch) {
+            p.heldPush = body;
+            return out.SerializeAsString();
+        }
         server.RunAfter(st.options.matchDelaySeconds, [&server, state = StateOf(server), body, uid] {
             {
                 std::lock_guard relock(state->mutex);
@@ -232,6 +236,22 @@ VsPlayerState VsPlayer(DevServer& server, int64_t uid) {
     auto st = StateOf(server);
     std::lock_guard lock(st->mutex);
     return st->Player(uid);
+}
+
+bool ReleaseVsSearch(DevServer& server, int64_t uid) {
+    auto st = StateOf(server);
+    std::string body;
+    {
+        std::lock_guard lock(st->mutex);
+        VsPlayerState& p = st->Player(uid);
+        if (p.heldPush.empty()) return false;
+        body = std::move(p.heldPush);
+        p.heldPush.clear();
+        if (!p.searching) return true;  // cancelled meanwhile: no opponents
+        p.searching = false;
+    }
+    server.PushAfter(0, "VsMatch.MatchedPush", body, uid);
+    return true;
 }
 
 void SetVsCoins(DevServer& server, int64_t uid, int64_t coins) {

@@ -29,6 +29,9 @@ struct VsOptions {
     double matchDelaySeconds = 2;          // from "VsMatch.Match" to "VsMatch.MatchedPush" (the search)
     std::vector<VsOpponentSpec> opponents = {VsOpponentSpec{}};  // one opponent per entry; none: an empty push
     int32_t opponentAvatarId = 0;          // > 0: every opponent wears this avatar id (else 2, 3, 4, 1 ...)
+    // The search lasts until ReleaseVsSearch, however long (a timed search holds a test's manual
+    // clock, which waits for the servers' timers).
+    bool holdSearch = false;
     bool resultPushWithReply = false;      // a type-0 "VsBattle.ResultPush" follows the Result reply
     int quitPushAfterReports = 0;          // > 0: a type-1 push after that many round reports
 };
@@ -44,6 +47,7 @@ struct VsPlayerState {
     std::vector<VsMatch::Opponent> opponents;  // of the last match found
     std::map<int32_t, std::vector<VsMatch::Record>> records;  // decided matches by mode, oldest first
     int cancels = 0;              // "VsBattle.Cancel" requests
+    std::string heldPush;         // the match of a held search
 };
 
 // Adds the routes to the server (called by DevServer::Start).
@@ -52,6 +56,9 @@ void AddVsRoutes(DevServer& server);
 VsOptions& VsSettings(DevServer& server);
 // A copy of one player's versus state (a fresh player's when none yet).
 VsPlayerState VsPlayer(DevServer& server, int64_t uid);
+// Ends a held search: the match push goes out unless the search was cancelled; false when the
+// player has no held search.
+bool ReleaseVsSearch(DevServer& server, int64_t uid);
 // Sets one player's coins (a balance below a stake makes "VsMatch.Match" answer 2).
 void SetVsCoins(DevServer& server, int64_t uid, int64_t coins);
 
