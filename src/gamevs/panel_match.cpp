@@ -28,7 +28,6 @@
 #include "engine/ui/selectable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace swish {
@@ -40,10 +39,6 @@ constexpr const char* kMatched = "vs_matched";
 constexpr int32_t kRetCoinsShort = 2, kRetDisabled = 3, kRetUnknown = 1;
 constexpr float kFlightScale = 1.6f;
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 void ShowMessage(const std::string& text) {
     if (UIController* ui = UIController::instance.get()) ui->ShowMsgDialog(text, 0);
@@ -58,11 +53,8 @@ engine::Vector3 WorldOf(engine::GameObject* g) { return g ? g->transform()->posi
 }  // namespace
 
 PanelMatch* PanelMatch::Create() {
-    auto prefab = engine::Resources::Load<engine::Template>(TEMPLATE);
-    engine::GameObject* go = prefab ? engine::Instantiate(prefab) : nullptr;
-    auto* panel = go ? go->GetComponent<PanelMatch>() : nullptr;
-    if (!panel) engine::Log::Error("PanelMatch.Create no panel in {0}", TEMPLATE);
-    else instance = panel;  // the template is inactive: its Awake waits for the first enable
+    PanelMatch* panel = CreatePanel<PanelMatch>(TEMPLATE, "PanelMatch");
+    if (panel) instance = panel;  // the template is inactive: its Awake waits for the first enable
     return panel;
 }
 
@@ -90,7 +82,7 @@ int32_t PanelMatch::FlightCoins(int32_t price) {
 
 void PanelMatch::InitType(int32_t mode, int32_t vsLevel) {
     _mode = mode;
-    if (title) title->text = Upper(OrvoGameConfig::vsModeName(mode));
+    if (title) title->text = UpperCase(OrvoGameConfig::vsModeName(mode));
     SetSpritePath(icon.get(), Const::vsModeIconPath(mode));
     OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
     const int32_t rows = cfg ? static_cast<int32_t>(cfg->vsLevelsCfg.size()) : 0;

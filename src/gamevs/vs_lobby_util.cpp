@@ -8,6 +8,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/view/sprite.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace swish {
@@ -23,6 +25,11 @@ std::string FormatGrouped(int64_t value) {
         out += digits[i];
     }
     return negative ? "-" + out : out;
+}
+
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
 }
 
 void SetSpritePath(engine::Image* image, const std::string& path) {

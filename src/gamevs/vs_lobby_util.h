@@ -2,6 +2,11 @@
 // What the lobby, match-making and records panels share: stakes written with grouped digits,
 // sprites by resource path, children removed within the frame, and the lookups of the versus
 // mode's paired single mode.
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_loader.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +16,19 @@ class Transform;
 }  // namespace engine
 
 namespace swish {
+
+// The panel component T of a new copy of the template at `path` (at the scene's root: the
+// panels carry canvases of their own); null, logged, when there is none.
+template <class T>
+T* CreatePanel(const char* path, const char* className) {
+    auto prefab = engine::Resources::Load<engine::Template>(path);
+    engine::GameObject* go = prefab ? engine::Instantiate(prefab) : nullptr;
+    T* panel = go ? go->GetComponent<T>() : nullptr;
+    if (!panel) engine::Log::Error("{0}.Create no panel in {1}", className, path);
+    return panel;
+}
+// The text in upper case (ASCII).
+std::string UpperCase(std::string text);
 
 // Digits grouped by thousands with ",", no decimals: 0 "0", 1000 "1,000", -12345 "-12,345".
 std::string FormatGrouped(int64_t value);

@@ -20,17 +20,12 @@
 #include "engine/ui/selectable.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace swish {
 
 namespace {
 constexpr const char* kChooseMode = "vs_choose_mode";
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 }  // namespace
 
 // ---- ButtonVsMode ----
@@ -45,7 +40,7 @@ void ButtonVsMode::OnDestroy() {
 
 void ButtonVsMode::InitWithLevel(int32_t mode) {
     _mode = mode;
-    if (textTitle) textTitle->text = Upper(OrvoGameConfig::vsModeName(mode));
+    if (textTitle) textTitle->text = UpperCase(OrvoGameConfig::vsModeName(mode));
     SetSpritePath(modeIcon.get(), Const::vsModeIconPath(mode));
 }
 

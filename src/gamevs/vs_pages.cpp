@@ -19,7 +19,6 @@
 #include "engine/ui/graphic.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace swish {
 
@@ -37,10 +36,6 @@ int32_t StakeLevelCount() {
     return cfg ? static_cast<int32_t>(cfg->vsLevelsCfg.size()) : 0;
 }
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 std::string ModeColour(int32_t mode) {
     switch (static_cast<VsMode>(mode)) {
@@ -83,7 +78,7 @@ void VsLevelItem::InitWith(int32_t mode, int32_t level, PageView* pageview) {
     SetSpritePath(iconTrophy.get(), "Sprites/ui/vs_level_" + std::to_string(level));
     if (title) {
         const VsLevelConfig* row = StakeRow(level);
-        title->text = Upper(row ? row->name : std::string());
+        title->text = UpperCase(row ? row->name : std::string());
         if (!titleColors.empty())
             title->color = titleColors[static_cast<std::size_t>(std::clamp<int32_t>(level, 1, static_cast<int32_t>(titleColors.size())) - 1)];
     }

@@ -2,6 +2,7 @@
 
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
+#include "src/gamevs/vs_lobby_util.h"
 #include "src/network/network_manager.h"
 #include "src/startup/util.h"
 
@@ -13,11 +14,7 @@
 namespace swish {
 
 VsPanel* VsPanel::Create() {
-    auto prefab = engine::Resources::Load<engine::Template>(TEMPLATE);
-    engine::GameObject* go = prefab ? engine::Instantiate(prefab) : nullptr;
-    auto* panel = go ? go->GetComponent<VsPanel>() : nullptr;
-    if (!panel) engine::Log::Error("VsPanel.Create no panel in {0}", TEMPLATE);
-    return panel;
+    return CreatePanel<VsPanel>(TEMPLATE, "VsPanel");
 }
 
 void VsPanel::Awake() { instance = this; }

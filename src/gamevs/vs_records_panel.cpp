@@ -85,11 +85,7 @@ void VsRecord::Reflect(engine::ClassBuilder<VsRecord>& c) {
 // ---- VsRecordsPanel ----
 
 VsRecordsPanel* VsRecordsPanel::Create() {
-    auto prefab = engine::Resources::Load<engine::Template>(TEMPLATE);
-    engine::GameObject* go = prefab ? engine::Instantiate(prefab) : nullptr;
-    auto* panel = go ? go->GetComponent<VsRecordsPanel>() : nullptr;
-    if (!panel) engine::Log::Error("VsRecordsPanel.Create no panel in {0}", TEMPLATE);
-    return panel;
+    return CreatePanel<VsRecordsPanel>(TEMPLATE, "VsRecordsPanel");
 }
 
 void VsRecordsPanel::Awake() { instance = this; }

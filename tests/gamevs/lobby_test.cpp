@@ -202,7 +202,9 @@ TEST_F(Lobby, StakesOpenByThePairedSingleModesStars) {
         EXPECT_EQ(item->singleMode, 9904);
         EXPECT_EQ(item->isLocked, c.locked) << c.level;
         EXPECT_EQ(item->lockNode->activeSelf(), c.locked) << c.level;
-        if (c.locked) EXPECT_EQ(item->lockText->text, c.lockText);
+        if (c.locked) {
+            EXPECT_EQ(item->lockText->text, c.lockText);
+        }
     }
     VsLevelItem* four = pages->levelList[3].get();
     four->TouchButton();
