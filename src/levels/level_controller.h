@@ -45,6 +45,7 @@ class GenericDictionary;
 class LevelBonusHint;
 class LevelTargetsProgress;
 class LevelWinHint;
+class PanelGetBooster;
 class PanelLevelComplete;
 class ReverseShooter;
 class Shooter;
@@ -195,6 +196,13 @@ public:
     void DoRevive();
     void FailLast();
 
+    // ---- hint booster in play (level_controller_boosters.cpp) ----
+    // A ball is in hand, not thrown and not hinted yet, on a normal thrower.
+    bool couldUseHintItem() const;
+    void UseHintItem();         // the hint slot's button
+    void ConfirmUseHintItem();  // consumes one, marks the ball, records the use, shows the hint
+    void ClosePanelGetBooster();  // hides the get-booster panel and resumes a paused game
+
     // ---- HUD ----
     void showUINodes(bool show);
     void UpdateBallsCount();
@@ -213,6 +221,11 @@ private:
     bool LoadLevel();
     void SetUpLimitsAndTargets();
     void ChooseThrower();
+    void UseReverseThrower(bool timed);
+    void SpawnReverseBall(const engine::Vector3& at);
+    void OnReverseBallAdd(int64_t uid, engine::GameObject* ball);
+    void OnReverseThrow();
+    void ResetBallIfNotThrown();
     void PlaceBallsBeforePlay();
     void SetUpLights();
     engine::Routine ApplyRenderSettings(bool isNight);
@@ -241,6 +254,9 @@ private:
     bool Judging() const;  // ball results still count
     void Subscribe(bool on);
     void RegisterNotifications(bool on);
+    PanelGetBooster* GetBoosterPanel() const;
+    void OpenGetBoosterForHint(bool pause);
+    void ShowHintLine();
 
     engine::Ref<GameController> gc_;
     bool notificationsOn_ = false;
