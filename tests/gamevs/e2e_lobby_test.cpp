@@ -6,8 +6,10 @@
 // lobby opened while signed out, and the same clicks as an input script.
 #include "tests/support/live_boot.h"
 
+#include "src/common/dialogs.h"
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
+#include "src/common/time_manager.h"
 #include "src/data/data_player.h"
 #include "src/game/ball.h"
 #include "src/game/shooter.h"
@@ -63,8 +65,10 @@ int Count(const std::vector<devserver::RecordedRequest>& all, const std::string&
 
 class VsLobby : public ::testing::Test {
 protected:
+    virtual void BeforeBoot() {}
     void SetUp() override {
         devserver::VsSettings(game.server()).matchDelaySeconds = 0.5;
+        BeforeBoot();
         ASSERT_TRUE(game.Boot()) << game.Seen();
         ASSERT_TRUE(game.PumpUntil([] { return InScene("Menu"); }));
         ASSERT_TRUE(game.PumpUntil([] { return LoginRewardPanel::instance.get() != nullptr; }));
@@ -111,6 +115,16 @@ protected:
             auto* m = GameVsController::instance.get();
             return a && m && a->roundIdx >= 1 && m->isStateInGame();
         }, 600));
+    }
+
+    // The message of the newest dialog ("" when none shows), and the dialogs closed.
+    std::string TakeMessage() {
+        std::string text;
+        for (MessageDialog* d : engine::FindObjectsOfType<MessageDialog>()) {
+            if (d->message) text = d->message->text;
+            engine::DestroyImmediate(d->gameObject());
+        }
+        return text;
     }
 
     swish::testing::LiveBoot game;
@@ -286,6 +300,60 @@ TEST_F(VsLobby, TheLoadingMaskGoesWithTheSignInWhileTheLobbyIsOpen) {
     lobby->gameObject()->SetActive(true);
     EXPECT_FALSE(lobby->loadingMask);
     EXPECT_TRUE(game.world().log().Contains("VsPanel.RefreshLoadingMask showLoadingMask True"));
+}
+
+// The server's own refusals and odd matches, by its knobs, each from a fresh panel.
+TEST_F(VsLobby, TheServersRefusalsAndOddMatchesLeaveThePanelAsThePlayerExpects) {
+    OpenPanel();
+    const int64_t uid = DataPlayer::getInstance().Uid();
+    auto& vs = devserver::VsSettings(game.server());
+    VsMatchAvatarScroll* roulette = panel->avatarScroll.get();
+
+    // Coins short on the server (the local balance still reads 1000): "Coin not enough".
+    devserver::SetVsCoins(game.server(), uid, 50);
+    Tap(kMatchButton, 0);
+    ASSERT_TRUE(game.PumpUntil([&] { return panel->state == MatchState::Idle; }, 300)) << game.Seen();
+    EXPECT_EQ(TakeMessage(), "Coin not enough");
+    devserver::SetVsCoins(game.server(), uid, 1000);
+
+    // A match without opponents: no message, the roulette runs down on avatar 1.
+    vs.opponents = {};
+    Tap(kMatchButton, 0);
+    ASSERT_TRUE(game.PumpUntil([&] { return game.world().log().Contains("VsCtrl.OnMatchedPush opponents 0"); }, 300));
+    EXPECT_EQ(panel->state, MatchState::Idle);
+    EXPECT_EQ(TakeMessage(), "");
+    ASSERT_TRUE(game.PumpUntil([&] { return roulette->state == ScrollState::Stopped; }, 900));
+    EXPECT_EQ(roulette->endAvatarIdx, roulette->avatarIdxes.at(1));
+    EXPECT_TRUE(InScene("Menu"));
+
+    // An opponent whose avatar the game does not know: the roulette rests at slot 0, the match goes on.
+    vs.opponents = {devserver::VsOpponentSpec{}};
+    vs.opponentAvatarId = 77;
+    Tap(kMatchButton, 0);
+    ASSERT_TRUE(game.PumpUntil([&] { return panel->state == MatchState::Matched; }, 300)) << game.Seen();
+    ASSERT_TRUE(game.PumpUntil([&] { return roulette->state == ScrollState::Stopped; }, 1200));
+    EXPECT_EQ(roulette->endAvatarIdx, 0);
+    EXPECT_EQ(roulette->itemsNode->transform()->localPosition().y, 0);
+    ASSERT_TRUE(game.PumpUntil([] { return InScene("gameVsArcade"); }, 600)) << game.Seen();
+}
+
+class VsLobbyBeforeTheOpening : public VsLobby {
+protected:
+    // The server opens tomorrow.
+    void BeforeBoot() override {
+        devserver::HttpKnob later;
+        later.setKeys["time"] = "\"2099-01-01 00:00:00\"";
+        game.server().SetHttpKnob("serveropentime", later);
+    }
+};
+
+TEST_F(VsLobbyBeforeTheOpening, TheMatchButtonDoesNothingBeforeTheServerOpens) {
+    ASSERT_TRUE(game.PumpUntil([] { return TimeManager::instance && TimeManager::instance->ServerOpenTime().Year() == 2099; }, 300));
+    OpenPanel();
+    Tap(kMatchButton, 0.5);
+    EXPECT_EQ(panel->state, MatchState::Idle);
+    EXPECT_EQ(TakeMessage(), "");
+    EXPECT_EQ(Count(game.server().Requests(), "VsMatch.Match"), 0);
 }
 
 // The same clicks from an input script of real-time entries, as ./run --headless --input plays
