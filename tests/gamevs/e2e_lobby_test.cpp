@@ -10,6 +10,7 @@
 #include "src/common/generic_dictionary.h"
 #include "src/common/notification_center.h"
 #include "src/common/time_manager.h"
+#include "src/data/data_challenge.h"
 #include "src/data/data_player.h"
 #include "src/game/ball.h"
 #include "src/game/shooter.h"
@@ -132,6 +133,13 @@ protected:
 };
 
 TEST_F(VsLobby, FromTheHomeThroughTheLobbyAndTheRouletteIntoTheMatch) {
+    // A daily challenge of one versus play, to see the match counted.
+    DataChallenge& challenges = DataChallenge::getInstance();
+    ASSERT_EQ(challenges.Insert(ChallengeType::VS, 0, 1, 20), 1);
+    int64_t vsChallenge = 0;
+    for (const auto& [id, item] : challenges.items)
+        if (item.type == ChallengeType::VS) vsChallenge = id;
+    ASSERT_NE(vsChallenge, 0);
     OpenPanel();
     // The lobby opened on the arcade tab (nothing stored), the only selected one; stake 1 focused.
     auto tabs = Tabs();
@@ -165,6 +173,7 @@ TEST_F(VsLobby, FromTheHomeThroughTheLobbyAndTheRouletteIntoTheMatch) {
     ASSERT_TRUE(game.PumpUntil([] { return InScene("gameVsArcade"); }, 600)) << game.Seen();
     EXPECT_NEAR(game.world().runtime().time().unscaledTime - flown, 2.0, 0.1);
     EXPECT_EQ(game.world().log().Count("PanelMatch.EnterMatch 9701 stake 1"), 1);
+    EXPECT_EQ(challenges.getItem(vsChallenge)->progress, 1);
     EXPECT_EQ(Count(game.server().Requests(), "VsMatch.Match"), 1);
 }
 
