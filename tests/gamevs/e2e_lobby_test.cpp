@@ -41,6 +41,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_pointer_source.h"
 
+#include "proto/vsmatch.pb.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -199,6 +201,15 @@ TEST_F(VsLobby, ALongSearchOffersItsCancelAfterSevenSecondsAndTheCancelReachesTh
     EXPECT_FALSE(game.world().log().Contains("VsCtrl.OnMatchedPush opponents"));
     EXPECT_EQ(panel->avatarScroll->state, ScrollState::Stopped);
     EXPECT_EQ(panel->avatarScroll->endAvatarIdx, panel->avatarScroll->avatarIdxes.at(1));
+    EXPECT_TRUE(InScene("Menu"));
+
+    // A match push that crossed the cancel on the way, with the panel already closed: dropped.
+    Tap("/PanelMatch/Frame/ButtonBack", 0);
+    VsMatch::MatchedPush crossed;
+    crossed.add_opponents()->set_uid(900777);
+    game.server().PushAfter(0, "VsMatch.MatchedPush", crossed.SerializeAsString(), DataPlayer::getInstance().Uid());
+    ASSERT_TRUE(game.PumpUntil([&] { return game.world().log().Contains("VsCtrl.OnMatchedPush after a cancel"); }, 300));
+    ASSERT_TRUE(game.PumpSeconds(1));
     EXPECT_TRUE(InScene("Menu"));
 }
 

@@ -177,6 +177,7 @@ function VsCtrl.OnMatchRet(_, body)
         ret = resp and (resp.ret or 0) or -1
     end
     Util.Log("VsCtrl.OnMatchRet " .. ret)
+    if ret ~= 0 then VsCtrl.searching = false end  -- refused: no match will come
     Post("vs_match_ret", { ret = ret })
 end
 
