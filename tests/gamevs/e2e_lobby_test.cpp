@@ -271,7 +271,7 @@ TEST_F(VsLobby, TheShopButtonOpensTheStoreInTheMatchAndABallFromItReplacesTheUnt
     ASSERT_TRUE(game.PumpUntil([&] { return shooter->currentBall && shooter->currentBall.get() != held.get(); }, 60));
     EXPECT_EQ(shooter->currentBall->name(), Shooter::BallTemplateOf(999)->name());
 
-    Tap("/HUD/ShopPanel/Close", 0);
+    Tap("/HUD/ShopPanel/Header/ButtonClose", 0);
     EXPECT_EQ(match->gameState, GameVsController::State::InGame);
     EXPECT_FALSE(match->shopPanel->activeSelf());
 
