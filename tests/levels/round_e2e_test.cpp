@@ -113,7 +113,7 @@ TEST_F(LevelRun, AFirstLevelPassedOpensTheResultAfterTheBannerAndNextEntersTheFo
 
 TEST_F(LevelRun, AMissLevelFailedIsRevivedForGemsThenGivenUp) {
     ASSERT_TRUE(DataPlayer::getInstance().AddGem(40, 0, "e2e"));
-    Enter(3);  // 3 balls
+    Enter(27);  // 3 balls
     for (int i = 0; i < 6 && gc->gameState == State::InGame; ++i) Throw(0.95f);
     ASSERT_EQ(gc->gameState, State::Revive);
     EXPECT_EQ(game.ui().TextOf("/Canvas/RevivePanel/Frame/Chances"), "5 chances left");
