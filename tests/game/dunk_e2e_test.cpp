@@ -11,16 +11,7 @@
 namespace game_test {
 namespace {
 
-class DunkEndToEnd : public GameTest {
-protected:
-    void TearDown() override {
-        for (auto* e : std::initializer_list<engine::EventBase*>{
-                 &Dunker::OnAddBall, &Dunker::_OnPreAim, &Dunker::_OnStartAim, &Dunker::_OnTouching,
-                 &Dunker::_OnEndAim, &Dunker::_OnFailAim, &Dunker::_OnDunkFinish})
-            e->Clear();
-        GameTest::TearDown();
-    }
-};
+using DunkEndToEnd = GameTest;  // its fixture clears the dunker's class-wide events
 
 TEST_F(DunkEndToEnd, APressedDunkScoresReplaysUnderThreeCamerasAndAnUnpressedOneFailsItsAim) {
     ASSERT_TRUE(world->LoadScene("gameDunk"));

@@ -21,13 +21,6 @@ using Cam = AdaptiveCamera::CamType;
 
 class LevelDunk : public RoundTest {
 protected:
-    void TearDown() override {
-        for (auto* e : std::initializer_list<engine::EventBase*>{
-                 &Dunker::OnAddBall, &Dunker::_OnPreAim, &Dunker::_OnStartAim, &Dunker::_OnTouching,
-                 &Dunker::_OnEndAim, &Dunker::_OnFailAim, &Dunker::_OnDunkFinish})
-            e->Clear();
-        RoundTest::TearDown();
-    }
     // Level 3 from its start panel, with the figure's animation stopped. `site0` moves the first
     // site before play.
     void PlayDunks(bool goalToProceed = true, const Vector3* site0 = nullptr) {
