@@ -15,6 +15,7 @@
 #include "src/game/reverse_shooter.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/shooter.h"
+#include "src/levels/level_booster.h"
 #include "src/levels/level_hud.h"
 #include "src/levels/panel_level_start.h"
 #include "src/levels/time_cd_block.h"
@@ -57,7 +58,9 @@ LevelController::LevelController() { engine::Log::Info("LevelController construc
 
 bool LevelController::isUseBallHolder() const {
     const GameController* gc = gc_.get();
-    return gc && gc->useBallHolder && !isDunk();
+    // Racks serve the figure's pick-up for the normal thrower: the reverse thrower and the dunker
+    // put their own balls in play.
+    return gc && gc->useBallHolder && !isDunk() && _levelData.playMode != LevelPlayMode::REVERSE;
 }
 
 // ---- when the scene object is created ----------------------------------------------------------
@@ -205,6 +208,7 @@ void LevelController::ChooseThrower() {
     switch (_levelData.playMode) {
         case LevelPlayMode::SHOOT:
             hide(dunker.get());
+            hide(rShooter.get());  // it would drag the pole under every touch
             rShooter = nullptr;
             dunker = nullptr;
             if (gc) gc->rShooter = nullptr, gc->dunker = nullptr;
@@ -220,9 +224,11 @@ void LevelController::ChooseThrower() {
             shooter = nullptr;
             dunker = nullptr;
             if (gc) gc->shooter = nullptr, gc->dunker = nullptr;
+            UseReverseThrower(timed);
             break;
         case LevelPlayMode::DUNK:
             hide(shooter.get());
+            hide(rShooter.get());
             shooter = nullptr;
             rShooter = nullptr;
             if (gc) gc->shooter = nullptr, gc->rShooter = nullptr;
@@ -332,6 +338,10 @@ void LevelController::Subscribe(bool on) {
     if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &LevelController::OnBallAdd, on);
     Hook(Dunker::OnAddBall, this, &LevelController::OnBallAdd, on);
     Hook(Dunker::_OnDunkFinish, this, &LevelController::OnDunkFinish, on);
+    if (ReverseShooter* r = rShooter.get()) {
+        Hook(r->_OnAddBall, this, &LevelController::OnReverseBallAdd, on);
+        Hook(r->_OnThrowBall, this, &LevelController::OnReverseThrow, on);
+    }
 }
 
 void LevelController::RegisterNotifications(bool on) {

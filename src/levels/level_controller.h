@@ -46,6 +46,7 @@ class GenericDictionary;
 class LevelBonusHint;
 class LevelTargetsProgress;
 class LevelWinHint;
+class PanelGetBooster;
 class PanelLevelComplete;
 class ReverseShooter;
 class Shooter;
@@ -213,6 +214,13 @@ public:
     // ---- dunk play ----
     void OnDunkFinish();  // the dunker's finish event: the dunk or one of its replays ended
 
+    // ---- hint booster in play (level_controller_boosters.cpp) ----
+    // A ball is in hand, not thrown and not hinted yet, on a normal thrower.
+    bool couldUseHintItem() const;
+    void UseHintItem();         // the hint slot's button
+    void ConfirmUseHintItem();  // consumes one, marks the ball, records the use, shows the hint
+    void ClosePanelGetBooster();  // hides the get-booster panel and resumes a paused game
+
     // ---- HUD ----
     void showUINodes(bool show);
     void UpdateBallsCount();
@@ -231,6 +239,11 @@ private:
     bool LoadLevel();
     void SetUpLimitsAndTargets();
     void ChooseThrower();
+    void UseReverseThrower(bool timed);
+    void SpawnReverseBall(const engine::Vector3& at);
+    void OnReverseBallAdd(int64_t uid, engine::GameObject* ball);
+    void OnReverseThrow();
+    void ResetBallIfNotThrown();
     void PlaceBallsBeforePlay();
     void SetUpLights();
     engine::Routine ApplyRenderSettings(bool isNight);
@@ -270,6 +283,9 @@ private:
     engine::Routine _EndDunkRecap(float waitTime, int32_t seq);
     void Subscribe(bool on);
     void RegisterNotifications(bool on);
+    PanelGetBooster* GetBoosterPanel() const;
+    void OpenGetBoosterForHint(bool pause);
+    void ShowHintLine();
 
     engine::Ref<GameController> gc_;
     bool notificationsOn_ = false;

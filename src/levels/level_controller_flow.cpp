@@ -229,6 +229,8 @@ void LevelController::SpawnBall() {
         s->BallPrefab = Shooter::BallTemplateOf(_currentBallData.ballId);
         s->spawnBall(SiteNumber(), _idxInSite);
         s->aimDotsNum = dots;
+    } else if (rShooter) {
+        SpawnReverseBall(at);
     } else {
         engine::Log::Warn("LevelController.SpawnBall no thrower for play mode {0}", static_cast<int>(_levelData.playMode));
     }
@@ -325,7 +327,7 @@ void LevelController::StepCountdown() {
     UpdateTimeCd();
     if (_currentTimeCd <= 0) {
         _currentTimeCd = 0;
-        if (Shooter* s = shooter.get()) s->resetCurrentBallIfNotThrow();
+        ResetBallIfNotThrown();
         EndIfShould(getCurrentBall());
         return;
     }

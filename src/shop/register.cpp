@@ -2,7 +2,10 @@
 
 #include "src/shop/ad_controller.h"
 #include "src/shop/bplayer_config.h"
+#include "src/shop/bplayer_decal_groups.h"
 #include "src/shop/bplayer_decor_config.h"
+#include "src/shop/bplayer_decor_items.h"
+#include "src/shop/bplayer_decors.h"
 #include "src/shop/bplayer_select.h"
 #include "src/shop/pole_colors_config.h"
 #include "src/shop/pole_config.h"
@@ -26,6 +29,14 @@ void RegisterShopTypes() {
     engine::RegisterClass<PlayerDecalPosConfig>("PlayerDecalPosConfig");
     engine::RegisterComponent<BplayerDecorConfig>("BplayerDecorConfig");
     engine::RegisterComponent<BplayerSelect>("BplayerSelect");
+    engine::RegisterComponent<BplayerDecors>("BplayerDecors");
+    engine::RegisterComponent<PlayerDecorTabs>("PlayerDecorTabs");
+    engine::RegisterComponent<BplayerDecorTab>("BplayerDecorTab");
+    engine::RegisterComponent<DressItem>("DressItem");
+    engine::RegisterComponent<BplayerDecorItems>("BplayerDecorItems");
+    engine::RegisterComponent<BplayerDecalItem>("BplayerDecalItem");
+    engine::RegisterComponent<BplayerDecalItems>("BplayerDecalItems");
+    engine::RegisterComponent<BplayerDecalGroups>("BplayerDecalGroups");
     engine::RegisterComponent<StoreLayerManager>("StoreLayerManager");
     engine::RegisterComponent<RotateAndLook>("RotateAndLook");
 }
