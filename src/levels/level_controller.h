@@ -11,7 +11,8 @@
 // the end test do nothing, so a ball judged afterwards never pays or books a second time.
 //
 // The parts live in level_controller*.cpp: set-up and messages here, the ball flow, the rules
-// and scoring, the revive and the scene's exits. Main thread only.
+// and scoring, the revive and the scene's exits, the boosters, reverse play and dunk play (its
+// cycle of timed steps and replays is told in level_controller_dunk.cpp). Main thread only.
 #include "src/config/enums.h"
 #include "src/config/level_config.h"
 #include "src/config/level_data.h"
