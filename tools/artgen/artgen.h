@@ -94,6 +94,9 @@ Image MoneyBallIcon(int size);  // the ball inside a ring: a rack's money ball
 Image BallPicture(int size);
 Image PinIcon(int size);    // points down
 Image GemIcon(int size);    // the gem currency's stone
+Image TrophyIcon(int size);  // an achievement's cup
+Image PoleIcon(int size);    // a backboard and ring on a post
+Image HandIcon(int size);    // a pointing hand in its own colours (white, dark outline)
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.
 Image RoundPanel(int size, double radiusFraction);
 // A campaign booster's badge: its white mark on a disc of its colour (1 balls, 2 time, 3 aim

@@ -169,6 +169,54 @@ Image GemIcon(int size) {
     });
 }
 
+// A cup on a stem and a base, with two handles: an achievement.
+Image TrophyIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double bowl = std::max(Circle(x, y, 0.5, 0.66, 0.27), y - 0.84);
+        const double rim = Box(x, y, 0.5, 0.83, 0.27, 0.04, 0.02);
+        const double handles = std::min(std::abs(Circle(x, y, 0.24, 0.68, 0.1)) - 0.03,
+                                        std::abs(Circle(x, y, 0.76, 0.68, 0.1)) - 0.03);
+        const double stem = Box(x, y, 0.5, 0.3, 0.05, 0.1);
+        const double base = Box(x, y, 0.5, 0.16, 0.2, 0.05, 0.02);
+        return std::min({bowl, rim, handles, stem, base});
+    });
+}
+
+// A backboard with its ring on a post: the store's pole tab.
+Image PoleIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double board = std::max(Box(x, y, 0.5, 0.74, 0.3, 0.17, 0.03), -Box(x, y, 0.5, 0.72, 0.1, 0.07));
+        const double ring = Box(x, y, 0.5, 0.54, 0.14, 0.03, 0.015);
+        const double post = Box(x, y, 0.5, 0.3, 0.045, 0.22);
+        const double foot = Box(x, y, 0.5, 0.09, 0.18, 0.04, 0.02);
+        return std::min({board, ring, post, foot});
+    });
+}
+
+// A hand with its index finger pointing up, white with a dark outline so it reads on the sky
+// and on the floor alike: the guide's "hold here".
+Image HandIcon(int size) {
+    auto hand = [](double x, double y) {
+        const double finger = Box(x, y, 0.36, 0.64, 0.07, 0.24, 0.07);
+        const double palm = Box(x, y, 0.5, 0.3, 0.21, 0.17, 0.1);
+        const double knuckles = std::min({Box(x, y, 0.5, 0.44, 0.055, 0.07, 0.055), Box(x, y, 0.61, 0.42, 0.055, 0.065, 0.055),
+                                          Box(x, y, 0.71, 0.39, 0.05, 0.06, 0.05)});
+        const double thumb = Stroke(x, y, 0.32, 0.28, 0.2, 0.4, 0.11);
+        return std::min({finger, palm, knuckles, thumb});
+    };
+    Image img(size, size);
+    const double px = 1.0 / size, outline = 0.05;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = hand((x + 0.5) / size, 1 - (y + 0.5) / size);
+            const double fill = std::clamp(0.5 - d / px, 0.0, 1.0);
+            const double all = std::clamp(0.5 - (d - outline) / px, 0.0, 1.0);
+            const double c = 0.12 + 0.88 * fill;  // dark outline, white inside
+            img.Set(x, y, c, c, c + 0.1 * (1 - fill), all);
+        }
+    return img;
+}
+
 Image RoundPanel(int size, double radiusFraction) {
     return Draw(size, [radiusFraction](double x, double y) {
         return Box(x, y, 0.5, 0.5, 0.5 - 1.0 / 64, 0.5 - 1.0 / 64, radiusFraction);

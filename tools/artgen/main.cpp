@@ -10,7 +10,9 @@
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
 // ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
-// flying ball of a clean goal Sprites/ui/textures/ball_ui.png (in its own colours).
+// flying ball of a clean goal Sprites/ui/textures/ball_ui.png (in its own colours); the
+// achievements' cup trophy.png and the store's tab marks shop_tab_ball.png and shop_tab_pole.png
+// (white: the UI tints them) and the guide's hand guide_hand.png (in its own colours).
 #include "artgen.h"
 
 #include <cstdio>
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
     for (int id = 1; id <= 4; ++id)
         ok = artgen::BoosterIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
     ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
+    ok = artgen::TrophyIcon(96).WritePng(root / "Sprites/ui/textures/trophy.png") && ok;
+    ok = artgen::DunkIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_ball.png") && ok;
+    ok = artgen::PoleIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_pole.png") && ok;
+    ok = artgen::HandIcon(128).WritePng(root / "Sprites/ui/textures/guide_hand.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
     ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;
