@@ -95,6 +95,7 @@ Image BallPicture(int size);
 Image PinIcon(int size);    // points down
 Image GemIcon(int size);    // the gem currency's stone
 Image TrophyIcon(int size);  // an achievement's cup
+Image MedalIcon(int size);   // a league rank's medal on its ribbon
 Image PoleIcon(int size);    // a backboard and ring on a post
 Image HandIcon(int size);    // a pointing hand in its own colours (white, dark outline)
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.

@@ -182,6 +182,21 @@ Image TrophyIcon(int size) {
     });
 }
 
+// A round medal hanging from a two-tailed ribbon, a star cut out of its face: a league rank.
+Image MedalIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double ribbon = std::min(Stroke(x, y, 0.36, 0.95, 0.46, 0.6, 0.12), Stroke(x, y, 0.64, 0.95, 0.54, 0.6, 0.12));
+        const double disc = Circle(x, y, 0.5, 0.38, 0.27);
+        double star = 1;
+        for (int i = 0; i < 5; ++i) {
+            const double a = kPi / 2 + i * 2 * kPi / 5, b = a + 4 * kPi / 5;
+            star = std::min(star, Triangle(x, y, 0.5, 0.38, 0.5 + 0.16 * std::cos(a), 0.38 + 0.16 * std::sin(a),
+                                           0.5 + 0.16 * std::cos(b), 0.38 + 0.16 * std::sin(b)));
+        }
+        return std::min(ribbon, std::max(disc, -star));
+    });
+}
+
 // A backboard with its ring on a post: the store's pole tab.
 Image PoleIcon(int size) {
     return Draw(size, [](double x, double y) {
