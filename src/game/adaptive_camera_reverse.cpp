@@ -7,7 +7,8 @@
 //   2. the look point that puts the box's centre in the middle of the free part;
 //   3. the camera, back along the view so that the ring lies at that depth;
 //   4. the drag's scale there: a pixel of the screen covers depth x 2 tan(fov / 2) / height
-//      metres at the ring, so the basket keeps under the finger.
+//      metres at the ring, so the basket keeps under the finger (across exactly; up and down
+//      the view's slight tilt makes it lag by 2 to 3 %).
 #include "src/game/adaptive_camera.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/shooter.h"
@@ -30,7 +31,7 @@ using engine::Vector3;
 namespace {
 
 constexpr float kFov = 50;    // degrees, vertical
-constexpr float kPitch = 8;   // degrees down
+constexpr float kPitch = 5;   // degrees down: over the near stands, the plane nearly square on
 constexpr float kMinDepth = 12;  // metres
 // The screen's free part (viewport): the HUD holds the top.
 constexpr float kLeft = 0.06f, kRight = 0.94f, kBottom = 0.08f, kTop = 0.74f;
