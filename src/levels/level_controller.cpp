@@ -167,6 +167,7 @@ void LevelController::Start() {
     }
     _currentPosData = _levelData.positions.front();
     ChooseThrower();
+    SetUpDunkPlay();
     GameController* gc = gc_.get();
     if (gc && gc->pole && gc->deadZone) {
         const engine::Quaternion back = engine::Quaternion::Inverse(gc->pole->transform()->rotation());
@@ -335,7 +336,8 @@ void LevelController::Subscribe(bool on) {
     Hook(Ball::OnGoal, this, &LevelController::Goal, on);
     Hook(Ball::OnFail, this, &LevelController::Miss, on);
     if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &LevelController::OnBallAdd, on);
-    if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &LevelController::OnBallAdd, on);
+    Hook(Dunker::OnAddBall, this, &LevelController::OnBallAdd, on);
+    Hook(Dunker::_OnDunkFinish, this, &LevelController::OnDunkFinish, on);
     if (ReverseShooter* r = rShooter.get()) {
         Hook(r->_OnAddBall, this, &LevelController::OnReverseBallAdd, on);
         Hook(r->_OnThrowBall, this, &LevelController::OnReverseThrow, on);

@@ -59,6 +59,7 @@ void LevelController::Reflect(engine::ClassBuilder<LevelController>& c) {
         .field("msgParent", &L::msgParent)
         .field("dunkRoundHint", &L::dunkRoundHint)
         .field("hintAgain", &L::hintAgain)
+        .field("dunkRoundText", &L::dunkRoundText)
         .field("hideNodes", &L::hideNodes)
         .field("rShooter", &L::rShooter)
         // the round
@@ -117,6 +118,10 @@ void LevelController::Reflect(engine::ClassBuilder<LevelController>& c) {
         .method("PressReviveButton", &L::PressReviveButton)
         .method("PressGiveupButton", &L::PressGiveupButton)
         .method("TestAddHintItem", &L::TestAddHintItem)
+        .method("SkipRecap", &L::SkipRecap)
+        .method("EndDunkRecap", &L::EndDunkRecap)
+        .method("NextDunk", &L::NextDunk)
+        .method("OnDunkFinish", &L::OnDunkFinish)
         .method("couldUseHintItem", &L::couldUseHintItem)
         .method("UseHintItem", &L::UseHintItem)
         .method("ConfirmUseHintItem", &L::ConfirmUseHintItem)

@@ -2,6 +2,7 @@ list(APPEND SWISH_PLAY_SOURCES
   levels/city_info.cpp
   levels/earth.cpp
   levels/level_controller.cpp
+  levels/level_controller_dunk.cpp
   levels/level_target_achieved.cpp
   levels/level_booster.cpp
   levels/level_controller_boosters.cpp

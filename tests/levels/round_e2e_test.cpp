@@ -14,6 +14,7 @@
 #include "src/game/aim_meter.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/dunker.h"
 #include "src/game/shooter.h"
 #include "src/game/reverse_shooter.h"
 #include "src/levels/level_controller.h"
@@ -165,7 +166,7 @@ TEST_F(LevelRun, AFirstLevelPassedOpensTheResultAfterTheBannerAndNextEntersTheFo
 
 TEST_F(LevelRun, AMissLevelFailedIsRevivedForGemsThenGivenUp) {
     ASSERT_TRUE(DataPlayer::getInstance().AddGem(40, 0, "e2e"));
-    Enter(3);  // 3 balls
+    Enter(27);  // 3 balls
     for (int i = 0; i < 6 && gc->gameState == State::InGame; ++i) Throw(0.95f);
     ASSERT_EQ(gc->gameState, State::Revive);
     EXPECT_EQ(game.ui().TextOf("/Canvas/RevivePanel/Frame/Chances"), "5 chances left");
@@ -235,6 +236,66 @@ TEST_F(LevelRun, TheFirstLevelInputScriptPassesTheLevelAndGoesOnToTheNext) {
                              "LevelController.Goal", "LevelController.Success", "PanelLevelComplete.Show star="})
         EXPECT_TRUE(game.world().log().Contains(step)) << step;
     EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 1"), 1);
+}
+
+// The checked-in script of the first dunk level: the first dunk pressed in its perfect band, the
+// skip button clicked during its first replay, the second dunk pressed. Then the test presses in
+// every aim window, as a player would (and revives for gems when three dunks are lost), until
+// the level is passed: a scored dunk that is not skipped is replayed from the side, from behind
+// and from under the board.
+TEST_F(LevelRun, TheDunkLevelInputScriptSkipsTheFirstReplayAndTheLevelIsPassedByDunks) {
+    ASSERT_TRUE(DataPlayer::getInstance().AddGem(200, 0, "e2e"));
+    RandomUtil::Seed(1);
+    auto player = PlayLevelScript(game, 3, "/tests/levels/level3_dunks.input");
+    ASSERT_NE(player, nullptr);
+    lc = LevelController::instance.get();
+    gc = GameController::instance.get();
+    std::vector<std::pair<bool, AdaptiveCamera::CamType>> finishes;  // replay?, its camera
+    Dunker::_OnDunkFinish.Add(this, "e2e", [&] {
+        const Dunker* d = Dunker::instance.get();
+        finishes.emplace_back(d->IsRecap(), d->RecapCam());
+    });
+    ASSERT_TRUE(game.PumpUntil([&] { return player->finished(); }, 2000));
+    EXPECT_EQ(game.world().log().Count("LevelController.EndDunkRecap 1"), 1);  // the click reached SKIP
+    EXPECT_EQ(game.world().log().Count("LevelController.NewDunk"), 2);  // the next ball came
+    EXPECT_GE(lc->_goalNum, 1);
+    Dunker* d = Dunker::instance.get();
+    for (int dunks = 0; dunks < 16 && gc->gameState != State::Complete; ++dunks) {
+        if (gc->gameState == State::Revive) {
+            game.PumpSeconds(0.5);  // the panel comes in
+            const engine::Vector2 button = game.ui().CenterOf("/Canvas/RevivePanel/Frame/ReviveGem");
+            input.TouchDown(0, button);  // a tap: the script's pointer source reads touches
+            game.world().Frames(2);
+            input.TouchUp(0, button);
+            game.world().Frames(2);
+            ASSERT_EQ(gc->gameState, State::InGame) << game.world().log().Text();
+        }
+        const bool window = game.PumpUntil([&] {
+            return d->ActionState() == Dunker::DunkActionState::PRE_AIM || gc->gameState != State::InGame;
+        }, 3000);
+        ASSERT_TRUE(window) << game.world().log().Text();
+        if (gc->gameState != State::InGame) continue;
+        game.world().Frames(16);
+        const engine::Vector2 at(540, 900);
+        input.TouchDown(0, at);
+        game.world().Frames(22);
+        input.TouchUp(0, at);
+        game.PumpUntil([&] { return d->ActionState() == Dunker::DunkActionState::START || gc->gameState != State::InGame; }, 3000);
+    }
+    ASSERT_EQ(gc->gameState, State::Complete);
+    ASSERT_TRUE(game.PumpUntil([&] { return lc->completePanel->activeSelf(); }, 300));
+    Dunker::_OnDunkFinish.Remove(this, "e2e");
+    EXPECT_TRUE(lc->isPass());
+    EXPECT_EQ(lc->_goalNum, 3);
+    // Every replay came after a scored dunk, in the order side, behind, under the board.
+    using Cam = AdaptiveCamera::CamType;
+    const Cam order[] = {Cam::DUNK_SIDE, Cam::DUNK_BEHIND, Cam::DUNK_UNDER_BOARD};
+    int replays = 0;
+    for (const auto& [recap, cam] : finishes)
+        if (recap) EXPECT_EQ(cam, order[replays++ % 3]);
+    EXPECT_EQ(replays, 6);  // the two scored dunks that were not skipped
+    EXPECT_EQ(Rows("SELECT level FROM t_level WHERE level = 3"), 1);
+    EXPECT_EQ(Rows("SELECT id FROM t_booking WHERE event = 21"), 1);
 }
 
 // The checked-in script of a reverse level. Its drags fit
