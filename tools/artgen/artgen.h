@@ -95,6 +95,7 @@ Image BallPicture(int size);
 Image PinIcon(int size);    // points down
 Image GemIcon(int size);    // the gem currency's stone
 Image TrophyIcon(int size);  // an achievement's cup
+Image ModeIcon(int code, int size);  // single-play mode 9901..9907, white on clear
 Image MedalIcon(int size);   // a league rank's medal on its ribbon
 Image PoleIcon(int size);    // a backboard and ring on a post
 Image HandIcon(int size);    // a pointing hand in its own colours (white, dark outline)

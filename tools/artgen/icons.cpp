@@ -284,4 +284,26 @@ Image BoosterIcon(int itemId, int size) {
     return img;
 }
 
+// A single-play mode's mark, white on clear, scaled up from the booster marks where they fit.
+Image ModeIcon(int code, int size) {
+    return Draw(size, [code](double x, double y) {
+        const double arc = std::max(std::abs(Circle(x, y, 0.5, 0.2, 0.5)) - 0.05, 0.2 - y);  // the three-point line
+        switch (code) {
+            case 9902: return BoosterMark(2, 0.5 + (x - 0.5) * 0.6, 0.5 + (y - 0.5) * 0.6) * 1.6;  // a clock
+            case 9903:  // two chevrons: out from the basket
+                return std::min(Stroke(x, y, 0.2, 0.25, 0.45, 0.5, 0.1), std::min(Stroke(x, y, 0.45, 0.5, 0.2, 0.75, 0.1),
+                                std::min(Stroke(x, y, 0.5, 0.25, 0.75, 0.5, 0.1), Stroke(x, y, 0.75, 0.5, 0.5, 0.75, 0.1))));
+            case 9904: return BoosterMark(3, 0.5 + (x - 0.5) * 0.6, 0.5 + (y - 0.5) * 0.6) * 1.6;  // spots on an arc
+            case 9905: return std::min(Circle(x, y, 0.5, 0.62, 0.2), Box(x, y, 0.5, 0.2, 0.35, 0.04));  // the line
+            case 9906: return std::min(arc, Circle(x, y, 0.5, 0.45, 0.1));
+            case 9907: return std::min(arc, Circle(x, y, 0.5, 0.8, 0.1));
+            default: {  // a ball with its seams: the arcade
+                const double ball = Circle(x, y, 0.5, 0.5, 0.4);
+                const double seams = std::min(Stroke(x, y, 0.1, 0.5, 0.9, 0.5, 0.05), Stroke(x, y, 0.5, 0.1, 0.5, 0.9, 0.05));
+                return std::max(ball, -seams);
+            }
+        }
+    });
+}
+
 }  // namespace artgen

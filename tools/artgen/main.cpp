@@ -11,7 +11,7 @@
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
 // ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
 // flying ball of a clean goal Sprites/ui/textures/ball_ui.png (in its own colours); the
-// achievements' cup trophy.png, the all-star league's medal Sprites/allstar/textures/medal.png, the store's tab marks shop_tab_ball.png and shop_tab_pole.png
+// achievements' cup trophy.png, the single modes' marks mode_9901..9907.png, the all-star league's medal Sprites/allstar/textures/medal.png, the store's tab marks shop_tab_ball.png and shop_tab_pole.png
 // (white: the UI tints them) and the guide's hand guide_hand.png (in its own colours).
 #include "artgen.h"
 
@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
         ok = artgen::BoosterIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
     ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::TrophyIcon(96).WritePng(root / "Sprites/ui/textures/trophy.png") && ok;
+    for (int code = 9901; code <= 9907; ++code)
+        ok = artgen::ModeIcon(code, 128).WritePng(root / "Sprites/ui/textures" / ("mode_" + std::to_string(code) + ".png")) && ok;
     std::filesystem::create_directories(root / "Sprites/allstar/textures", ec);
     ok = artgen::MedalIcon(96).WritePng(root / "Sprites/allstar/textures/medal.png") && ok;
     ok = artgen::DunkIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_ball.png") && ok;
