@@ -50,6 +50,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     MarkDirty();
     OnLocalPositionChanged();
+    LocalWritten();
 }
 
 Quaternion Transform::rotation() const {
@@ -69,12 +70,20 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     if (n.x == localRotation_.x && n.y == localRotation_.y && n.z == localRotation_.z && n.w == localRotation_.w) return;
     localRotation_ = n;
     MarkDirty();
+    LocalWritten();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
+    LocalWritten();
+}
+
+bool Transform::Watch(TransformWatcher* w) {
+    if (watcher_ && watcher_ != w) return false;
+    watcher_ = w;
+    return true;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -226,6 +235,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
     }
     MarkDirty();
+    if (worldPositionStays) LocalWritten();
     Runtime::Get().OnHierarchyChanged(go, activeBefore);
 }
 

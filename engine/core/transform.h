@@ -11,6 +11,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Told when someone writes a watched transform's local position, rotation or scale (an animator
+// holding a still pose stops stepping until then). A watcher unwatches before it goes.
+class TransformWatcher {
+public:
+    virtual void OnLocalWritten(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
 public:
     Transform() = default;
@@ -73,6 +85,12 @@ public:
     bool IsChildOf(const Transform* other) const;
     void DetachChildren();
 
+    // One watcher at a time: false when another watches already.
+    bool Watch(TransformWatcher* w);
+    void Unwatch(TransformWatcher* w) {
+        if (watcher_ == w) watcher_ = nullptr;
+    }
+
     // Increases whenever this transform's world placement may have changed.
     uint64_t worldVersion() const { return worldVersion_; }
     bool hasChanged = false;
@@ -89,6 +107,9 @@ private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    void LocalWritten() {
+        if (watcher_) watcher_->OnLocalWritten(*this);
+    }
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
@@ -102,6 +123,7 @@ private:
     mutable Quaternion rotation_;  // world rotation, while rotationDirty_ is off
     mutable bool rotationDirty_ = true;
     uint64_t worldVersion_ = 1;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine
