@@ -7,10 +7,15 @@
 
 namespace engine {
 
+// A transform marked and not looked at since (no cache of it rebuilt, no version read) has its
+// whole subtree marked: reading a child's placement reads its parent's first, and a version read
+// notes itself on the way up. Marking it again would change nothing anyone could see.
 void Transform::MarkDirty() {
+    if (dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_) return;
     dirty_ = true;
     inverseDirty_ = true;
     rotationDirty_ = true;
+    seen_ = false;
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();

@@ -91,15 +91,23 @@ public:
         if (watcher_ == w) watcher_ = nullptr;
     }
 
-    // Increases whenever this transform's world placement may have changed.
-    uint64_t worldVersion() const { return worldVersion_; }
+    // Increases whenever this transform's world placement may have changed (at least once between
+    // two reads that see a change).
+    uint64_t worldVersion() const {
+        NoteSeen();
+        return worldVersion_;
+    }
+    // Set whenever the world placement may have changed. A reader that clears it reads the
+    // placement (a position, rotation or matrix) before the next change, so that change sets it
+    // again: a change below a placement nobody has read since it moved marks nothing new.
     bool hasChanged = false;
 
     static void Reflect(ClassBuilder<Transform>& c);
 
 protected:
     // RectTransform and other subclasses react to placement changes: any change of the world
-    // placement (also one inherited from a parent), and a change of the local position.
+    // placement (also one inherited from a parent; once until the placement or version is read
+    // again), and a change of the local position.
     virtual void OnTransformChanged() {}
     virtual void OnLocalPositionChanged() {}
 
@@ -107,6 +115,10 @@ private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    // Its world version, or one below it, has been read since it was last marked.
+    void NoteSeen() const {
+        for (const Transform* t = this; t && !t->seen_; t = t->parent_) t->seen_ = true;
+    }
     void LocalWritten() {
         if (watcher_) watcher_->OnLocalWritten(*this);
     }
@@ -122,6 +134,7 @@ private:
     mutable bool inverseDirty_ = true;
     mutable Quaternion rotation_;  // world rotation, while rotationDirty_ is off
     mutable bool rotationDirty_ = true;
+    mutable bool seen_ = false;
     uint64_t worldVersion_ = 1;
     TransformWatcher* watcher_ = nullptr;
 };
