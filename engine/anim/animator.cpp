@@ -526,6 +526,17 @@ namespace {
 bool SameRotation(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 }  // namespace
 
+// Quaternion::Euler's product of the three turns; a turn whose angle is the one of the last call
+// is not worked out again (a clip often moves one angle of three).
+Quaternion Animator::EulerTurns::Rotation(const Vector3& deg) {
+    if (!valid || deg.y != angles.y) y = Quaternion::AngleAxis(deg.y, Vector3::up());
+    if (!valid || deg.x != angles.x) x = Quaternion::AngleAxis(deg.x, Vector3::right());
+    if (!valid || deg.z != angles.z) z = Quaternion::AngleAxis(deg.z, Vector3::forward());
+    valid = true;
+    angles = deg;
+    return y * x * z;
+}
+
 void Animator::ApplyTracks(int li) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
@@ -555,7 +566,7 @@ void Animator::ApplyTracks(int li) {
         case TrackProperty::LocalRotation: {
             // The same angles onto the rotation they gave last time would change nothing.
             if (w.valid && w.euler == v && SameRotation(target->localRotation(), w.rotation)) break;
-            target->SetLocalRotation(Quaternion::Euler(v));
+            target->SetLocalRotation(w.turns.Rotation(v));
             w.valid = true;
             w.euler = v;
             w.rotation = target->localRotation();
@@ -604,15 +615,13 @@ void Animator::CatchUp() {
     AnimatorSystem* system = AnimatorSystem::Of(false);
     if (!system) return;
     const std::size_t end = system->Owed(order_);
-    for (std::size_t f = sleep_.mark; f < end; ++f) {
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        Layer& L = layers_[li];
+        const double rate = std::max(0.f, StateDef(li, L.state).speed);
         // As Step, StepLayer and StepHeld add it, frame by frame.
-        const double budget = std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed);
-        for (int li = 0; li < layerCount(); ++li) {
-            if (controller_->layers[li].states.empty()) continue;
-            Layer& L = layers_[li];
-            const double rate = std::max(0.f, StateDef(li, L.state).speed);
-            L.time = L.time + budget * rate;
-        }
+        for (std::size_t f = sleep_.mark; f < end; ++f)
+            L.time = L.time + std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed) * rate;
     }
     sleep_.mark = std::max(sleep_.mark, end);
 }

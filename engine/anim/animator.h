@@ -116,6 +116,17 @@ private:
         float duration = 0;      // seconds, or current-state lengths when durationNormalized
         bool durationNormalized = false;
     };
+public:
+    // The turns about y, x and z of the Euler angles given last (degrees): Rotation(deg) gives
+    // Quaternion::Euler(deg) to the bit.
+    struct EulerTurns {
+        bool valid = false;
+        Vector3 angles;
+        Quaternion y, x, z;
+        Quaternion Rotation(const Vector3& deg);
+    };
+
+private:
     struct Layer {
         int state = -1;  // -1 until the first update enters the default state
         double time = 0;  // seconds into the state (speed-scaled, not wrapped)
@@ -131,6 +142,7 @@ private:
             bool valid = false;
             Vector3 euler;
             Quaternion rotation;
+            EulerTurns turns;
             std::size_t segment = 0;  // the track's key pair of the last frame
         };
         std::vector<Written> written;

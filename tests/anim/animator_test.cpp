@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -392,6 +394,20 @@ TEST(AnimatorTrack, ReadingFromTheLastKeyPairAnswersAsASearch) {
         const Vector3 want = track.Evaluate(t);
         const Vector3 got = track.Evaluate(t, segment);
         EXPECT_EQ(got, want) << "t " << t;
+    }
+}
+
+// The turns kept from the last angles give Quaternion::Euler to the bit, whichever angles change.
+TEST(AnimatorTurns, KeptTurnsGiveEulerToTheBit) {
+    Animator::EulerTurns turns;
+    const Vector3 angles[] = {{75, 0, -30}, {75, 0, 6},     {75, 0, 5.9f},  {180, 0, 25},  {180, 0, 45},
+                              {0, -6, 0},   {0, 6, 0},      {0, 5.5f, 0},   {-0.f, 0, 0},  {33.3f, 271, -720},
+                              {33.3f, 271, 12.5f}, {90, 90, 90}, {-90, 90, 90}, {360, 1e-4f, -1e-4f}};
+    for (const Vector3& a : angles) {
+        SCOPED_TRACE(fmt::format("{} {} {}", a.x, a.y, a.z));
+        const Quaternion got = turns.Rotation(a), want = Quaternion::Euler(a);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << fmt::format("{} {} {} {} vs {} {} {} {}", got.x, got.y, got.z, got.w, want.x, want.y, want.z, want.w);
     }
 }
 
