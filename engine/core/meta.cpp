@@ -441,6 +441,10 @@ bool CallMethod(Object* target, std::string_view method, std::span<const Value> 
     }
     const MethodInfo* m = info->FindMethod(method, static_cast<int>(args.size()));
     if (!m) m = info->FindMethod(method);
+    // A binding may name a class-wide method of the target's class, as buttons do for entries
+    // that need no instance.
+    if (!m) m = info->FindStaticMethod(method, static_cast<int>(args.size()));
+    if (!m) m = info->FindStaticMethod(method);
     if (!m) {
         error = fmt::format("{} has no method '{}'", info->name, method);
         return false;

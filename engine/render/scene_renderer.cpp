@@ -296,7 +296,7 @@ void SceneRenderer::DrawCamera(Camera& cam, int width, int height) {
     glUniform3f(lit_.Uniform("uLightColor"), light.color.r, light.color.g, light.color.b);
     glUniform3f(lit_.Uniform("uAmbient"), light.ambient.r, light.ambient.g, light.ambient.b);
     glUniform3f(lit_.Uniform("uCameraPos"), eye.x, eye.y, eye.z);
-    glUniform1i(lit_.Uniform("uFogMode"), light.fogMode);
+    glUniform1i(lit_.Uniform("uFogMode"), cam.useFog ? light.fogMode : 0);
     glUniform3f(lit_.Uniform("uFogColor"), light.fogColor.r, light.fogColor.g, light.fogColor.b);
     glUniform1f(lit_.Uniform("uFogStart"), light.fogStart);
     glUniform1f(lit_.Uniform("uFogEnd"), light.fogEnd);

@@ -125,6 +125,8 @@ void Button::Reflect(ClassBuilder<Button>& c) {
     c.base<Selectable>()
         .property("onClick", [](Button& b) { return b.onClick.persistentCalls(); },
                   [](Button& b, std::vector<PersistentCall> calls) { b.onClick.SetPersistentCalls(std::move(calls)); })
+        // Scripts add their listeners here; they run after the file's calls.
+        .event("clicked", &Button::onClick)
         .method("Press", &Button::Press);
 }
 

@@ -6,6 +6,10 @@
 namespace engine {
 
 namespace {
+bool HasMethod(const ClassInfo* info, const std::string& method) {
+    return info && (info->FindMethod(method) || info->FindStaticMethod(method));
+}
+
 bool CallOn(Object* o, const std::string& method, std::span<const Value> args) {
     std::string error;
     bool ok = false;
@@ -24,11 +28,11 @@ bool PersistentCall::Invoke(std::span<const Value> eventArgs) const {
     std::span<const Value> args = arg.isNil() ? eventArgs : std::span<const Value>(&arg, 1);
     auto* go = dynamic_cast<GameObject*>(o);
     if (!go) return CallOn(o, method, args);
-    if (go->classInfo() && go->classInfo()->FindMethod(method)) return CallOn(go, method, args);
+    if (HasMethod(go->classInfo(), method)) return CallOn(go, method, args);
     // Every component of the object that has the method, like a message.
     std::vector<Ref<Component>> comps;
     for (const auto& c : go->components())
-        if (c->classInfo() && c->classInfo()->FindMethod(method)) comps.emplace_back(c.get());
+        if (HasMethod(c->classInfo(), method)) comps.emplace_back(c.get());
     if (comps.empty()) {
         Log::Error("UIEvent.Invoke: no component of '{}' has a method '{}'", go->name(), method);
         return false;

@@ -100,6 +100,7 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
         .field("depth", &Camera::depth)
         .field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor)
+        .field("useFog", &Camera::useFog)
         .property("aspect", &Camera::aspect, &Camera::SetAspect)
         .property("pixelWidth", &Camera::pixelWidth)
         .property("pixelHeight", &Camera::pixelHeight)

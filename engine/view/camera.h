@@ -23,6 +23,9 @@ public:
     float depth = 0;              // draw order: higher draws later
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    // Draws with the scene's fog (RenderSettings). Off for a camera that shows models at UI
+    // scale, whose distances in world units mean nothing to the scene's fog.
+    bool useFog = true;
 
     // Width / height: the screen's unless set with SetAspect.
     float aspect() const;

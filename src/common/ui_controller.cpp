@@ -35,11 +35,23 @@ engine::GameObject* UIController::Make(const TemplatePtr& t, engine::Transform* 
 }
 
 namespace {
-// Stretched to the screen about the dialog's current anchors.
+// Pixels per unit of the canvas a dialog is placed under (1 without one).
+float ParentScale(engine::Transform* t) {
+    for (engine::Transform* p = t->parent(); p; p = p->parent())
+        if (auto* canvas = p->gameObject()->GetComponent<engine::Canvas>()) {
+            const float f = canvas->rootCanvas()->scaleFactor;
+            return f > 0 ? f : 1;
+        }
+    return 1;
+}
+
+// Stretched to the screen about the dialog's current anchors, in the units of the canvas it is
+// under, so a scaled canvas is covered whole.
 void FitScreen(engine::GameObject* go) {
     if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform())) {
-        rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, static_cast<float>(engine::UIScreen::width()));
-        rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, static_cast<float>(engine::UIScreen::height()));
+        const float scale = ParentScale(rt);
+        rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, engine::UIScreen::width() / scale);
+        rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, engine::UIScreen::height() / scale);
     }
 }
 }  // namespace

@@ -18,7 +18,7 @@ enum class MoneyType : int32_t { NONE = 0, GEM = 1, COIN = 2, ITEM = 99 };
 // NONE asks for both halves of the campaign together.
 enum class StageDayMode : int32_t { NONE = 0, DAY = 1, NIGHT = 2 };
 // Walks over the values take this order.
-enum class DressType : int32_t { BALL = 1, POLE = 2, DECOR = 3, ENV = 6, NET = 11, BOARD_PAINT = 13 };
+enum class DressType : int32_t { NONE = 0, BALL = 1, POLE = 2, DECOR = 3, ENV = 6, NET = 11, BOARD_PAINT = 13 };
 enum class LevelLimitType : int32_t { NONE = 0, SITE = 1, TIME = 2, MISS = 3, SHOOT = 4 };
 // How a campaign level is played (declared inside LevelConfig by its users' reading).
 enum class LevelPlayMode : int32_t { SHOOT = 0, REVERSE = 1, DUNK = 2 };

@@ -108,7 +108,7 @@ void RegisterEnums() {
         {"COIN", MoneyType::COIN}, {"ITEM", MoneyType::ITEM}});
     RegisterEnum<StageDayMode>("StageDayMode", {{"NONE", StageDayMode::NONE}, {"DAY", StageDayMode::DAY},
         {"NIGHT", StageDayMode::NIGHT}});
-    RegisterEnum<DressType>("DressType", {{"BALL", DressType::BALL}, {"POLE", DressType::POLE},
+    RegisterEnum<DressType>("DressType", {{"NONE", DressType::NONE}, {"BALL", DressType::BALL}, {"POLE", DressType::POLE},
         {"DECOR", DressType::DECOR}, {"ENV", DressType::ENV}, {"NET", DressType::NET},
         {"BOARD_PAINT", DressType::BOARD_PAINT}});
     RegisterEnum<LevelLimitType>("LevelLimitType", {{"NONE", LevelLimitType::NONE}, {"SITE", LevelLimitType::SITE},

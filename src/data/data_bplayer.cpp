@@ -55,6 +55,23 @@ const char* BplayerDressTypeName(BplayerDressType t) {
     return "?";
 }
 
+const char* BplayerDecalPosTypeName(BplayerDecalPosType t) {
+    switch (t) {
+        case BplayerDecalPosType::Null: return "NULL";
+        case BplayerDecalPosType::HEAD: return "HEAD";
+        case BplayerDecalPosType::FACE: return "FACE";
+        case BplayerDecalPosType::EYE: return "EYE";
+        case BplayerDecalPosType::NOSE: return "NOSE";
+        case BplayerDecalPosType::MOUSE: return "MOUSE";
+        case BplayerDecalPosType::EAR: return "EAR";
+        case BplayerDecalPosType::CHEST: return "CHEST";
+        case BplayerDecalPosType::HIP: return "HIP";
+        case BplayerDecalPosType::LEG: return "LEG";
+        case BplayerDecalPosType::TAIL: return "TAIL";
+    }
+    return "?";
+}
+
 // ---- DataBplayer ---------------------------------------------------------------------------
 
 DataBplayer& DataBplayer::getInstance() {

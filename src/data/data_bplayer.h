@@ -25,6 +25,8 @@ enum class BplayerDecalPosType : int32_t {
 enum class BplayerUpgradeType : int32_t { ACCELERATOIN = 1, MAX_SPEED = 2, HANDLING = 3, BRAKE = 4, NITRO = 5 };
 
 const char* BplayerDressTypeName(BplayerDressType t);
+// The position's name as the scripts and the ledger notes write it ("HEAD").
+const char* BplayerDecalPosTypeName(BplayerDecalPosType t);
 
 struct DataBplayerUpgradeItem {
     int32_t playerId = 0;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace swish {
 
@@ -140,7 +141,13 @@ void BasketballPlayer::PickBallRight() {
 
 bool BasketballPlayer::StartShootBall() {
     engine::Animator* a = animator();
-    if (a && a->GetCurrentAnimatorStateInfo(0).IsName("shoot")) return false;  // a shot already plays
+    // A shot already plays: the shot state, or its variant of the current "shoot_id".
+    if (a) {
+        const auto state = a->GetCurrentAnimatorStateInfo(0);
+        const std::string variant =
+            PlayerAnimation::StateNamePrefixShoot + std::to_string(a->GetInteger(PlayerAnimation::ParamShootId));
+        if (state.IsName("shoot") || state.IsName(variant)) return false;
+    }
     shooting = true;
     if (a) a->SetTrigger("shoot");
     PushState(BPlayerState::Idle);

@@ -14,7 +14,6 @@
 #include "src/game/court_visuals.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
-#include "src/game/seams/dunk_stand_in.h"
 #include "src/game/shoot_hint.h"
 #include "src/game/shooter.h"
 #include "src/game/shot_effects.h"
@@ -119,8 +118,6 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CollectItem>("CollectItem");
     engine::RegisterComponent<BasketNet>("BasketNet");
     engine::RegisterComponent<BlobShadow>("BlobShadow");
-    // Stand-ins for the dunk and reverse modes (src/game/seams/dunk_stand_in.h).
-    engine::RegisterComponent<DunkStandIn>("DunkStandIn");
     RegisterCameraAndCrowd();
 }
 

@@ -15,7 +15,6 @@ list(APPEND SWISH_PLAY_SOURCES
   game/dunker.cpp
   game/register.cpp
   game/reverse_shooter.cpp
-  game/seams/dunk_stand_in.cpp
   game/shoot_hint.cpp
   game/shot_effects.cpp
   game/shooter.cpp

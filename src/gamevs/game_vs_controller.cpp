@@ -22,6 +22,7 @@
 #include "src/gamevs/vs_panels.h"
 #include "src/network/network_manager.h"
 #include "src/shop/ad_controller.h"
+#include "src/shop/store_layer_manager.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -111,7 +112,8 @@ void GameVsController::Start() {
     if (levelCode > 0)
         if (EventController* ev = EventController::instance.get()) ev->levelStart(levelCode);
     ReplaceEnv(vsLevelCfg.env);
-    if (shopPanel) shopPanel->SendMessage("InitLevel", engine::Value(levelCode));
+    if (StoreLayerManager* store = shopPanel ? shopPanel->GetComponent<StoreLayerManager>() : nullptr)
+        store->InitLevel(levelCode);
     RegisterObservers();
 }
 

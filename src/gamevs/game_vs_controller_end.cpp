@@ -20,6 +20,7 @@
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_panels.h"
 #include "src/shop/ad_controller.h"
+#include "src/shop/store_layer_manager.h"
 #include "src/startup/util.h"
 
 #include "engine/core/game_object.h"
@@ -211,9 +212,7 @@ void GameVsController::toggleShop() {
         gameState = State::Store;
         if (shopPanel) {
             shopPanel->SetActive(true);
-            engine::Array kinds{engine::Value(static_cast<int32_t>(DressType::BALL)),
-                                engine::Value(static_cast<int32_t>(DressType::POLE))};
-            shopPanel->SendMessage("InitTypes", engine::Value(std::move(kinds)));
+            if (auto* store = shopPanel->GetComponent<StoreLayerManager>()) store->InitTypes({DressType::BALL, DressType::POLE});
         }
         if (snd) snd->PauseMusic();
     } else {

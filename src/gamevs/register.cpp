@@ -14,6 +14,7 @@
 #include "src/gamevs/controller_vs_arcade_player.h"
 #include "src/gamevs/controller_vs_player.h"
 #include "src/gamevs/game_vs_controller.h"
+#include "src/gamevs/panel_match.h"
 #include "src/gamevs/panel_vs_complete.h"
 #include "src/gamevs/vs_agent_shooter.h"
 #include "src/gamevs/vs_controller.h"
@@ -21,7 +22,12 @@
 #include "src/gamevs/vs_hud.h"
 #include "src/gamevs/vs_items.h"
 #include "src/gamevs/vs_panels.h"
+#include "src/gamevs/vs_match_avatar_scroll.h"
+#include "src/gamevs/vs_modes.h"
+#include "src/gamevs/vs_pages.h"
+#include "src/gamevs/vs_panel.h"
 #include "src/gamevs/vs_player_data.h"
+#include "src/gamevs/vs_records_panel.h"
 #include "src/game/ball.h"
 #include "src/game/shooter.h"
 
@@ -73,7 +79,17 @@ void VsRecordPlayer::Reflect(engine::ClassBuilder<VsRecordPlayer>& c) {
 }
 
 void VsRecordData::Reflect(engine::ClassBuilder<VsRecordData>& c) {
-    c.field("level", &VsRecordData::level).field("time", &VsRecordData::time).field("players", &VsRecordData::players);
+    c.field("level", &VsRecordData::level)
+        .field("time", &VsRecordData::time)
+        .field("players", &VsRecordData::players)
+        .method("AddPlayer", &VsRecordData::AddPlayer);
+}
+
+void VsRecordsController::Reflect(engine::ClassBuilder<VsRecordsController>& c) {
+    using R = VsRecordsController;
+    c.staticMethod("AddRecord", +[](int32_t mode, VsRecordData r) { R::getInstance().AddRecord(mode, std::move(r)); })
+        .staticMethod("ClearRecords", +[](int32_t mode) { R::getInstance().ClearRecords(mode); })
+        .staticMethod("Count", +[](int32_t mode) { return static_cast<int32_t>(R::getInstance().getVsRecords(mode).size()); });
 }
 
 void GameVsController::Reflect(engine::ClassBuilder<GameVsController>& c) {
@@ -287,6 +303,29 @@ static void RegisterModeTypes() {
     engine::RegisterComponent<ControllerVsTimeAttack>("ControllerVsTimeAttack");
 }
 
+// The home scene's versus panels: lobby, match making, records.
+static void RegisterLobbyTypes() {
+    engine::RegisterClass<VsRecordsController>("VsRecordsController");
+    engine::RegisterComponent<ButtonVsMode>("ButtonVsMode");
+    engine::RegisterComponent<VsModes>("VsModes");
+    engine::RegisterComponent<VsLevelItem>("VsLevelItem");
+    engine::RegisterComponent<VsPageManager>("VsPageManager");
+    engine::RegisterComponent<VsPanel>("VsPanel");
+    using MS = PanelMatch::PanelMatchState;
+    engine::RegisterEnum<MS>("PanelMatch.PanelMatchState",
+                             {{"Idle", MS::Idle}, {"Matching", MS::Matching}, {"Matched", MS::Matched}});
+    using SS = VsMatchAvatarScroll::ScrollState;
+    engine::RegisterEnum<SS>("VsMatchAvatarScroll.ScrollState", {{"Stopped", SS::Stopped}, {"Scroll", SS::Scroll},
+                                                                 {"Stopping", SS::Stopping},
+                                                                 {"Deaccelerating", SS::Deaccelerating}});
+    engine::RegisterComponent<VsMatchAvatar>("VsMatchAvatar");
+    engine::RegisterComponent<VsMatchAvatarScroll>("VsMatchAvatarScroll");
+    engine::RegisterComponent<PanelMatch>("PanelMatch");
+    engine::RegisterComponent<VsRecordItemPlayer>("VsRecordItemPlayer");
+    engine::RegisterComponent<VsRecord>("VsRecord");
+    engine::RegisterComponent<VsRecordsPanel>("VsRecordsPanel");
+}
+
 void RegisterGameVsTypes() {
     // The scripts encode and decode the match-making messages by name: keep their schema linked.
     (void)VsMatch::MatchReq::descriptor();
@@ -322,6 +361,7 @@ void RegisterGameVsTypes() {
     engine::RegisterComponent<VsBonusBall>("VsBonusBall");
     engine::RegisterComponent<PanelVsComplete>("PanelVsComplete");
     RegisterModeTypes();
+    RegisterLobbyTypes();
 }
 
 }  // namespace swish

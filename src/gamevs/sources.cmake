@@ -15,6 +15,7 @@ list(APPEND SWISH_PLAY_SOURCES
   gamevs/game_vs_controller.cpp
   gamevs/game_vs_controller_end.cpp
   gamevs/mini_court_ptr3.cpp
+  gamevs/panel_match.cpp
   gamevs/panel_vs_complete.cpp
   gamevs/register.cpp
   gamevs/vs_agent_shooter.cpp
@@ -24,5 +25,11 @@ list(APPEND SWISH_PLAY_SOURCES
   gamevs/vs_hud_modes.cpp
   gamevs/vs_items.cpp
   gamevs/vs_panels.cpp
+  gamevs/vs_lobby_util.cpp
+  gamevs/vs_match_avatar_scroll.cpp
+  gamevs/vs_modes.cpp
+  gamevs/vs_pages.cpp
+  gamevs/vs_panel.cpp
   gamevs/vs_player_data.cpp
+  gamevs/vs_records_panel.cpp
 )

@@ -74,16 +74,24 @@ struct VsRecordData {
     int32_t level = 0;
     int32_t time = 0;
     std::vector<VsRecordPlayer> players;
+    void AddPlayer(VsRecordPlayer p) { players.push_back(std::move(p)); }
     static void Reflect(engine::ClassBuilder<VsRecordData>& c);
 };
 
-// The per-mode match history; a lazy singleton with no filling operation.
+// The per-mode match history, a lazy singleton. The scripts fill it from the server's records
+// ("VsMatch.Records") and then post "vs_records_receive".
 class VsRecordsController {
 public:
     static VsRecordsController& getInstance();
     // The list of a mode, created empty and kept on the first ask.
     std::vector<VsRecordData>& getVsRecords(int32_t mode) { return vsRecord[mode]; }
+    // Appends a record to the mode's list.
+    void AddRecord(int32_t mode, VsRecordData record) { vsRecord[mode].push_back(std::move(record)); }
+    // Empties the mode's list.
+    void ClearRecords(int32_t mode) { vsRecord[mode].clear(); }
     std::map<int32_t, std::vector<VsRecordData>> vsRecord;
+    // The scripts reach the one store through static members.
+    static void Reflect(engine::ClassBuilder<VsRecordsController>& c);
 };
 
 }  // namespace swish

@@ -15,6 +15,7 @@
 #include "src/game/reverse_shooter.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/shooter.h"
+#include "src/levels/level_booster.h"
 #include "src/levels/level_hud.h"
 #include "src/levels/panel_level_start.h"
 #include "src/levels/time_cd_block.h"
@@ -57,7 +58,9 @@ LevelController::LevelController() { engine::Log::Info("LevelController construc
 
 bool LevelController::isUseBallHolder() const {
     const GameController* gc = gc_.get();
-    return gc && gc->useBallHolder && !isDunk();
+    // Racks serve the figure's pick-up for the normal thrower: the reverse thrower and the dunker
+    // put their own balls in play.
+    return gc && gc->useBallHolder && !isDunk() && _levelData.playMode != LevelPlayMode::REVERSE;
 }
 
 // ---- when the scene object is created ----------------------------------------------------------
@@ -164,6 +167,7 @@ void LevelController::Start() {
     }
     _currentPosData = _levelData.positions.front();
     ChooseThrower();
+    SetUpDunkPlay();
     GameController* gc = gc_.get();
     if (gc && gc->pole && gc->deadZone) {
         const engine::Quaternion back = engine::Quaternion::Inverse(gc->pole->transform()->rotation());
@@ -204,6 +208,7 @@ void LevelController::ChooseThrower() {
     switch (_levelData.playMode) {
         case LevelPlayMode::SHOOT:
             hide(dunker.get());
+            hide(rShooter.get());  // it would drag the pole under every touch
             rShooter = nullptr;
             dunker = nullptr;
             if (gc) gc->rShooter = nullptr, gc->dunker = nullptr;
@@ -219,9 +224,11 @@ void LevelController::ChooseThrower() {
             shooter = nullptr;
             dunker = nullptr;
             if (gc) gc->shooter = nullptr, gc->dunker = nullptr;
+            UseReverseThrower(timed);
             break;
         case LevelPlayMode::DUNK:
             hide(shooter.get());
+            hide(rShooter.get());
             shooter = nullptr;
             rShooter = nullptr;
             if (gc) gc->shooter = nullptr, gc->rShooter = nullptr;
@@ -329,7 +336,12 @@ void LevelController::Subscribe(bool on) {
     Hook(Ball::OnGoal, this, &LevelController::Goal, on);
     Hook(Ball::OnFail, this, &LevelController::Miss, on);
     if (Shooter* s = shooter.get()) Hook(s->_OnAddBall, this, &LevelController::OnBallAdd, on);
-    if (Dunker* d = dunker.get()) Hook(d->_OnAddBall, this, &LevelController::OnBallAdd, on);
+    Hook(Dunker::OnAddBall, this, &LevelController::OnBallAdd, on);
+    Hook(Dunker::_OnDunkFinish, this, &LevelController::OnDunkFinish, on);
+    if (ReverseShooter* r = rShooter.get()) {
+        Hook(r->_OnAddBall, this, &LevelController::OnReverseBallAdd, on);
+        Hook(r->_OnThrowBall, this, &LevelController::OnReverseThrow, on);
+    }
 }
 
 void LevelController::RegisterNotifications(bool on) {

@@ -11,10 +11,12 @@
 // the end test do nothing, so a ball judged afterwards never pays or books a second time.
 //
 // The parts live in level_controller*.cpp: set-up and messages here, the ball flow, the rules
-// and scoring, the revive and the scene's exits. Main thread only.
+// and scoring, the revive and the scene's exits, the boosters, reverse play and dunk play (its
+// cycle of timed steps and replays is told in level_controller_dunk.cpp). Main thread only.
 #include "src/config/enums.h"
 #include "src/config/level_config.h"
 #include "src/config/level_data.h"
+#include "src/game/adaptive_camera.h"
 #include "src/modes/mode_parts.h"
 
 #include "engine/core/component.h"
@@ -45,6 +47,7 @@ class GenericDictionary;
 class LevelBonusHint;
 class LevelTargetsProgress;
 class LevelWinHint;
+class PanelGetBooster;
 class PanelLevelComplete;
 class ReverseShooter;
 class Shooter;
@@ -81,6 +84,7 @@ public:
     engine::Ref<LevelBonusHint> bonusHint;
     engine::Ref<engine::GameObject> opNode, boosterHintNode, ballsNode, missionsNode, targetCamera, msgParent;
     engine::Ref<engine::GameObject> dunkRoundHint, hintAgain;
+    engine::Ref<engine::Text> dunkRoundText;  // number of the current dunk
     std::vector<engine::Ref<engine::GameObject>> hideNodes;  // HUD nodes hidden while a panel is up
 
     // ---- the level ----
@@ -122,6 +126,16 @@ public:
     bool _firstPass = false;
     bool _decided = false;  // Success or FailLast ran: nothing is judged any more
     std::vector<int32_t> giftItems;  // the items a fifth level's first pass gave, in draw order
+
+    // ---- dunk play (level_controller_dunk.cpp) ----
+    // The replay cameras in the order a dunk is replayed, and those used for the current dunk.
+    std::vector<AdaptiveCamera::CamType> recapCamTypes{AdaptiveCamera::CamType::DUNK_SIDE,
+                                                       AdaptiveCamera::CamType::DUNK_BEHIND,
+                                                       AdaptiveCamera::CamType::DUNK_UNDER_BOARD};
+    std::vector<AdaptiveCamera::CamType> recapTypes;
+    // Sequence number of the dunk the cycle serves: raised by every new dunk and by the end of
+    // its replays, so a timed step of an earlier dunk finds itself stale and does nothing.
+    int32_t _dunkSeq = 0;
 
     ReviveOffer revive{{"LevelController", "level", MAX_REVIVE, BookingEventType::REVIVE_LEVEL}};
 
@@ -168,6 +182,9 @@ public:
     void PressReviveButton();
     void PressGiveupButton();
     void TestAddHintItem() {}
+    void SkipRecap();                   // the replays end 1 s (real) later
+    void EndDunkRecap(float waitTime);  // the replays end waitTime s (real) later
+    void NextDunk();                    // the next ball unless the round is over
 
     // ---- ball flow ----
     void NextBall(bool goal);
@@ -195,6 +212,16 @@ public:
     void DoRevive();
     void FailLast();
 
+    // ---- dunk play ----
+    void OnDunkFinish();  // the dunker's finish event: the dunk or one of its replays ended
+
+    // ---- hint booster in play (level_controller_boosters.cpp) ----
+    // A ball is in hand, not thrown and not hinted yet, on a normal thrower.
+    bool couldUseHintItem() const;
+    void UseHintItem();         // the hint slot's button
+    void ConfirmUseHintItem();  // consumes one, marks the ball, records the use, shows the hint
+    void ClosePanelGetBooster();  // hides the get-booster panel and resumes a paused game
+
     // ---- HUD ----
     void showUINodes(bool show);
     void UpdateBallsCount();
@@ -213,6 +240,11 @@ private:
     bool LoadLevel();
     void SetUpLimitsAndTargets();
     void ChooseThrower();
+    void UseReverseThrower(bool timed);
+    void SpawnReverseBall(const engine::Vector3& at);
+    void OnReverseBallAdd(int64_t uid, engine::GameObject* ball);
+    void OnReverseThrow();
+    void ResetBallIfNotThrown();
     void PlaceBallsBeforePlay();
     void SetUpLights();
     engine::Routine ApplyRenderSettings(bool isNight);
@@ -239,8 +271,22 @@ private:
     std::vector<int32_t> DrawGiftItems() const;
     engine::GameObject* LevelNode() const;
     bool Judging() const;  // ball results still count
+    // Dunk play (level_controller_dunk.cpp): the cycle's timed steps and their guard.
+    void SetUpDunkPlay();
+    void StartNewDunk();
+    void StampDunkBall(engine::GameObject* ball);
+    void FrameDunkFinish();
+    bool DunkStepLive(int32_t seq) const;
+    void EndRecapAfter(float realSeconds);
+    void NextBallUnlessOver();
+    engine::Routine NewDunk(int32_t seq);
+    engine::Routine _ShowScore(int32_t seq);
+    engine::Routine _EndDunkRecap(float waitTime, int32_t seq);
     void Subscribe(bool on);
     void RegisterNotifications(bool on);
+    PanelGetBooster* GetBoosterPanel() const;
+    void OpenGetBoosterForHint(bool pause);
+    void ShowHintLine();
 
     engine::Ref<GameController> gc_;
     bool notificationsOn_ = false;

@@ -193,7 +193,10 @@ int32_t LevelController::AimDots(const LevelDataBall& ball, int32_t previousDots
 void LevelController::SpawnBall() {
     engine::Log::Info("LevelController.SpawnBall {0}", _ballIdx);
     _ballThrown = false;
-    if (isDunk()) return;  // the dunk cycle hands its own balls out
+    if (isDunk()) {
+        StartNewDunk();  // the dunk cycle hands its own balls out
+        return;
+    }
     GameController* gc = gc_.get();
     BasketballPlayer* fig = gc ? gc->player.get() : nullptr;
     const Vector3 at = SiteWorldPos(_currentPosData);
@@ -226,6 +229,8 @@ void LevelController::SpawnBall() {
         s->BallPrefab = Shooter::BallTemplateOf(_currentBallData.ballId);
         s->spawnBall(SiteNumber(), _idxInSite);
         s->aimDotsNum = dots;
+    } else if (rShooter) {
+        SpawnReverseBall(at);
     } else {
         engine::Log::Warn("LevelController.SpawnBall no thrower for play mode {0}", static_cast<int>(_levelData.playMode));
     }
@@ -253,6 +258,8 @@ void LevelController::OnBallAdd(int64_t, GameObject* ball) {
     usedHintForThisBall = false;
     GameController* gc = gc_.get();
     if (_level == 1 && shooter && _levelState != LevelState::BONUS && gc) gc->ShowGuide();
+    if (isDunk()) StampDunkBall(ball);
+    if (_level == 3 && dunker) dunker->showGuide = _levelState != LevelState::BONUS;
     if (isUseBallHolder()) return;
     if (BasketballPlayer* fig = gc ? gc->player.get() : nullptr) {
         fig->PushState(BPlayerState::IdleWithBall_1);
@@ -320,7 +327,7 @@ void LevelController::StepCountdown() {
     UpdateTimeCd();
     if (_currentTimeCd <= 0) {
         _currentTimeCd = 0;
-        if (Shooter* s = shooter.get()) s->resetCurrentBallIfNotThrow();
+        ResetBallIfNotThrown();
         EndIfShould(getCurrentBall());
         return;
     }

@@ -270,6 +270,7 @@ void LevelController::Success() {
     if (SoundController* snd = SoundController::instance.get()) snd->PlaySoundByName("cheerup", 1);
     StartRoutine(ShowCompleteAfter(COMPLETE_DELAY));
     if (Shooter* s = shooter.get()) s->SetAimMeterActive(false);
+    if (Dunker* d = dunker.get()) d->HideAimMeter();
     if (siteInfoNode) siteInfoNode->SetActive(false);
 }
 
@@ -334,6 +335,7 @@ void LevelController::Fail() {
     std::vector<GameObject*> nodes;
     for (auto& n : hideNodes) nodes.push_back(n.get());
     gc->ShowRevivePanel(revivePanel.get(), nodes, MAX_REVIVE - gc->reviveNum);
+    if (Dunker* d = dunker.get(); d && isDunk()) d->HideAimMeter();
     if (AdController* ads = AdController::instance.get()) ads->RequestRewardedAd();
 }
 

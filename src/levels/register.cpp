@@ -2,12 +2,15 @@
 
 #include "src/levels/city_info.h"
 #include "src/levels/earth.h"
+#include "src/levels/level_booster.h"
 #include "src/levels/level_controller.h"
 #include "src/levels/level_grid_item.h"
 #include "src/levels/level_hud.h"
 #include "src/levels/level_revive_panel.h"
+#include "src/levels/level_start_targets.h"
 #include "src/levels/levels_layer_manager.h"
 #include "src/levels/levels_page_manager.h"
+#include "src/levels/panel_get_booster.h"
 #include "src/levels/panel_level_complete.h"
 #include "src/levels/panel_level_start.h"
 #include "src/levels/time_cd_block.h"
@@ -34,6 +37,15 @@ void RegisterLevelsTypes() {
     engine::RegisterComponent<PanelLevelComplete>("PanelLevelComplete");
     engine::RegisterComponent<LevelBooster>("LevelBooster");
     engine::RegisterComponent<PanelLevelStart>("PanelLevelStart");
+    engine::RegisterComponent<PanelLevelTarget>("PanelLevelTarget");
+    engine::RegisterComponent<LevelStartTargetItemNum>("LevelStartTargetItemNum");
+    engine::RegisterComponent<LevelStartTargetItem>("LevelStartTargetItem");
+    engine::RegisterComponent<LevelTargetList>("LevelTargetList");
+    engine::RegisterComponent<LevelStartTargets>("LevelStartTargets");
+    engine::RegisterComponent<LevelStartBonusTargets>("LevelStartBonusTargets");
+    engine::RegisterComponent<GetBoosterItem>("GetBoosterItem");
+    engine::RegisterComponent<GetBoosterAdItem>("GetBoosterAdItem");
+    engine::RegisterComponent<PanelGetBooster>("PanelGetBooster");
     engine::RegisterComponent<LevelsLayerManager>("LevelsLayerManager");
     engine::RegisterComponent<LevelGridItem>("LevelGridItem");
     engine::RegisterComponent<LevelsPageManager>("LevelsPageManager");

@@ -2,16 +2,22 @@ list(APPEND SWISH_PLAY_SOURCES
   levels/city_info.cpp
   levels/earth.cpp
   levels/level_controller.cpp
+  levels/level_controller_dunk.cpp
   levels/level_target_achieved.cpp
+  levels/level_booster.cpp
+  levels/level_controller_boosters.cpp
   levels/level_controller_flow.cpp
   levels/level_controller_reflect.cpp
+  levels/level_controller_reverse.cpp
   levels/level_controller_revive.cpp
   levels/level_controller_rules.cpp
   levels/level_grid_item.cpp
   levels/level_hud.cpp
   levels/level_revive_panel.cpp
+  levels/level_start_targets.cpp
   levels/levels_layer_manager.cpp
   levels/levels_page_manager.cpp
+  levels/panel_get_booster.cpp
   levels/panel_level_complete.cpp
   levels/panel_level_start.cpp
   levels/register.cpp

@@ -381,6 +381,7 @@ void MenuController::EditBplayer() {
 void MenuController::EndEditBplayer() {
     BplayerSelect* showcase = BplayerSelect::instance.get();
     if (showcase && showcase->IsFocus()) return showcase->SwitchFocus();
+    if (showcase) showcase->EndEditing();
     hideAll();
     OpenWithFade(&MenuController::doOpenMain);
 }

@@ -150,6 +150,19 @@ void PageView::AddGrid(GameObject* cell) {
     gridList.emplace_back(cell);
 }
 
+void PageView::ClearPages() {
+    if (engine::Transform* c = content.get()) {
+        std::vector<GameObject*> children;
+        for (int i = 0; i < c->childCount(); ++i) children.push_back(c->GetChild(i)->gameObject());
+        for (GameObject* child : children) engine::DestroyImmediate(child);
+    }
+    gridList.clear();
+    pageList.clear();
+    createPage = 0;
+    currentPageIndex = -1;
+    UpdatePosList();
+}
+
 void PageView::InitPage(TemplatePtr pageTemplate, int32_t pageLimit) {
     defPage = std::move(pageTemplate);
     maxPageNum = pageLimit;

@@ -66,6 +66,9 @@ public:
     void InitGridPage(TemplatePtr pageTemplate, int32_t cellsPerPage);
     // Puts an owner's cell on the last page, opening a new page when that one is full.
     void AddGrid(engine::GameObject* cell);
+    // Destroys every page and cell at once and forgets them (no page current), so an owner can
+    // build its pages anew.
+    void ClearPages();
     // Makes `index` current (handlers and a page on demand when it changes) and moves there:
     // at once when `imediate`, else by easing. The index is clamped to the pages made; with no
     // page the call logs and does nothing.

@@ -222,9 +222,7 @@ std::string ControllerLuckyShot::ReplayText() {
         shot.powerX = s->ThrowForce.x;
     }
     shootDatas.push_back(shot);
-    std::string out = "[";
-    for (size_t i = 0; i < shootDatas.size(); ++i) out += (i ? "," : "") + shootDatas[i].ToJson();
-    return out + "]";
+    return MiniGameRun::ReplayText(shootDatas);
 }
 
 void ControllerLuckyShot::GameEnd(bool win) {

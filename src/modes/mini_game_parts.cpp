@@ -9,6 +9,7 @@
 #include "src/data/data_mini_game.h"
 #include "src/data/data_player.h"
 #include "src/game/ball.h"
+#include "src/game/shooter.h"
 #include "src/modes/game_controller.h"
 #include "src/progression/booking_controller.h"
 #include "src/progression/challenge_controller.h"
@@ -67,6 +68,12 @@ void MiniGameRun::SetText(engine::Text* text, const std::string& value) {
 
 void MiniGameRun::SetActive(engine::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
+}
+
+std::string MiniGameRun::ReplayText(const std::vector<ShootData>& shots) {
+    std::string out = "[";
+    for (size_t i = 0; i < shots.size(); ++i) out += (i ? "," : "") + shots[i].ToJson();
+    return out + "]";
 }
 
 void MiniGameRun::StampPlayTime(int32_t levelCode) {

@@ -19,6 +19,7 @@ namespace swish {
 
 class GameController;
 struct BallResultData;
+struct ShootData;
 
 struct MiniGameRun {
     static constexpr float CORRECTION_SECONDS = 4;  // game time the correction hint stays
@@ -37,6 +38,8 @@ struct MiniGameRun {
     static void SetTexts(const std::vector<engine::Ref<engine::Text>>& texts, const std::string& value);
     static void SetText(engine::Text* text, const std::string& value);
     static void SetActive(engine::GameObject* obj, bool on);
+    // The journal's replay text: a JSON array of the shot records in order.
+    static std::string ReplayText(const std::vector<ShootData>& shots);
     // The wallet's play time of the mini-game := the server's date and time now.
     static void StampPlayTime(int32_t levelCode);
     // The end of a run: the journal row closed (upload 1) with its stage, score and replay

@@ -5,6 +5,7 @@
 #include "src/modes/controller_3ptr_endless.h"
 #include "src/modes/controller_arcade.h"
 #include "src/modes/controller_distance.h"
+#include "src/modes/controller_dunk.h"
 #include "src/modes/controller_free.h"
 #include "src/modes/controller_perimeter.h"
 #include "src/modes/controller_reverse.h"
@@ -15,6 +16,7 @@
 #include "src/modes/pyramid_reward.h"
 #include "src/modes/controller_time_attack.h"
 #include "src/modes/difficulty_increase.h"
+#include "src/modes/dunk_chooser.h"
 #include "src/modes/game_controller.h"
 #include "src/modes/game_task.h"
 #include "src/modes/mini_court.h"
@@ -72,6 +74,10 @@ void RegisterModesTypes() {
     engine::RegisterComponent<BoardMiniGame>("BoardMiniGame");
     engine::RegisterComponent<ControllerPyramid>("ControllerPyramid");
     engine::RegisterComponent<ControllerStair>("ControllerStair");
+    engine::RegisterComponent<ControllerDunk>("ControllerDunk");
+    engine::RegisterComponent<DunkOptions>("DunkOptions");
+    engine::RegisterComponent<DunkOption>("DunkOption");
+    engine::RegisterComponent<DunkPanelLocked>("DunkPanelLocked");
     engine::RegisterComponent<PyramidRewardConfig>("PyramidRewardConfig");
     engine::RegisterComponent<PyramidRewardItem>("PyramidRewardItem");
     engine::RegisterComponent<PanelStart>("PanelStart");

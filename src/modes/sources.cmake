@@ -15,6 +15,7 @@ list(APPEND SWISH_PLAY_SOURCES
   modes/controller_stair.cpp
   modes/controller_time_attack.cpp
   modes/difficulty_increase.cpp
+  modes/dunk_chooser.cpp
   modes/dunk_day.cpp
   modes/game_controller.cpp
   modes/game_controller_court.cpp

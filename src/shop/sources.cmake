@@ -1,10 +1,26 @@
 list(APPEND SWISH_PLAY_SOURCES
   shop/ad_controller.cpp
   shop/ad_controller_rewarded.cpp
+  shop/ball_grid.cpp
+  shop/bplayer_decal_groups.cpp
   shop/bplayer_decor_config.cpp
+  shop/bplayer_decor_items.cpp
+  shop/bplayer_decors.cpp
   shop/bplayer_select.cpp
+  shop/decor_bus.cpp
+  shop/panel_buy_decor.cpp
   shop/pole_colors_config.cpp
+  shop/pole_decal_groups.cpp
+  shop/pole_decor_items.cpp
+  shop/pole_decors.cpp
   shop/register.cpp
   shop/rotate_and_look.cpp
+  shop/shop_balls.cpp
+  shop/shop_env.cpp
+  shop/shop_poles.cpp
+  shop/shop_purchase.cpp
+  shop/shop_rewarded_watch.cpp
+  shop/shop_stage_camera.cpp
+  shop/shop_tab.cpp
   shop/store_layer_manager.cpp
 )

@@ -60,7 +60,8 @@ TEST(LiveBoot, TheConfigurationLivesOnInTheMenuAndASecondCopyGivesWay) {
     EXPECT_NE(config->getPoleCfg(1), nullptr);
     EXPECT_EQ(config->getLevelCollectPrefab(1)->name(), "level_collect_1");
     EXPECT_EQ(config->ballHolderPrefabs.size(), 1u);
-    EXPECT_EQ(config->ballMaterials.size(), 1u);
+    EXPECT_EQ(config->ballMaterials.size(), 8u) << "one per ball row, in id order";
+    EXPECT_EQ(config->GetBallPrefabById(3)->name(), "ball_3");
     EXPECT_TRUE(config->boardMeMat && config->boardOpMat);
     EXPECT_EQ(config->goalSprites.size(), 3u);
     EXPECT_TRUE(config->missSprite);

@@ -90,6 +90,19 @@ TEST_F(DialogsTest, MessageUnderAParentIsStretchedToTheScreen) {
     EXPECT_FLOAT_EQ(rt->rect().height, static_cast<float>(engine::UIScreen::height()));
 }
 
+TEST_F(DialogsTest, UnderAScaledCanvasTheDialogCoversTheScreenInTheCanvasUnits) {
+    GameObject* root = engine::CreateUIObject("Root");
+    root->AddComponent<engine::Canvas>()->scaleFactor = 0.5f;  // a 540 x 960 window on a 1080 x 1920 layout
+    GameObject* panel = engine::CreateUIObject("Panel");
+    panel->transform()->SetParent(root->transform(), false);
+    PanelConfirm* d = ui->ShowConfirmDialog(panel->transform(), "", "Use Hint Item ?", nullptr);
+    ASSERT_NE(d, nullptr);
+    auto* rt = dynamic_cast<engine::RectTransform*>(d->transform());
+    ASSERT_NE(rt, nullptr);
+    EXPECT_FLOAT_EQ(rt->rect().width, engine::UIScreen::width() / 0.5f);
+    EXPECT_FLOAT_EQ(rt->rect().height, engine::UIScreen::height() / 0.5f);
+}
+
 TEST_F(DialogsTest, ConfirmRunsHandlersOnlyOnConfirm) {
     int confirmed = 0;
     PanelConfirm* p = ui->ShowConfirmDialog(nullptr, "Confirm", "Spend 20 gems?", [&] { ++confirmed; });

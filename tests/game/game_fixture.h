@@ -15,6 +15,7 @@
 #include "src/game/basketball_court_env.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/camera_basket.h"
+#include "src/game/dunker.h"
 #include "src/game/register.h"
 #include "src/common/sound_controller.h"
 #include "src/game/shoot_hint.h"
@@ -103,9 +104,10 @@ protected:
     void TearDown() override {
         engine::Time::SetTimeScale(1);
         world.reset();
-        for (auto* e : std::initializer_list<engine::EventBase*>{&Ball::OnThrow, &Ball::OnGoal, &Ball::OnFail,
-                                                                 &Shooter::OnAddBall, &Shooter::OnInvalidThrow,
-                                                                 &BasketballPlayer::OnMoveEnd})
+        for (auto* e : std::initializer_list<engine::EventBase*>{
+                 &Ball::OnThrow, &Ball::OnGoal, &Ball::OnFail, &Shooter::OnAddBall, &Shooter::OnInvalidThrow,
+                 &BasketballPlayer::OnMoveEnd, &Dunker::OnAddBall, &Dunker::_OnPreAim, &Dunker::_OnStartAim,
+                 &Dunker::_OnTouching, &Dunker::_OnEndAim, &Dunker::_OnFailAim, &Dunker::_OnDunkFinish})
             e->Clear();
     }
 

@@ -266,13 +266,18 @@ TEST_F(GameTest, ShotEndStatesPlayFasterForTheCurrentShotId) {
     a->Play("shoot_end_1");
     world->Frame();
     EXPECT_FLOAT_EQ(a->speed, 1.0f);
-    // A shot is refused while the shot state plays, accepted from any other (also shoot_stand).
-    a->Play("shoot_stand");
-    world->Frame();
-    EXPECT_TRUE(fig->StartShootBall());
-    world->Frame();
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("shoot"));
-    EXPECT_FALSE(fig->StartShootBall());
+    // A shot is refused while the shot state plays (its variant "shoot_2" for "shoot_id" 2, the
+    // shot after a rack pick-up), accepted from any other (also shoot_stand).
+    for (auto [id, shot] : {std::pair{1, "shoot"}, {2, "shoot_2"}}) {
+        fig->AnimatorSetInteger("shoot_id", id);
+        a->Play("shoot_stand");
+        world->Frame();
+        EXPECT_TRUE(fig->StartShootBall()) << id;
+        world->Frame();
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName(shot)) << id;
+        EXPECT_FLOAT_EQ(a->speed, 1.0f) << id;
+        EXPECT_FALSE(fig->StartShootBall()) << id;
+    }
 }
 
 TEST_F(GameTest, EveryQueueStateOfTheFigureReportsItsStart) {

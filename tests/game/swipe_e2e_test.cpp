@@ -1,6 +1,7 @@
 // End to end in the court scene under the swipe meter, driven by the checked-in swipe script: a
-// straight stroke as long as 30 % of the screen scores, the same stroke bent 20 degrees lands
-// aside by the damped bend (a miss, which ends the free throws).
+// straight stroke as long as 30 % of the screen scores, the same reach bent 2 degrees lands aside
+// by its bend and still scores, bent 20 degrees it lands aside by the damped bend (a miss, which
+// ends the free throws).
 #include "game_fixture.h"
 
 #include "src/config/custom_config.h"
@@ -53,19 +54,24 @@ TEST_F(SwipeEndToEnd, AStraightStrokeScoresAndABentOneLandsAsideByTheDampedBend)
     };
     Ball::OnGoal.Add(this, "goal", result(true));
     Ball::OnFail.Add(this, "fail", result(false));
-    world->Frames(500);
-    ASSERT_EQ(throws.size(), 2u);
+    world->Frames(700);
+    ASSERT_EQ(throws.size(), 3u);
     EXPECT_TRUE(throws[0].goal);
-    EXPECT_FALSE(throws[1].goal);
-    // The bent stroke's target: the straight one's moved to the left of the ball-to-ring line.
-    const Throw& t = throws[1];
-    Vector3 fwd = t.dire;
-    fwd.y = 0;
-    fwd = fwd.normalized();
-    const Vector3 left(-fwd.z, 0, fwd.x);
-    const float side = Vector3::Dot(t.aimed - throws[0].aimed, left);
-    EXPECT_NEAR(side, 5 * std::pow(4.f, 0.7f) * t.diffDist * 0.006f, 0.01f);
-    EXPECT_NEAR(Vector3::Dot(t.aimed - throws[0].aimed, fwd), 0, 0.01f);
+    EXPECT_TRUE(throws[1].goal);
+    EXPECT_FALSE(throws[2].goal);
+    // A bent stroke's target: the straight one's moved to the left of the ball-to-ring line by
+    // the bend, damped beyond 5 degrees (20 -> 5 x 4^0.7).
+    for (auto [i, bend] : {std::pair{1, 2.f}, {2, 5 * std::pow(4.f, 0.7f)}}) {
+        SCOPED_TRACE(i);
+        const Throw& t = throws[static_cast<std::size_t>(i)];
+        Vector3 fwd = t.dire;
+        fwd.y = 0;
+        fwd = fwd.normalized();
+        const Vector3 left(-fwd.z, 0, fwd.x);
+        const float side = Vector3::Dot(t.aimed - throws[0].aimed, left);
+        EXPECT_NEAR(side, bend * t.diffDist * 0.006f, 0.01f);
+        EXPECT_NEAR(Vector3::Dot(t.aimed - throws[0].aimed, fwd), 0, 0.01f);
+    }
 }
 
 }  // namespace

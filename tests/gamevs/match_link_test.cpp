@@ -5,18 +5,26 @@
 
 #include "src/common/dialogs.h"
 #include "src/common/event_controller.h"
+#include "src/common/generic_dictionary.h"
+#include "src/common/notification_center.h"
+#include "src/common/sound_controller.h"
 #include "src/common/time_manager.h"
 #include "src/data/data_player.h"
+#include "src/data/data_pole_dress.h"
 #include "src/game/basketball_pole.h"
 #include "src/gamevs/vs_panels.h"
 #include "src/shop/ad_controller.h"
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
 #include "engine/platform/ads.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/wall_clock.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace gamevs_test {
 
@@ -299,6 +307,83 @@ TEST_F(VsLink, TheEndOfMatchInterstitialWaitsItsDelayInGameTime) {
     EXPECT_FALSE(world.log().Contains("ad_inter_level_end"));
     Frames(12);
     EXPECT_TRUE(world.log().Contains("ad_inter_level_end"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-match shop
+
+TEST_F(VsLink, TheShopOpensOnlyFromPlayAndPausesTheMusicWhileTheMatchGoesOn) {
+    using S = GameVsController::State;
+    auto ops = [] {
+        std::vector<std::string> out;
+        for (const auto& c : engine::NullAudioBackend::Calls())
+            if (c.op == "Pause" || c.op == "UnPause" || (c.op == "Play" && c.clip == "button")) out.push_back(c.op + " " + c.clip);
+        return out;
+    };
+    for (S other : {S::Paused, S::StartUp, S::Complete}) {
+        match->gameState = other;
+        engine::NullAudioBackend::ClearCalls();
+        match->toggleShop();
+        EXPECT_EQ(match->gameState, other);
+        EXPECT_FALSE(match->shopPanel->activeSelf());
+        EXPECT_TRUE(ops().empty());
+    }
+    match->gameState = S::InGame;
+    engine::AudioSource* music = SoundController::instance->bgAudioSource.get();
+    ASSERT_NE(music, nullptr);
+    music->clip = SoundController::instance->goal;
+    music->SetLoop(true);
+    music->Play();
+    engine::NullAudioBackend::ClearCalls();
+    match->toggleShop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(match->gameState, S::Store);
+    EXPECT_TRUE(match->shopPanel->activeSelf());
+    EXPECT_TRUE(match->canShoot());
+    const double clock = match->GameTime();
+    Frames(30);
+    EXPECT_GT(match->GameTime(), clock);  // the match clock runs on behind the shop
+    match->toggleShop();
+    EXPECT_EQ(match->gameState, S::InGame);
+    EXPECT_FALSE(match->shopPanel->activeSelf());
+    EXPECT_TRUE(music->isPlaying());
+    Frames(1);
+    const auto seen = ops();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Play button"), 2);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Pause goal"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "UnPause goal"), 1);
+    music->Stop();
+}
+
+TEST_F(VsLink, TheShopsPoleKeepsItsStoredColourAndOnlyColourDressesPaint) {
+    ASSERT_TRUE(DataPoleDressUse::getInstance().UseColor(2, 5));
+    GenericDictionary pole;
+    pole.Add("pole", 2);
+    NotificationCenter::getInstance().Notify("scene_change_pole", pole);
+    EXPECT_TRUE(world.log().Contains("GameVsController.ReplacePole uid 0 pole 2 color 5"));
+
+    GenericDictionary usePole;  // a pole arrives as "scene_change_pole", never as a use
+    usePole.Add("type", static_cast<int32_t>(DressType::POLE));
+    usePole.Add("id", 3);
+    const auto ball = LocalShooter()->BallPrefab;
+    NotificationCenter::getInstance().Notify("shop_use", usePole);
+    EXPECT_EQ(LocalShooter()->BallPrefab, ball);
+    EXPECT_FALSE(world.log().Contains("pole 3"));
+
+    auto paints = [&](std::optional<int64_t> uid, PoleDressType type, int32_t id) {
+        const int before = world.log().Count("BasketballPole.ChangeColor " + std::to_string(id));
+        GenericDictionary d;
+        if (uid) d.Add("uid", *uid);
+        d.Add("type", static_cast<int32_t>(type));
+        d.Add("id", id);
+        NotificationCenter::getInstance().Notify("pole_choose_dress_item", d);
+        Frames(2);
+        return world.log().Count("BasketballPole.ChangeColor " + std::to_string(id)) - before;
+    };
+    EXPECT_EQ(paints(std::nullopt, PoleDressType::COLOR, 7), 1);  // no uid: the local pole
+    EXPECT_EQ(paints(int64_t{900001}, PoleDressType::COLOR, 8), 1);
+    EXPECT_EQ(paints(int64_t{424242}, PoleDressType::COLOR, 9), 0);  // nobody's pole
+    EXPECT_EQ(paints(std::nullopt, PoleDressType::DECAL, 6), 0);
 }
 
 }  // namespace gamevs_test

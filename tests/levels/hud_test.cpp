@@ -126,7 +126,7 @@ TEST_F(Hud, AStripOfOneCollectMovesRightAndNarrowsWhileLongerStripsKeepTheirPlac
 }
 
 TEST_F(Hud, AMissPlaysTheMinusOneMarkerAndACleanGoalGivesABallBack) {
-    Play(3);  // 3 balls
+    Play(27);  // 3 balls
     auto* block = lc->ballCountBlock->GetComponent<swish::BallsCountBlock>();
     EXPECT_FALSE(block->subBall->activeSelf());
     EXPECT_EQ(block->ballCountText->text, "3");

@@ -131,7 +131,7 @@ TEST_F(LevelRules, TheEndWaitsForEveryBallInTheAirWhenTimeRunsOut) {
 }
 
 TEST_F(LevelRules, InTheBonusPhaseOfACollectLevelEveryBallCostsOneUntilTheCountEndsItPassed) {
-    Play(3);  // 3 balls, each miss costs one
+    Play(27);  // 3 balls, each miss costs one
     lc->_levelCfg.target.collects = std::map<int32_t, int32_t>{{1, 1}};  // one goal of ball kind 1
     lc->_targetProgress = {{1, 0}};
     ASSERT_NE(Throw({.goal = true}), nullptr);  // opens the bonus phase and costs a ball
@@ -187,7 +187,7 @@ TEST_F(LevelRules, ACollectedLevelWideSetIsReplacedAtOnce) {
 
 TEST_F(LevelRules, TheRevivePanelCountsDownFiveChancesAndTheSixthFailureEndsTheRound) {
     ASSERT_TRUE(DataPlayer::getInstance().AddGem(100, 0, "test"));
-    Play(3);  // 3 balls
+    Play(27);  // 3 balls
     auto* panel = lc->revivePanel->GetComponentInChildren<RevivePanelSingle>(true);
     for (int left = 5; left >= 1; --left) {
         ThrowUntilEnd({.goal = false});
@@ -202,7 +202,7 @@ TEST_F(LevelRules, TheRevivePanelCountsDownFiveChancesAndTheSixthFailureEndsTheR
     EXPECT_FALSE(lc->revivePanel->activeSelf());
     EXPECT_TRUE(lc->completePanel->activeSelf());
     EXPECT_EQ(lc->_star, 0);
-    EXPECT_EQ(Notes(72), (std::vector<std::string>{"3_1", "3_2", "3_3", "3_4", "3_5"}));
+    EXPECT_EQ(Notes(72), (std::vector<std::string>{"27_1", "27_2", "27_3", "27_4", "27_5"}));
 }
 
 TEST_F(LevelRules, AGemReviveOfANightLevelIsBookedWithItsCodeAndRefusedBelowTwentyGems) {
@@ -226,7 +226,7 @@ TEST_F(LevelRules, AGemReviveOfANightLevelIsBookedWithItsCodeAndRefusedBelowTwen
 }
 
 TEST_F(LevelRules, AnAdReviveComesAfterAnEarnedCloseAndAnUnearnedCloseOnlyCounts) {
-    Play(3);
+    Play(27);
     ThrowUntilEnd({.goal = false});
     ASSERT_EQ(gc->gameState, State::Revive);
     world->Frames(2);  // the requested advertisement loads
@@ -247,7 +247,7 @@ TEST_F(LevelRules, AnAdReviveComesAfterAnEarnedCloseAndAnUnearnedCloseOnlyCounts
 }
 
 TEST_F(LevelRules, GivingUpEndsTheRoundAndAReviveOutsideThePanelDoesNothing) {
-    Play(3);
+    Play(27);
     lc->DoRevive();  // in play: nothing to revive
     EXPECT_EQ(gc->reviveNum, 0);
     ThrowUntilEnd({.goal = false});

@@ -68,7 +68,7 @@ TEST_F(Panels, ThreeStarsAppearOneAfterAnotherAndTheVerdictFollowsTheLast) {
 }
 
 TEST_F(Panels, AFailureShowsNoStarNoVerdictAndOnlyTheRestartButton) {
-    Play(3);
+    Play(27);
     ThrowUntilEnd({.goal = false});
     engine::NullAudioBackend::ClearCalls();
     lc->PressGiveupButton();

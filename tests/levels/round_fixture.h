@@ -6,6 +6,7 @@
 
 #include "src/data/data_items.h"
 #include "src/data/data_levels.h"
+#include "src/levels/level_booster.h"
 #include "src/levels/level_controller.h"
 #include "src/levels/panel_level_start.h"
 #include "src/network/profile_controller.h"
@@ -75,7 +76,7 @@ protected:
                              ->AddComponent<swish::LevelBooster>();
             slot->InitWithId(id, nullptr);
             slot->isUse = true;
-            start->boosters.emplace_back(slot);
+            start->_boosterItems.emplace_back(slot);
         }
     }
     std::vector<std::string> Notes(int reason) {

@@ -175,7 +175,7 @@ TEST_F(HomeLive, EveryEntryOfTheHomeByClicks) {
     Tap(U + "TopBottomUI/BottomBar/ButtonShop");
     EXPECT_EQ(menu->status, St::SHOP);
     EXPECT_TRUE(Shown(U + "ShopPanel"));
-    Tap(U + "ShopPanel/ButtonClose");
+    Tap(U + "ShopPanel/Header/ButtonClose");
     EXPECT_EQ(menu->status, St::MAIN);
     Tap(U + "TopBottomUI/BottomBar/ButtonSettings");
     EXPECT_EQ(menu->status, St::CONFIG);
@@ -202,14 +202,14 @@ TEST_F(HomeLive, EveryEntryOfTheHomeByClicks) {
     Tap(U + "RankFunkyPanel/ButtonClose");
     EXPECT_TRUE(Shown(U + "MainUI"));
 
-    // Versus: the link is up, so the lobby asks for the arcade match and the match scene follows.
+    // Versus: the link is up, so the lobby opens; its BACK returns to the main screen.
     Tap(U + "MainUI/ButtonVersus");
     EXPECT_EQ(menu->status, St::VS);
-    std::string vs;
-    ASSERT_TRUE(game.PumpUntil([&] { return !(vs = Took()).empty(); }, 600)) << game.Seen();
-    EXPECT_EQ(vs, "gameVsArcade");
-    menu->BackFromVs();
-    ASSERT_TRUE(game.PumpSeconds(0.7));
+    EXPECT_TRUE(Shown("/VsPanel/Frame/Modes"));
+    EXPECT_TRUE(Loads().empty());
+    Tap("/VsPanel/Frame/ButtonBack");
+    EXPECT_FALSE(Shown("/VsPanel"));
+    EXPECT_EQ(menu->status, St::MAIN);
 
     // The free throw on the home court.
     Tap(U + "MainUI/ButtonPractice");

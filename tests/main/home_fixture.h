@@ -10,6 +10,8 @@
 #include "src/common/game_links.h"
 #include "src/common/sound_controller.h"
 #include "src/common/ui_controller.h"
+#include "src/config/template_util.h"
+#include "src/shop/bplayer_config.h"
 #include "src/data/data_levels.h"
 #include "src/main/menu_controller.h"
 #include "src/network/profile_controller.h"
@@ -20,6 +22,7 @@
 #include "engine/testing/ui_driver.h"
 #include "engine/platform/analytics.h"
 #include "engine/scene/player_prefs.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/time.h"
@@ -53,6 +56,7 @@ protected:
                  {9801, 2}, {9802, 6}, {9803, 9}, {9804, 11}, {9805, 14}, {9601, 16}})
             config->stageLimits.Set(code, limit);
         config->dunkStages = {2, 4, 6, 30, 40};
+        UseThePlayerTemplates();
         DataPlayer& player = DataPlayer::getInstance();
         player.isOpenDunk = true;
         player.createTime = DateTime::NowLocal().AddDays(-3);
@@ -75,6 +79,23 @@ protected:
         ProfileController::configLoaded = nullptr;
         engine::Time::SetTimeScale(1);
         ProgressionFixture::TearDown();
+    }
+
+    // The showcase's carousel: the four authored players, as the configuration registers them.
+    void UseThePlayerTemplates() {
+        config->playerPrefabs.clear();
+        config->playersCfg.clear();
+        config->bplayersConfig.clear();
+        for (int id = 1; id <= 4; ++id) {
+            auto t = engine::Resources::Load<engine::Template>("Templates/Players/player_" + std::to_string(id));
+            ASSERT_TRUE(t) << id;
+            auto cfg = template_util::ReadComponent<BplayerConfig>(*t, "BplayerConfig");
+            ASSERT_TRUE(cfg) << id;
+            cfg->playerId = id;
+            config->playerPrefabs.push_back(t);
+            config->playersCfg.Set(id, cfg);
+            config->bplayersConfig.push_back(cfg);
+        }
     }
 
     // The home scene as the game loads it; the controller has run its creation and first frame.

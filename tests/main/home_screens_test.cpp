@@ -33,8 +33,9 @@ protected:
         auto* img = Find(path)->GetComponent<engine::Image>();
         return img ? img->color : engine::Color();
     }
-    // Runs a handler, then lets any fade finish.
-    void Touch(void (MenuController::*handler)()) {
+    // Runs a handler, then lets any fade finish. No vptr check here: GCC 12 builds the check of
+    // a member-pointer call so that its non-virtual path reads a register it never set.
+    __attribute__((no_sanitize("vptr"))) void Touch(void (MenuController::*handler)()) {
         (menu->*handler)();
         world.Seconds(0.7);
     }

@@ -185,7 +185,7 @@ TEST_F(ModesTest, TheStoreOpensOnlyFromPlayWithPoleAndBallTabs) {
     EXPECT_FALSE(gc->isPlaying);
     EXPECT_TRUE(gc->shopPanel->activeSelf());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
-    EXPECT_EQ(gc->shopPanel->GetComponent<StoreLayerManager>()->types,
+    EXPECT_EQ(gc->shopPanel->GetComponent<StoreLayerManager>()->dressTypes,
               (std::vector<DressType>{DressType::POLE, DressType::BALL}));
     EXPECT_EQ(gc->shopPanel->GetComponent<StoreLayerManager>()->level, 9901);
     gc->toggleShop();

@@ -18,7 +18,11 @@ class Recorder : public Component {
 public:
     std::vector<int> hits;
     void Hit(int v) { hits.push_back(v); }
-    static void Reflect(ClassBuilder<Recorder>& c) { c.base<Component>().method("Hit", &Recorder::Hit); }
+    static inline std::vector<int> classHits;
+    static void ClassHit(int v) { classHits.push_back(v); }
+    static void Reflect(ClassBuilder<Recorder>& c) {
+        c.base<Component>().method("Hit", &Recorder::Hit).staticMethod("ClassHit", &Recorder::ClassHit);
+    }
 };
 
 struct EventsWorld : UIWorld {
@@ -178,6 +182,18 @@ TEST(UIRouting, EventTriggerHonoursEachBindingsEnabledFlag) {
     rec->hits.clear();
     w.ui.Click("/Canvas/Blocker");
     EXPECT_EQ(rec->hits, (std::vector<int>{2, 3}));
+}
+
+TEST(UIRouting, ABindingReachesAClassWideMethodOfTheTargetsComponent) {
+    EventsWorld w;
+    RectTransform* r = MakeRect("Entry", w.canvas, {200, 200});
+    r->gameObject()->AddComponent<Image>();
+    r->gameObject()->AddComponent<Recorder>();
+    auto* b = r->gameObject()->AddComponent<Button>();
+    b->onClick.AddPersistentCall({Ref<Object>(r->gameObject()), "ClassHit", Value(9802), true});
+    Recorder::classHits.clear();
+    ASSERT_TRUE(w.ui.Click("/Canvas/Entry"));
+    EXPECT_EQ(Recorder::classHits, (std::vector<int>{9802}));
 }
 
 // A 400 x 400 viewport over a 400 x 1200 list, scrolling vertically.

@@ -96,6 +96,9 @@ Image PinIcon(int size);    // points down
 Image GemIcon(int size);    // the gem currency's stone
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.
 Image RoundPanel(int size, double radiusFraction);
+// A campaign booster's badge: its white mark on a disc of its colour (1 balls, 2 time, 3 aim
+// dots, 4 hint).
+Image BoosterIcon(int itemId, int size);
 
 // ---- the city pictures of the level select's card (cities.cpp) ----
 // One picture per court prefab name ("env_harbor", ...); a plain sky for an unknown name.

@@ -175,4 +175,50 @@ Image RoundPanel(int size, double radiusFraction) {
     });
 }
 
+namespace {
+
+// The booster's white mark inside a disc of radius 0.36 about the centre.
+double BoosterMark(int itemId, double x, double y) {
+    switch (itemId) {
+        case 1: {  // three balls, two below one
+            return std::min({Circle(x, y, 0.37, 0.4, 0.11), Circle(x, y, 0.63, 0.4, 0.11), Circle(x, y, 0.5, 0.62, 0.11)});
+        }
+        case 2: {  // a clock at ten past
+            const double face = std::abs(Circle(x, y, 0.5, 0.5, 0.25)) - 0.035;
+            return std::min({face, Stroke(x, y, 0.5, 0.5, 0.5, 0.68, 0.055), Stroke(x, y, 0.5, 0.5, 0.63, 0.44, 0.055)});
+        }
+        case 3: {  // an arc of dots, smaller along the flight
+            double d = 1;
+            for (int i = 0; i < 5; ++i) {
+                const double a = kPi * (0.95 - 0.2 * i);
+                d = std::min(d, Circle(x, y, 0.5 + 0.24 * std::cos(a), 0.36 + 0.3 * std::sin(a), 0.07 - 0.007 * i));
+            }
+            return d;
+        }
+        default: {  // a sight: ring, ticks and the centre
+            double d = std::min(std::abs(Circle(x, y, 0.5, 0.5, 0.2)) - 0.03, Circle(x, y, 0.5, 0.5, 0.05));
+            d = std::min({d, Stroke(x, y, 0.5, 0.22, 0.5, 0.32, 0.05), Stroke(x, y, 0.5, 0.68, 0.5, 0.78, 0.05),
+                          Stroke(x, y, 0.22, 0.5, 0.32, 0.5, 0.05), Stroke(x, y, 0.68, 0.5, 0.78, 0.5, 0.05)});
+            return d;
+        }
+    }
+}
+
+}  // namespace
+
+Image BoosterIcon(int itemId, int size) {
+    static const double colours[4][3] = {{0.93, 0.45, 0.15}, {0.18, 0.5, 0.93}, {0.15, 0.68, 0.38}, {0.6, 0.3, 0.85}};
+    const double* c = colours[std::clamp(itemId, 1, 4) - 1];
+    Image img(size, size);
+    const double px = 1.0 / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double u = (x + 0.5) / size, v = 1 - (y + 0.5) / size;
+            const double disc = std::clamp(0.5 - Circle(u, v, 0.5, 0.5, 0.46) / px, 0.0, 1.0);
+            const double mark = std::clamp(0.5 - BoosterMark(itemId, u, v) / px, 0.0, 1.0);
+            img.Set(x, y, c[0] + (1 - c[0]) * mark, c[1] + (1 - c[1]) * mark, c[2] + (1 - c[2]) * mark, disc);
+        }
+    return img;
+}
+
 }  // namespace artgen

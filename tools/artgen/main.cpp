@@ -5,7 +5,8 @@
 // player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
 // Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
-// Sprites/ui/textures/gem.png (white: the UI tints it); the
+// Sprites/ui/textures/gem.png (white: the UI tints it), the campaign boosters' badges
+// Sprites/ui/textures/item_1..4.png (in their own colours); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
 // ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
+    for (int id = 1; id <= 4; ++id)
+        ok = artgen::BoosterIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
     ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;

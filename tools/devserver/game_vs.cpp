@@ -3,7 +3,6 @@
 #include "proto/common.pb.h"
 #include "proto/profile.pb.h"
 #include "proto/vsbattle.pb.h"
-#include "proto/vsmatch.pb.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +42,7 @@ std::string CoinPush(int64_t coins) {
     return push.SerializeAsString();
 }
 
-std::string Matched(VsState& st, const VsOptions& o) {
+VsMatch::MatchedPush Matched(VsState& st, const VsOptions& o) {
     VsMatch::MatchedPush push;
     push.set_ret(0);
     int i = 0;
@@ -51,7 +50,7 @@ std::string Matched(VsState& st, const VsOptions& o) {
         VsMatch::Opponent* op = push.add_opponents();
         op->set_uid(st.nextBotUid++);
         op->set_nickname("Rival " + std::to_string(++i));
-        op->set_avatarid(1 + i % 4);
+        op->set_avatarid(o.opponentAvatarId > 0 ? o.opponentAvatarId : 1 + i % 4);
         op->set_playerid(1);
         op->set_poleid(1);
         op->add_ballids(1);
@@ -63,7 +62,7 @@ std::string Matched(VsState& st, const VsOptions& o) {
         op->set_emojipower(spec.emojiPower);
         op->set_itempower(spec.itemPower);
     }
-    return push.SerializeAsString();
+    return push;
 }
 
 std::string Match(DevServer& server, VsState& st, const GameCall& call) {
@@ -85,8 +84,14 @@ std::string Match(DevServer& server, VsState& st, const GameCall& call) {
         p.searching = true;
         p.reports = 0;
         // A search cancelled meanwhile finds no opponents.
-        std::string body = Matched(st, st.options);
+        VsMatch::MatchedPush push = Matched(st, st.options);
+        p.opponents.assign(push.opponents().begin(), push.opponents().end());
+        std::string body = push.SerializeAsString();
         const int64_t uid = call.uid;
+        if (st.options.holdSearch) {
+            p.heldPush = body;
+            return out.SerializeAsString();
+        }
         server.RunAfter(st.options.matchDelaySeconds, [&server, state = StateOf(server), body, uid] {
             {
                 std::lock_guard relock(state->mutex);
@@ -113,6 +118,36 @@ int32_t Decide(const VsBattle::ResultReq& in) {
     return mine == best ? 0 : -1;
 }
 
+// The decided match as the player's record: the player (uid 0) and every opponent of the match
+// with its score from the report; the money is the stake won or lost (the opponents' the other
+// way round).
+VsMatch::Record RecordOf(const VsPlayerState& p, const VsBattle::ResultReq& in, int32_t win, int32_t price,
+                         int64_t now) {
+    VsMatch::Record rec;
+    rec.set_level(p.level);
+    rec.set_time(static_cast<int32_t>(now));
+    auto scoreOf = [&in](int64_t uid) {
+        for (const auto& r : in.results())
+            if (static_cast<int64_t>(r.uid()) == uid) return static_cast<int32_t>(r.score());
+        return 0;
+    };
+    const int32_t money = win > 0 ? price : (win < 0 ? -price : 0);
+    VsMatch::Record::Player* me = rec.add_players();
+    me->set_uid(0);
+    me->set_score(scoreOf(0));
+    me->set_money(money);
+    for (const VsMatch::Opponent& op : p.opponents) {
+        VsMatch::Record::Player* other = rec.add_players();
+        other->set_uid(op.uid());
+        other->set_uname(op.nickname());
+        other->set_avatarid(op.avatarid());
+        other->set_exp(op.exp());
+        other->set_score(scoreOf(op.uid()));
+        other->set_money(-money);
+    }
+    return rec;
+}
+
 std::string Result(DevServer& server, VsState& st, const GameCall& call) {
     VsBattle::ResultReq in;
     in.ParseFromString(call.body);
@@ -127,6 +162,7 @@ std::string Result(DevServer& server, VsState& st, const GameCall& call) {
     p.trophy += trophy;
     p.lastWin = win;
     p.reports = 0;
+    p.records[p.mode].push_back(RecordOf(p, in, win, price, call.now));
     out.set_ret(call.ret.value_or(0));
     out.set_win(win);
     out.set_trophy(trophy);
@@ -165,9 +201,21 @@ void AddVsRoutes(DevServer& server) {
     server.AddGameRoute("VsMatch.Match", [s, st](const GameCall& c) { return Match(*s, *st, c); });
     server.AddGameRoute("VsBattle.Cancel", [st](const GameCall& c) {
         std::lock_guard lock(st->mutex);
-        st->Player(c.uid).searching = false;
+        VsPlayerState& p = st->Player(c.uid);
+        p.searching = false;
+        p.cancels += 1;
         VsBattle::CancelResp out;
         out.set_ret(c.ret.value_or(0));
+        return out.SerializeAsString();
+    });
+    server.AddGameRoute("VsMatch.Records", [st](const GameCall& c) {
+        VsMatch::RecordsReq in;
+        in.ParseFromString(c.body);
+        VsMatch::RecordsResp out;
+        std::lock_guard lock(st->mutex);
+        out.set_ret(c.ret.value_or(0));
+        if (!c.ret)
+            for (const VsMatch::Record& r : st->Player(c.uid).records[in.mode()]) *out.add_records() = r;
         return out.SerializeAsString();
     });
     server.AddGameRoute("VsBattle.InterResult", [s, st](const GameCall& c) { return InterResult(*s, *st, c); });
@@ -188,6 +236,28 @@ VsPlayerState VsPlayer(DevServer& server, int64_t uid) {
     auto st = StateOf(server);
     std::lock_guard lock(st->mutex);
     return st->Player(uid);
+}
+
+bool ReleaseVsSearch(DevServer& server, int64_t uid) {
+    auto st = StateOf(server);
+    std::string body;
+    {
+        std::lock_guard lock(st->mutex);
+        VsPlayerState& p = st->Player(uid);
+        if (p.heldPush.empty()) return false;
+        body = std::move(p.heldPush);
+        p.heldPush.clear();
+        if (!p.searching) return true;  // cancelled meanwhile: no opponents
+        p.searching = false;
+    }
+    server.PushAfter(0, "VsMatch.MatchedPush", body, uid);
+    return true;
+}
+
+void SetVsCoins(DevServer& server, int64_t uid, int64_t coins) {
+    auto st = StateOf(server);
+    std::lock_guard lock(st->mutex);
+    st->Player(uid).coins = coins;
 }
 
 }  // namespace swish::devserver

@@ -3,7 +3,7 @@
 //   swish_devserver [--host 127.0.0.1] [--web-port 0] [--game-port 0] [--ports-file FILE]
 //                   [--min-version 0.0.0] [--switch 1] [--res-dir DIR] [--clock-offset S]
 //                   [--http-fault RULE]... [--game-fault RULE]... [--refuse-game]
-//                   [--vs-opponents N]
+//                   [--vs-opponents N] [--vs-search-seconds S]
 //
 // --http-fault and --game-fault turn a fault knob on from the start (RULE: fault_rule.h, e.g.
 // "login:status=500,times=2" or "Login.Signin:ret=4"); --refuse-game starts with the game port
@@ -14,6 +14,8 @@
 //
 // --vs-opponents N matches every versus request with N opponents (1 by default; 2 or 3 give the
 // perimeter's longer turn orders).
+// --vs-search-seconds S: the versus search lasts S seconds (2 by default; above 7 the lobby's
+// cancel button shows).
 // --clock-offset moves the server clock ("/time", "Login.Time", the league's days) S seconds
 // from the machine's (negative: back), to play across a midnight or a season's end.
 // --res-dir serves DIR (the packed content with its files.txt) read-only under the game's
@@ -42,7 +44,8 @@ void OnSignal(int) { gStop = 1; }
 int Usage() {
     std::cerr << "usage: swish_devserver [--host H] [--web-port N] [--game-port N] [--ports-file FILE]"
                  " [--min-version V] [--switch 0|1] [--res-dir DIR] [--clock-offset S]"
-                 " [--http-fault RULE]... [--game-fault RULE]... [--refuse-game] [--vs-opponents N]\n";
+                 " [--http-fault RULE]... [--game-fault RULE]... [--refuse-game] [--vs-opponents N]"
+                 " [--vs-search-seconds S]\n";
     return 2;
 }
 }  // namespace
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> httpFaults, gameFaults;
     bool refuseGame = false;
     int vsOpponents = 1;
+    double vsSearchSeconds = 2;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
         else if (a == "--http-fault") httpFaults.push_back(v);
         else if (a == "--game-fault") gameFaults.push_back(v);
         else if (a == "--vs-opponents") vsOpponents = std::atoi(v);
+        else if (a == "--vs-search-seconds") vsSearchSeconds = std::atof(v);
         else if (a == "--clock-offset") {
             const int64_t offset = std::atoll(v);
             opt.clock = [offset] {
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     swish::devserver::VsSettings(server).opponents.assign(static_cast<std::size_t>(vsOpponents), {});
+    swish::devserver::VsSettings(server).matchDelaySeconds = vsSearchSeconds;
     const std::string ports = server.PortsJson();
     if (!portsFile.empty()) {
         const std::filesystem::path tmp = portsFile + ".tmp";
