@@ -64,6 +64,26 @@ protected:
         world->Frame();
     }
     Ball* CurrentBall() const { return d->currentBall ? d->currentBall->GetComponent<Ball>() : nullptr; }
+    // A dunk played through by the figure's own animation on the real physics, the meter stopped
+    // at `err`; whether its ball scored.
+    bool PlayDunk(float angle, int id, float err) {
+        d->ResetDunk();
+        d->spawnBall(angle);
+        world->Frame();
+        d->StartDunk(id);
+        if (!world->RunUntil([&] { return d->ActionState() == Dunker::DunkActionState::PRE_AIM; }, 600)) {
+            ADD_FAILURE() << "no aim window in dunk " << id;
+            return false;
+        }
+        Press();
+        Release();
+        d->aimMeter->SetError(err);
+        if (!world->RunUntil([&] { return d->ActionState() == Dunker::DunkActionState::FINISH; }, 1200)) {
+            ADD_FAILURE() << "dunk " << id << " from " << angle << " never finished";
+            return false;
+        }
+        return d->IsGoal();
+    }
 
     Dunker* d = nullptr;
     std::unique_ptr<engine::testing::InputInjector> input;
@@ -326,6 +346,29 @@ TEST_F(DunkTest, ThePoolReusesAnIdleBallOfTheTemplateAndSkipsOthers) {
     EXPECT_EQ(d->currentBall->transform()->parent(), d->SpawnedObjects->transform());
     EXPECT_EQ(d->SpawnedObjects->layer(), 2);
     EXPECT_EQ(CurrentBall()->ballId, 3);
+}
+
+// Every approach the dunk table allows, every type, a few seeds: a perfect aim (at the edge of
+// perfect, its offset in a seeded direction) always scores and a wild one always misses.
+TEST_F(DunkTest, APerfectAimScoresFromEveryApproachAndAWildOneMisses) {
+    struct Type {
+        int id;
+        std::vector<float> angles;  // the ends and middle of each of its ranges
+    };
+    const std::vector<Type> types = {{201, {60, 90, 120}},       {202, {40, 55, 70, 110, 125, 140}},
+                                     {203, {80, 90, 100, 110, 130}}, {204, {30, 45, 60, 120, 135, 150}},
+                                     {205, {75, 90, 105}},       {206, {15, 27, 40, 140, 152, 165}}};
+    const float perfect = d->aimMeter->PerfectErr();
+    for (const Type& t : types)
+        for (float angle : t.angles)
+            for (unsigned seed : {1u, 2u, 3u}) {
+                RandomUtil::Seed(seed);
+                const float sign = seed % 2 ? 1.f : -1.f;
+                EXPECT_TRUE(PlayDunk(angle, t.id, sign * perfect))
+                    << "perfect dunk " << t.id << " from " << angle << " seed " << seed;
+                EXPECT_FALSE(PlayDunk(angle, t.id, sign * 0.6f))
+                    << "wild dunk " << t.id << " from " << angle << " seed " << seed;
+            }
 }
 
 }  // namespace
