@@ -5,6 +5,7 @@
 #include "src/game/dunker.h"
 
 #include "engine/physics/hinge_joint.h"
+#include "engine/view/camera.h"
 #include "engine/testing/input_injector.h"
 
 namespace game_test {
@@ -369,6 +370,46 @@ TEST_F(DunkTest, APerfectAimScoresFromEveryApproachAndAWildOneMisses) {
                 EXPECT_FALSE(PlayDunk(angle, t.id, sign * 0.6f))
                     << "wild dunk " << t.id << " from " << angle << " seed " << seed;
             }
+}
+
+// The side replay keeps the figure, its ball and the ring in the portrait picture from the run-up
+// to the hang on the rim, for a long and a short run-up from either side.
+TEST_F(DunkTest, TheSideReplayKeepsTheFigureTheBallAndTheRingInView) {
+    AdaptiveCamera* rig = AdaptiveCamera::instance.get();
+    ASSERT_NE(rig, nullptr);
+    rig->dunker = d;  // the court's camera looked for a dunker before this one was made
+    engine::Camera* cam = rig->thisCamera.get();
+    ASSERT_NE(cam, nullptr);
+    cam->SetAspect(1080.f / 1920);
+    struct Case {
+        int id;
+        float angle;
+    };
+    for (Case c : {Case{201, 60}, Case{202, 140}, Case{203, 90}, Case{206, 15}, Case{204, 150}}) {
+        ASSERT_TRUE(PlayDunk(c.angle, c.id, 0)) << c.id;
+        d->Recap(AdaptiveCamera::CamType::DUNK_SIDE);
+        world->Frame();
+        d->StartDunk(c.id);
+        BasketballPlayer* fig = figure();
+        int checked = 0;
+        // From the start of the run-up until the figure lands.
+        for (int f = 0; f < 60 * 5 && d->ActionState() != Dunker::DunkActionState::CONTACT_END; ++f) {
+            world->Frame();
+            if (f < 60 || f % 20) continue;  // the replay's motion begins a second in
+            ++checked;
+            for (auto [what, at] : {std::pair{"feet", fig->playerTrans->position()}, std::pair{"head", fig->lookAt->position()},
+                                    std::pair{"ball", d->currentBall->transform()->position()},
+                                    std::pair{"ring", ring->transform()->position()}}) {
+                const Vector3 v = cam->WorldToViewportPoint(at);
+                EXPECT_TRUE(v.z > 0 && v.x > 0.02f && v.x < 0.98f && v.y > 0.02f && v.y < 0.98f)
+                    << what << " of dunk " << c.id << " from " << c.angle << " frame " << f << " at " << v.x << ", " << v.y;
+            }
+        }
+        EXPECT_GT(checked, 4) << c.id;
+        engine::Time::SetTimeScale(1);
+        d->EndRecap();
+        world->Seconds(1);
+    }
 }
 
 }  // namespace
