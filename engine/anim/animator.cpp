@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include "engine/anim/animator_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
 #include "engine/core/runtime.h"
@@ -55,6 +56,7 @@ void AnimatorStateInfo::Reflect(ClassBuilder<AnimatorStateInfo>& c) {
 // ---- set-up and parameters ------------------------------------------------------------------
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+    Wake();
     controller_ = std::move(controller);
     IndexTransitions();
     ResetLayers();
@@ -122,31 +124,31 @@ Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerPa
 void Animator::SetTrigger(std::string_view name) {
     if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) {
         p->value = 1;
-        ++paramsVersion_;
+        ParamsChanged();
     }
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) {
         p->value = 0;
-        ++paramsVersion_;
+        ParamsChanged();
     }
 }
 void Animator::SetBool(std::string_view name, bool value) {
     if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) {
         p->value = value ? 1 : 0;
-        ++paramsVersion_;
+        ParamsChanged();
     }
 }
 void Animator::SetInteger(std::string_view name, int value) {
     if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) {
         p->value = value;
-        ++paramsVersion_;
+        ParamsChanged();
     }
 }
 void Animator::SetFloat(std::string_view name, float value) {
     if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) {
         p->value = value;
-        ++paramsVersion_;
+        ParamsChanged();
     }
 }
 bool Animator::GetBool(std::string_view name) const {
@@ -189,18 +191,21 @@ bool Animator::LocateState(std::string_view name, int& layer, int& state, const 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     int s = -1;
     if (!LocateState(state, layer, s, "Play")) return;
+    Wake();
     layers_[layer].request = {true, s, false, normalizedTime, false, 0, false};
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedTimeOffset) {
     int s = -1;
     if (!LocateState(state, layer, s, "CrossFade")) return;
+    Wake();
     layers_[layer].request = {true, s, true, normalizedTimeOffset, false, std::max(0.f, normalizedDuration), true};
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float fixedDuration, int layer, float fixedTimeOffset) {
     int s = -1;
     if (!LocateState(state, layer, s, "CrossFadeInFixedTime")) return;
+    Wake();
     layers_[layer].request = {true, s, true, fixedTimeOffset, true, std::max(0.f, fixedDuration), false};
 }
 
@@ -222,6 +227,8 @@ AnimatorStateInfo Animator::Info(int layer, int state, double time) const {
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount()) return AnimatorStateInfo{};
+    // A sleeper's time is brought up to date when it is read; the pose it holds does not change.
+    const_cast<Animator*>(this)->CatchUp();
     int state = layers_[layer].state;
     // Before the first update the layer reads as its default state at time 0.
     if (state < 0 && controller_) state = controller_->layers[layer].defaultState;
@@ -240,6 +247,7 @@ bool Animator::IsInTransition(int layer) const {
 // ---- the update -----------------------------------------------------------------------------
 
 void Animator::Step(double seconds) {
+    Wake();
     if (!controller_) return;
     for (int li = 0; li < layerCount(); ++li) {
         if (controller_->layers[li].states.empty()) continue;  // a controller made in code may have none
@@ -518,6 +526,17 @@ namespace {
 bool SameRotation(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 }  // namespace
 
+// Quaternion::Euler's product of the three turns; a turn whose angle is the one of the last call
+// is not worked out again (a clip often moves one angle of three).
+Quaternion Animator::EulerTurns::Rotation(const Vector3& deg) {
+    if (!valid || deg.y != angles.y) y = Quaternion::AngleAxis(deg.y, Vector3::up());
+    if (!valid || deg.x != angles.x) x = Quaternion::AngleAxis(deg.x, Vector3::right());
+    if (!valid || deg.z != angles.z) z = Quaternion::AngleAxis(deg.z, Vector3::forward());
+    valid = true;
+    angles = deg;
+    return y * x * z;
+}
+
 void Animator::ApplyTracks(int li) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
@@ -547,7 +566,7 @@ void Animator::ApplyTracks(int li) {
         case TrackProperty::LocalRotation: {
             // The same angles onto the rotation they gave last time would change nothing.
             if (w.valid && w.euler == v && SameRotation(target->localRotation(), w.rotation)) break;
-            target->SetLocalRotation(Quaternion::Euler(v));
+            target->SetLocalRotation(w.turns.Rotation(v));
             w.valid = true;
             w.euler = v;
             w.rotation = target->localRotation();
@@ -558,48 +577,81 @@ void Animator::ApplyTracks(int li) {
     }
 }
 
-// ---- lifecycle and registration -------------------------------------------------------------
+// ---- sleep and lifecycle --------------------------------------------------------------------
 
-namespace {
-// The animators of a runtime, in the order they were first enabled.
-struct AnimatorSystem {
-    std::vector<Ref<Animator>> animators;
-    std::vector<Ref<Animator>> spare;  // the step's copy, kept for its capacity
-};
-}  // namespace
-
-void Animator::OnEnable() {
-    auto& list = Runtime::Get().Service<AnimatorSystem>().animators;
-    for (auto& a : list)
-        if (a == this) return;
-    list.emplace_back(this);
+// What StepHeld asks of every layer, after a step: the next steps would only move time on.
+bool Animator::CanSleep() const {
+    if (!controller_ || sleep_.on) return false;
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        const Layer& L = layers_[li];
+        if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active || !still_[li][L.state]) return false;
+        const Layer::Holding& h = L.holding;
+        if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
+    }
+    return true;
 }
 
-void Animator::OnDisable() {
-    Runtime* rt = Runtime::Current();
-    if (auto* system = rt ? rt->FindService<AnimatorSystem>() : nullptr) {
-        auto& list = system->animators;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<Animator>& a) { return !a || a == this; }),
-                   list.end());
+bool Animator::Sleep(AnimatorSystem& system) {
+    for (Layer& L : layers_)
+        for (auto& target : L.targets)
+            if (Transform* t = target.get(); t && !t->Watch(this)) {
+                StopWatching();
+                return false;
+            }
+    sleep_ = {true, system.Mark(), speed};
+    system.asleep.emplace_back(this);
+    return true;
+}
+
+void Animator::StopWatching() {
+    for (Layer& L : layers_)
+        for (auto& target : L.targets)
+            if (Transform* t = target.get()) t->Unwatch(this);
+}
+
+void Animator::CatchUp() {
+    if (!sleep_.on) return;
+    AnimatorSystem* system = AnimatorSystem::Of(false);
+    if (!system) return;
+    const std::size_t end = system->Owed(order_);
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        Layer& L = layers_[li];
+        const double rate = std::max(0.f, StateDef(li, L.state).speed);
+        // As Step, StepLayer and StepHeld add it, frame by frame.
+        for (std::size_t f = sleep_.mark; f < end; ++f)
+            L.time = L.time + std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed) * rate;
     }
+    sleep_.mark = std::max(sleep_.mark, end);
+}
+
+void Animator::Wake() {
+    if (!sleep_.on) return;
+    CatchUp();
+    StopWatching();
+    sleep_.on = false;
+    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this);
+}
+
+void Animator::ParamsChanged() {
+    ++paramsVersion_;
+    Wake();
+}
+
+void Animator::OnEnable() { AnimatorSystem::Of(true)->Enable(*this); }
+
+void Animator::OnDisable() {
+    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Disable(*this);
     if (!keepAnimatorStateOnDisable) ResetLayers();
 }
 
+Animator::~Animator() {
+    if (sleep_.on) StopWatching();
+}
+
 void StepAnimators(float scaledDelta) {
-    Runtime* rt = Runtime::Current();
-    if (!rt) return;
-    AnimatorSystem& system = rt->Service<AnimatorSystem>();
-    // Callbacks may enable or disable others: the step walks a copy.
-    std::vector<Ref<Animator>> snapshot;
-    snapshot.swap(system.spare);
-    snapshot.assign(system.animators.begin(), system.animators.end());
-    for (auto& ref : snapshot) {
-        Animator* a = ref.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
-        a->Step(static_cast<double>(scaledDelta) * a->speed);
-    }
-    snapshot.clear();
-    system.spare.swap(snapshot);
+    if (AnimatorSystem* system = AnimatorSystem::Of(true)) system->Step(scaledDelta);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/transform.h"
 
 #include <limits>
 #include <memory>
@@ -16,7 +17,7 @@
 namespace engine {
 
 class Animator;
-class Transform;
+struct AnimatorSystem;
 
 // What a layer is playing.
 struct AnimatorStateInfo {
@@ -42,7 +43,12 @@ public:
     virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layerIndex) {}
 };
 
-class Animator : public Component {
+// A held pose (every layer in a state whose tracks have one key and no clip events, with no
+// cross-fade and no transition whose conditions hold) is not stepped: the animator sleeps until
+// a parameter, a request, the controller, a write to one of its targets or a disable may end the
+// hold, and its time is caught up on read as if it had stepped every frame (animator_system.h).
+// `speed` is read when it falls asleep: a change while it sleeps counts from the next wake.
+class Animator : public Component, private TransformWatcher {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
@@ -88,10 +94,15 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    ~Animator() override;
+
+    // True while a held pose keeps it out of the frame's step.
+    bool asleep() const { return sleep_.on; }
 
     static void Reflect(ClassBuilder<Animator>& c);
 
 private:
+    friend struct AnimatorSystem;
     struct Param {
         AnimatorControllerParameterType type;
         double value;
@@ -105,6 +116,17 @@ private:
         float duration = 0;      // seconds, or current-state lengths when durationNormalized
         bool durationNormalized = false;
     };
+public:
+    // The turns about y, x and z of the Euler angles given last (degrees): Rotation(deg) gives
+    // Quaternion::Euler(deg) to the bit.
+    struct EulerTurns {
+        bool valid = false;
+        Vector3 angles;
+        Quaternion y, x, z;
+        Quaternion Rotation(const Vector3& deg);
+    };
+
+private:
     struct Layer {
         int state = -1;  // -1 until the first update enters the default state
         double time = 0;  // seconds into the state (speed-scaled, not wrapped)
@@ -120,6 +142,7 @@ private:
             bool valid = false;
             Vector3 euler;
             Quaternion rotation;
+            EulerTurns turns;
             std::size_t segment = 0;  // the track's key pair of the last frame
         };
         std::vector<Written> written;
@@ -156,6 +179,15 @@ private:
     void ApplyTracks(int li);
     void ResolveTargets(int li);
 
+    // Sleep (animator_system.h).
+    bool CanSleep() const;
+    bool Sleep(AnimatorSystem& system);  // false when a target is watched by another
+    void Wake();
+    void CatchUp();  // adds the frames slept so far to the layers' times
+    void StopWatching();
+    void ParamsChanged();
+    void OnLocalWritten(Transform&) override { Wake(); }
+
     std::shared_ptr<AnimatorController> controller_;
     std::vector<Param> params_;
     std::vector<Layer> layers_;
@@ -163,6 +195,14 @@ private:
     std::vector<std::vector<bool>> still_;  // per layer and state: a held pose without clip events
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
     uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
+    uint64_t order_ = 0;          // place in the frame's step, from the last OnEnable
+    bool listed_ = false;         // enabled in the runtime's animator list
+    struct Sleeping {
+        bool on = false;
+        std::size_t mark = 0;  // the first frame of the system's list it has not stepped
+        float speed = 1;       // `speed` when it fell asleep
+    };
+    Sleeping sleep_;
 };
 
 // Steps every enabled animator of the current runtime (the Phase::Animation hook).

@@ -15,6 +15,12 @@ void Component::SetEnabled(bool on) {
     if (gameObject_ && !destroyed_) Runtime::Get().OnEnabledChanged(this);
 }
 
+void Component::SetUpdateCalls(bool on) {
+    if (updateCalls_ == on) return;
+    updateCalls_ = on;
+    if (gameObject_ && !destroyed_ && started_) Runtime::Get().OnUpdateCallsChanged(this);
+}
+
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }

@@ -33,6 +33,12 @@ public:
     const ClassInfo* classInfo() const override { return classInfo_; }
     // The hooks its class overrides.
     const ComponentHooks& hooks() const { return hooks_; }
+    // Off: the frame leaves this component's Update out until it is turned on again, for one
+    // whose Update has nothing to do for a while (cheaper than a call that returns at once).
+    // Turned on during the frame's updates, it is called in this frame still if its place in
+    // the order has not been passed. On by default.
+    void SetUpdateCalls(bool on);
+    bool updateCalls() const { return updateCalls_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -74,6 +80,9 @@ private:
     int executionOrder_ = 0;
     bool enabled_ = true;
     bool activeAndEnabled_ = false;
+    bool updateCalls_ = true;
+    bool updateListed_ = false;  // in the Update list as last built
+    uint32_t updatePlace_ = 0;   // its place among the Update hooks as last built
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

@@ -165,10 +165,20 @@ void Runtime::RunStarts() {
 void Runtime::RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), const char* hookName) {
     if (listsDirty_) RebuildCallLists();
     const auto& gens = detail::Slots().generation;
+    const bool updates = &list == &updateList_;
+    walkingUpdates_ = updates;
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const CallEntry& e = list[i];
-        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_) continue;
+    std::size_t i = 0;
+    while (i < n || !updateJoiners_.empty()) {
+        CallEntry e;
+        if (!updateJoiners_.empty() && (i >= n || updateJoiners_.front().place < list[i].place)) {
+            e = updateJoiners_.front();
+            updateJoiners_.erase(updateJoiners_.begin());
+        } else {
+            e = list[i++];
+        }
+        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_ || (updates && !e.c->updateCalls_)) continue;
+        walkPlace_ = e.place;
         try {
             (e.c->*hook)();
         } catch (const std::exception& ex) {
@@ -177,6 +187,17 @@ void Runtime::RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), 
             ReportGuardedException(e.c->TypeName(), hookName, "unknown exception");
         }
     }
+    walkingUpdates_ = false;
+}
+
+void Runtime::OnUpdateCallsChanged(Component* c) {
+    // Only the Update list changes: no cache of the tree's shape needs to know.
+    listsDirty_ = true;
+    if (!c->updateCalls_ || !walkingUpdates_ || c->updateListed_ || c->updatePlace_ <= walkPlace_) return;
+    auto at = std::lower_bound(updateJoiners_.begin(), updateJoiners_.end(), c->updatePlace_,
+                               [](const CallEntry& e, uint32_t place) { return e.place < place; });
+    if (at != updateJoiners_.end() && at->c == c) return;
+    updateJoiners_.insert(at, CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
 }
 
 void Runtime::RebuildCallLists() {
@@ -205,6 +226,15 @@ void Runtime::RebuildCallLists() {
     std::stable_sort(updateList_.begin(), updateList_.end(), byOrder);
     std::stable_sort(fixedList_.begin(), fixedList_.end(), byOrder);
     std::stable_sort(lateList_.begin(), lateList_.end(), byOrder);
+    // Every Update hook has a place, also one turned off, so one turned on in the middle of the
+    // walk knows whether the walk has passed it.
+    uint32_t place = 0;
+    for (CallEntry& e : updateList_) {
+        e.place = place++;
+        e.c->updatePlace_ = e.place;
+        e.c->updateListed_ = e.c->updateCalls_;
+    }
+    std::erase_if(updateList_, [](const CallEntry& e) { return !e.c->updateCalls_; });
 }
 
 // ---- scenes ------------------------------------------------------------------------------

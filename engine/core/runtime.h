@@ -146,6 +146,7 @@ public:
     // ---- lifecycle internals used by GameObject and Component ----
     void OnComponentAttached(Component* c);
     void OnEnabledChanged(Component* c);
+    void OnUpdateCallsChanged(Component* c);
     void OnActiveChanged(GameObject* go);
     void OnHierarchyChanged(GameObject* go, bool activeBefore);
     void OnTagChanged(GameObject* go, const std::string& oldTag);
@@ -163,6 +164,7 @@ private:
     struct CallEntry {
         Component* c;
         uint32_t slot, gen;
+        uint32_t place = 0;  // in the Update list: the place among all Update hooks
     };
     struct RoutineEntry {
         uint64_t id;
@@ -217,6 +219,10 @@ private:
     // Queued with their slot and generation: a queued object may be freed before its turn.
     std::vector<CallEntry> pendingStart_;
     std::vector<CallEntry> updateList_, fixedList_, lateList_;
+    // Components whose Update calls were turned on during the Update walk, ahead of it, by place.
+    std::vector<CallEntry> updateJoiners_;
+    bool walkingUpdates_ = false;
+    uint32_t walkPlace_ = 0;
     bool listsDirty_ = true;
     uint64_t structureVersion_ = 1;
     struct QueuedDestroy {

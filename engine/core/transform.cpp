@@ -7,10 +7,15 @@
 
 namespace engine {
 
+// A transform marked and not looked at since (no cache of it rebuilt, no version read) has its
+// whole subtree marked: reading a child's placement reads its parent's first, and a version read
+// notes itself on the way up. Marking it again would change nothing anyone could see.
 void Transform::MarkDirty() {
+    if (dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_) return;
     dirty_ = true;
     inverseDirty_ = true;
     rotationDirty_ = true;
+    seen_ = false;
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();
@@ -50,6 +55,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
     MarkDirty();
     OnLocalPositionChanged();
+    LocalWritten();
 }
 
 Quaternion Transform::rotation() const {
@@ -69,12 +75,20 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     if (n.x == localRotation_.x && n.y == localRotation_.y && n.z == localRotation_.z && n.w == localRotation_.w) return;
     localRotation_ = n;
     MarkDirty();
+    LocalWritten();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
+    LocalWritten();
+}
+
+bool Transform::Watch(TransformWatcher* w) {
+    if (watcher_ && watcher_ != w) return false;
+    watcher_ = w;
+    return true;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -226,6 +240,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
     }
     MarkDirty();
+    if (worldPositionStays) LocalWritten();
     Runtime::Get().OnHierarchyChanged(go, activeBefore);
 }
 

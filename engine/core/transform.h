@@ -11,6 +11,18 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Told when someone writes a watched transform's local position, rotation or scale (an animator
+// holding a still pose stops stepping until then). A watcher unwatches before it goes.
+class TransformWatcher {
+public:
+    virtual void OnLocalWritten(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
 public:
     Transform() = default;
@@ -73,15 +85,29 @@ public:
     bool IsChildOf(const Transform* other) const;
     void DetachChildren();
 
-    // Increases whenever this transform's world placement may have changed.
-    uint64_t worldVersion() const { return worldVersion_; }
+    // One watcher at a time: false when another watches already.
+    bool Watch(TransformWatcher* w);
+    void Unwatch(TransformWatcher* w) {
+        if (watcher_ == w) watcher_ = nullptr;
+    }
+
+    // Increases whenever this transform's world placement may have changed (at least once between
+    // two reads that see a change).
+    uint64_t worldVersion() const {
+        NoteSeen();
+        return worldVersion_;
+    }
+    // Set whenever the world placement may have changed. A reader that clears it reads the
+    // placement (a position, rotation or matrix) before the next change, so that change sets it
+    // again: a change below a placement nobody has read since it moved marks nothing new.
     bool hasChanged = false;
 
     static void Reflect(ClassBuilder<Transform>& c);
 
 protected:
     // RectTransform and other subclasses react to placement changes: any change of the world
-    // placement (also one inherited from a parent), and a change of the local position.
+    // placement (also one inherited from a parent; once until the placement or version is read
+    // again), and a change of the local position.
     virtual void OnTransformChanged() {}
     virtual void OnLocalPositionChanged() {}
 
@@ -89,6 +115,13 @@ private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    // Its world version, or one below it, has been read since it was last marked.
+    void NoteSeen() const {
+        for (const Transform* t = this; t && !t->seen_; t = t->parent_) t->seen_ = true;
+    }
+    void LocalWritten() {
+        if (watcher_) watcher_->OnLocalWritten(*this);
+    }
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
@@ -101,7 +134,9 @@ private:
     mutable bool inverseDirty_ = true;
     mutable Quaternion rotation_;  // world rotation, while rotationDirty_ is off
     mutable bool rotationDirty_ = true;
+    mutable bool seen_ = false;
     uint64_t worldVersion_ = 1;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -203,7 +203,8 @@ void AdaptiveCamera::LateUpdate() {
     // way back to normal would stop every timed framing.
     if (extraMode) UpdateExtraView();
     BasketballPlayer* player = getPlayerMe();
-    if (autoAdapt && !needResize && !extraMode && !adaptNearCam && player && player->gameObject()->activeInHierarchy())
+    if (autoAdapt && !needResize && !extraMode && !adaptNearCam && player && player->gameObject()->activeInHierarchy() &&
+        !ReversePlay())
         UpdateCam(-1);
 }
 

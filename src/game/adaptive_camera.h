@@ -13,7 +13,8 @@
 //   1. a current special ball enters the extra mode (pose, projection and size saved);
 //   2. a running move advances (CameraTrans);
 //   3. while the extra mode is on, its view follows the ball;
-//   4. with nothing else in charge, the shot pose is placed (UpdateCam(-1)).
+//   4. with nothing else in charge, the shot pose is placed (UpdateCam(-1)); not in reverse
+//      play, whose thrower frames each of its balls (AdaptReverse).
 // Coordinates are world metres; angles degrees unless named radians; a yaw θ looks along
 // (sin θ, 0, cos θ). The fixed points of the special and dunk views assume the court of the game
 // scenes: the ring at (0, 3.05, 0), the board towards -x.
@@ -25,6 +26,7 @@
 #include "engine/core/object.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -111,6 +113,29 @@ public:
                              const engine::Quaternion& newRotate);
     // Frames the ring from behind for a dunk at ballPos (field of view 70).
     static void AdaptDunk(const engine::Vector3& ballPos, int32_t timeMs);
+
+    // ---- the reverse game's view (adaptive_camera_reverse.cpp) ----
+    // A square-on view of the plane z = 0 in which the player drags the basket: screen right is
+    // +x and screen up is +y, as the drag moves it.
+    struct ReverseView {
+        engine::Vector3 pos;
+        engine::Quaternion rot;
+        float size = 0;            // field of view (degrees), or orthographic size (metres)
+        float metresPerPixel = 0;  // at the ring: a pixel of drag moves the basket this far
+    };
+    // The view that holds the box [lo, hi] of the plane in the screen's free part, with the
+    // ring (a point of the plane) at the depth of its scale, a pixel there covering at least
+    // minMetresPerPixel; screen size in pixels.
+    static ReverseView ReverseFraming(const engine::Vector2& lo, const engine::Vector2& hi, const engine::Vector2& ring,
+                                      float minMetresPerPixel, float screenW, float screenH, bool orthographic);
+    // Moves the shared camera to that view over timeMs milliseconds (0: at once); none, logged,
+    // without the game camera.
+    static std::optional<ReverseView> AdaptReverse(const engine::Vector2& lo, const engine::Vector2& hi,
+                                                   const engine::Vector2& ring, float minMetresPerPixel,
+                                                   int32_t timeMs);
+    // The reverse thrower is the one in play (no normal thrower is): its own view holds the
+    // camera, so the shot pose is not placed.
+    bool ReversePlay() const;
 
     // The pose of one placement: camera point, look point, field of view, and whether the
     // placement applies (a dunk camera too close to the ring keeps its pose).

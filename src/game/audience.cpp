@@ -80,6 +80,7 @@ void AudiencePerson::Awake() {
     // Level 1 is chosen at once, but its model is made only when it is first shown: a seat that
     // starts nearer the camera never makes it.
     lod = 1;
+    SetUpdateCalls(false);  // only a full-detail spectator tests its mood
 }
 
 void AudiencePerson::Start() {
@@ -106,6 +107,7 @@ void AudiencePerson::SetLod(int32_t level) {
     if (level == lod && (level == 0 || Model(level))) return;
     if (level != lod) engine::Log::Info("AudiencePerson.SetLod {0}", level);
     lod = level;
+    SetUpdateCalls(level == 3);
     if (level > 0) ShowModel(level);
 }
 

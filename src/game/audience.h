@@ -44,7 +44,7 @@ public:
     State state = State::None;
     std::vector<std::shared_ptr<engine::Template>> prefabs;  // model of detail level k + 1
     int32_t lodMin = 1, lodMax = 3;
-    int32_t lod = 0;                                     // 1 once created
+    int32_t lod = 0;  // 1 once created; set through SetLod (only level 3 has its Update called)
     std::vector<engine::Ref<engine::GameObject>> objects;  // model instances, made on first use
     float updateStateCd = 1;     // real seconds to the next mood test
     float lastUpStateTime = 0;   // seconds since scene load of the last rise

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/time.h"
@@ -132,8 +133,8 @@ void ReverseShooter::LateUpdateSelf() {
     if (!pole) return;
     Vector3 p = pointer::Position();
     Vector3 at = pole->transform()->position();
-    float x = std::clamp(at.x + DragPerPixel * (p.x - mouseLastPos.x), -2.f, 1.5f);
-    float y = std::clamp(at.y + DragPerPixel * (p.y - mouseLastPos.y), -2.f, 0.5f);
+    float x = std::clamp(at.x + dragPerPixel * (p.x - mouseLastPos.x), PoleMinX, PoleMaxX);
+    float y = std::clamp(at.y + dragPerPixel * (p.y - mouseLastPos.y), PoleMinY, PoleMaxY);
     pole->transform()->SetPosition(Vector3(x, y, 0));
     mouseLastPos = p;
     engine::Camera* main = engine::Camera::main();
@@ -170,10 +171,10 @@ void ReverseShooter::UseBall(GameObject* b) {
     if (auto* col = b->GetComponent<engine::SphereCollider>()) addBallCollider2Net(col);
     ballRigidbody = Shooter::PlaceWaitingBall(b, newBallPosition, nextBallId++, ring.get());
     currentBall = b;
-    if (isCameraFollow) AdaptiveCamera::AdaptCam(b->transform()->position(), {}, 1000);
     OnAddBall.Raise(uid, b);
     _OnAddBall.Raise(uid, b);
     AimCurrentBall();
+    if (isCameraFollow) FrameCurrentBall();
 }
 
 float ReverseShooter::ApexHeight(float bx, float tx, float ty) {
@@ -193,6 +194,37 @@ void ReverseShooter::AimCurrentBall() {
     throwForceY = ThrowForce.y;
     swingMax = 0.1f * std::abs(ThrowForce.y);
     UpdateTrajectory(b, ThrowForce);
+}
+
+// The box of the plane z = 0 the view holds: the ball, its flight's top at the top of the swing,
+// the target, and the basket (its board and net) wherever the drag can take the pole.
+void ReverseShooter::FrameCurrentBall() {
+    constexpr float kBehind = 0.8f, kAhead = 0.5f, kBelow = 0.7f, kAbove = 1.0f;  // m round the ring
+    constexpr float kRoundBall = 0.5f;                                             // m round the ball
+    const Vector3 b = currentBall->transform()->position();
+    const Vector3 r = ring ? ring->transform()->position() : Vector3::zero();
+    engine::Vector2 lo(b.x - kRoundBall, b.y - kRoundBall), hi(b.x + kRoundBall, b.y + kRoundBall);
+    auto hold = [&](float x, float y) {
+        lo = {std::min(lo.x, x), std::min(lo.y, y)};
+        hi = {std::max(hi.x, x), std::max(hi.y, y)};
+    };
+    hold(target.x, target.y);
+    const float g = -engine::Physics::gravity().y;
+    const float vy = ThrowForce.y + swingMax;
+    if (vy > 0 && g > 0) {
+        const float t = vy / g;
+        hold(b.x + static_cast<float>(ThrowForce.x * std::sin(static_cast<double>(angleShoot))) * t,
+             b.y + vy * vy / (2 * g));
+    }
+    hold(r.x - kBehind, r.y - kBelow);
+    hold(r.x + kAhead, r.y + kAbove);
+    GameController* gc = GameController::instance.get();
+    if (GameObject* pole = gc ? gc->pole.get() : nullptr) {
+        const Vector3 off = r - pole->transform()->position();
+        hold(PoleMinX + off.x - kBehind, PoleMinY + off.y - kBelow);
+        hold(PoleMaxX + off.x + kAhead, PoleMaxY + off.y + kAbove);
+    }
+    if (auto view = AdaptiveCamera::AdaptReverse(lo, hi, {r.x, r.y}, DragPerPixel, 1000)) dragPerPixel = view->metresPerPixel;
 }
 
 void ReverseShooter::resetCurrentBallIfNotThrow() {
@@ -338,6 +370,7 @@ void ReverseShooter::Reflect(engine::ClassBuilder<ReverseShooter>& c) {
         .field("upDownDire", &ReverseShooter::upDownDire)
         .field("swingMax", &ReverseShooter::swingMax)
         .field("throwForceY", &ReverseShooter::throwForceY)
+        .field("dragPerPixel", &ReverseShooter::dragPerPixel)
         .field("mouseLastPos", &ReverseShooter::mouseLastPos)
         .method("spawnBall", &ReverseShooter::spawnBall)
         .method("resetCurrentBallIfNotThrow", &ReverseShooter::resetCurrentBallIfNotThrow)

@@ -5,7 +5,9 @@
 // one finger so that the ring lies on the path; lifting the finger throws. A drag that reaches
 // the outer 3 % of the screen is abandoned and throws nothing.
 //
-// Found on the scene object "ReverseShooter" (Find(), which also accepts "rShooter").
+// Found on the scene object "ReverseShooter" (Find(), which also accepts "rShooter"). With
+// `isCameraFollow` the game camera frames every new ball from the side of the plane z = 0: the
+// ball, its flight up to the top of the swing and the basket wherever the drag can take it.
 #include "src/config/config_rows.h"
 
 #include "engine/core/component.h"
@@ -35,6 +37,8 @@ public:
     static constexpr int MaxAimDotsNum = 60;  // dot objects built
     static constexpr float DragPerPixel = 0.02f;  // metres of basket per screen pixel of drag
     static constexpr float EdgeMargin = 0.03f;    // viewport fraction that ends a drag
+    // Where the drag may put the pole (world metres; it always ends at z = 0).
+    static constexpr float PoleMinX = -2, PoleMaxX = 1.5f, PoleMinY = -2, PoleMaxY = 0.5f;
 
     // ---- scene values ----
     int64_t uid = 0;              // 0: the local thrower that reads the pointer
@@ -75,6 +79,9 @@ public:
     int32_t upDownDire = 1;
     float swingMax = 0;              // m/s: 0.1 x |ThrowForce.y|
     float throwForceY = 0;           // m/s: the swinging vertical speed the dots show
+    // Metres of basket per screen pixel of drag: DragPerPixel, or the scale at the ring of the
+    // view that frames the current ball, so that the basket keeps under the finger.
+    float dragPerPixel = DragPerPixel;
 
     // ---- events ----
     static inline engine::Event<int64_t, engine::GameObject*> OnAddBall;
@@ -108,6 +115,7 @@ private:
     void PoolBall();
     void UseBall(engine::GameObject* b);
     void AimCurrentBall();
+    void FrameCurrentBall();
     void throwBall();
     void UpdateTrajectory(const engine::Vector3& startPos, const engine::Vector3& velocity);
     void ResetDots(int32_t dotId);

@@ -1,6 +1,7 @@
 list(APPEND SWISH_PLAY_SOURCES
   game/adaptive_camera.cpp
   game/adaptive_camera_framing.cpp
+  game/adaptive_camera_reverse.cpp
   game/aim_meter.cpp
   game/aim_meter_swipe.cpp
   game/audience.cpp

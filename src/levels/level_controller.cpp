@@ -398,7 +398,7 @@ void LevelController::ChooseStart() {
         panel->SetActive(false);
     }
     GameController* gc = gc_.get();
-    if (gc && gc->player) gc->player->gameObject()->SetActive(true);
+    if (gc && gc->player) gc->player->gameObject()->SetActive(!rShooter);  // no figure in reverse play
     const bool tutorial = _level == 1 && !DataLevels::getInstance().hasPassedLevel(_level, StageDayMode::DAY);
     SetObjectActive(opNode, !tutorial);
     showUINodes(true);

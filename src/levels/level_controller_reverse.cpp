@@ -4,6 +4,7 @@
 #include "src/levels/level_controller.h"
 
 #include "src/common/common_util.h"
+#include "src/game/basketball_player.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/shooter.h"
@@ -45,9 +46,14 @@ void LevelController::SpawnReverseBall(const engine::Vector3& at) {
 
 // The scene controller hears the reverse thrower's balls and throws here, so their throws, goals
 // and misses count (shots, combos, goals) as the other throwers' do.
+// The figure stays hidden in reverse play: it neither holds nor throws these balls (the scene
+// controller's handler shows it for the other throwers).
 void LevelController::OnReverseBallAdd(int64_t uid, GameObject* ball) {
     if (!rShooter) return;  // the level plays with another thrower
-    if (GameController* gc = gc_.get()) gc->OnBallAdd(uid, ball);
+    if (GameController* gc = gc_.get()) {
+        gc->OnBallAdd(uid, ball);
+        if (BasketballPlayer* fig = gc->player.get()) fig->gameObject()->SetActive(false);
+    }
     OnBallAdd(uid, ball);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -47,6 +49,28 @@ public:
     static void Reflect(ClassBuilder<Thrower>& c) { c.base<Component>().method("Mark", &Thrower::Mark); }
 };
 
+// Sets a parameter of another animator from a clip event.
+class Poker : public Component {
+public:
+    std::vector<Ref<Animator>> targets;
+    void Poke() {
+        for (auto& t : targets) t->SetBool("go", true);
+    }
+    static void Reflect(ClassBuilder<Poker>& c) { c.base<Component>().method("Poke", &Poker::Poke); }
+};
+
+// A held pose that leaves, once "go" is set, at the middle of a loop (so when it leaves follows
+// from its time), for a moving state.
+constexpr const char* kHoldThenMove = R"({
+  "parameters": [{"name": "go", "type": "Bool"}],
+  "layers": [{"states": [
+    {"name": "held", "length": 0.7, "loop": true, "speed": 1.3,
+     "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 2, 0]}]}]},
+    {"name": "moving", "length": 1, "loop": true,
+     "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 1, "value": [5, 0, 0]}]}]}],
+   "transitions": [{"from": "held", "to": "moving", "hasExitTime": true, "exitTime": 0.5,
+                    "conditions": [{"param": "go", "mode": "If"}]}]}]})";
+
 class AnimatorTest : public ::testing::Test {
 protected:
     std::unique_ptr<testing::World> world;
@@ -58,6 +82,7 @@ protected:
         InstallAnimModule();
         RegisterComponent<Recorder>("AnimTestRecorder");
         RegisterComponent<Thrower>("AnimTestThrower");
+        RegisterComponent<Poker>("AnimTestPoker");
         Journal().clear();
     }
     Animator* MakeFigure(const char* controller) {
@@ -255,6 +280,93 @@ TEST_F(AnimatorTest, HeldPoseKeepsTimeRestoresItselfAndLeavesOnItsCondition) {
     EXPECT_NEAR(ring->localPosition().y, 3 + 1.0 / 60, 1e-3);
 }
 
+// A held pose leaves the frame's step; read after thousands of skipped frames of changing length
+// it gives the time, the pose and the transition frame of an animator stepped every frame.
+TEST_F(AnimatorTest, SleepingHeldPoseReadsAsIfSteppedEveryFrame) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kHoldThenMove), "hold_then_move");
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        GameObject::Create("Arm")->transform()->SetParent(go->transform(), false);
+        auto* a = go->AddComponent<Animator>();
+        a->speed = 0.9f;
+        a->SetController(controller);
+        return a;
+    };
+    Animator* sleeper = figure("Sleeper");
+    Animator* stepped = figure("Stepped");
+    stepped->SetEnabled(false);  // out of the frame's step: this test steps it every frame
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 0.25, 1.0 / 60};
+    auto frame = [&](int i) {
+        world->SetFrameDelta(deltas[(i / 7) % 5]);
+        world->Frame();
+        stepped->Step(static_cast<double>(Time::deltaTime()) * stepped->speed);
+    };
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(sleeper->GetCurrentAnimatorStateInfo(0).normalizedTime, stepped->GetCurrentAnimatorStateInfo(0).normalizedTime);
+        EXPECT_EQ(sleeper->GetCurrentAnimatorStateInfo(0).shortName, stepped->GetCurrentAnimatorStateInfo(0).shortName);
+        EXPECT_EQ(sleeper->transform()->Find("Arm")->localPosition(), stepped->transform()->Find("Arm")->localPosition());
+    };
+    int i = 0;
+    for (; i < 3; ++i) frame(i);
+    EXPECT_TRUE(sleeper->asleep());
+    for (; i < 2000; ++i) frame(i);
+    same("read while asleep");
+    EXPECT_TRUE(sleeper->asleep());
+    for (; i < 6000; ++i) frame(i);  // past the system's history: caught up on the way
+    same("after a long sleep");
+    // A write to a held target wakes it: the next step puts the pose back.
+    sleeper->transform()->Find("Arm")->SetLocalPosition({7, 7, 7});
+    EXPECT_FALSE(sleeper->asleep());
+    frame(i++);
+    same("a moved target put back");
+    EXPECT_TRUE(sleeper->asleep());
+
+    sleeper->SetBool("go", true);
+    stepped->SetBool("go", true);
+    EXPECT_FALSE(sleeper->asleep());
+    for (int k = 0; k < 60 && stepped->GetCurrentAnimatorStateInfo(0).IsName("held"); ++k, ++i) {
+        frame(i);
+        same("leaving at the loop's middle");
+    }
+    EXPECT_TRUE(stepped->GetCurrentAnimatorStateInfo(0).IsName("moving"));
+    frame(i++);
+    same("moving");
+    EXPECT_FALSE(sleeper->asleep());
+}
+
+// A clip event that wakes a sleeper later in the step order moves it in the same frame, as the
+// step would have; one earlier in the order was stepped already and moves in the next frame.
+TEST_F(AnimatorTest, SleeperWokenDuringTheStepMovesAtItsPlaceInTheOrder) {
+    auto sleeping = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "go", "type": "Bool"}],
+      "layers": [{"states": [{"name": "held", "length": 1, "loop": true}, {"name": "moving", "length": 1, "loop": true}],
+                  "transitions": [{"from": "held", "to": "moving", "conditions": [{"param": "go", "mode": "If"}]}]}]})"),
+                                                 "sleeping");
+    auto poking = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "layers": [{"states": [{"name": "tick", "length": 1, "loop": true, "events": [{"time": 0.5, "function": "Poke"}]}]}]})"),
+                                               "poking");
+    auto make = [](const char* name, const std::shared_ptr<AnimatorController>& c) {
+        auto* a = GameObject::Create(name)->AddComponent<Animator>();
+        a->SetController(c);
+        return a;
+    };
+    Animator* before = make("Before", sleeping);
+    Animator* poke = make("Poke", poking);
+    Animator* after = make("After", sleeping);
+    auto* poker = poke->gameObject()->AddComponent<Poker>();
+    poker->targets = {before, after};
+    world->Frames(25);
+    ASSERT_TRUE(before->asleep());
+    ASSERT_TRUE(after->asleep());
+    ASSERT_FALSE(poke->asleep());
+    world->RunUntil([&] { return before->GetBool("go"); }, 20);
+    EXPECT_TRUE(after->GetCurrentAnimatorStateInfo(0).IsName("moving"));
+    EXPECT_TRUE(before->GetCurrentAnimatorStateInfo(0).IsName("held"));
+    world->Frame();
+    EXPECT_TRUE(before->GetCurrentAnimatorStateInfo(0).IsName("moving"));
+}
+
 TEST_F(AnimatorTest, EventsWithoutAReceiverAreReportedAndHandlerErrorsContained) {
     GameObject* go = GameObject::Create("Lonely");
     auto* a = go->AddComponent<Animator>();
@@ -282,6 +394,20 @@ TEST(AnimatorTrack, ReadingFromTheLastKeyPairAnswersAsASearch) {
         const Vector3 want = track.Evaluate(t);
         const Vector3 got = track.Evaluate(t, segment);
         EXPECT_EQ(got, want) << "t " << t;
+    }
+}
+
+// The turns kept from the last angles give Quaternion::Euler to the bit, whichever angles change.
+TEST(AnimatorTurns, KeptTurnsGiveEulerToTheBit) {
+    Animator::EulerTurns turns;
+    const Vector3 angles[] = {{75, 0, -30}, {75, 0, 6},     {75, 0, 5.9f},  {180, 0, 25},  {180, 0, 45},
+                              {0, -6, 0},   {0, 6, 0},      {0, 5.5f, 0},   {-0.f, 0, 0},  {33.3f, 271, -720},
+                              {33.3f, 271, 12.5f}, {90, 90, 90}, {-90, 90, 90}, {360, 1e-4f, -1e-4f}};
+    for (const Vector3& a : angles) {
+        SCOPED_TRACE(fmt::format("{} {} {}", a.x, a.y, a.z));
+        const Quaternion got = turns.Rotation(a), want = Quaternion::Euler(a);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << fmt::format("{} {} {} {} vs {} {} {} {}", got.x, got.y, got.z, got.w, want.x, want.y, want.z, want.w);
     }
 }
 

@@ -255,6 +255,51 @@ TEST(Lifecycle, ComponentAddedDuringUpdateGetsNoUpdateThatFrame) {
         << "a component added during Update must get neither Start nor Update in that frame";
 }
 
+// Update calls turned off and on again: off leaves the component out from the next call on; on
+// during the Update pass calls it in this frame if the pass has not reached its place yet.
+TEST(Lifecycle, UpdateCallsTurnedOffAndOnKeepTheirPlaceInThePass) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    GameObject* first = GameObject::Create("First");
+    auto* early = first->AddComponent<Actor>();
+    auto* x = AddRecorder(GameObject::Create("X"), "X");
+    GameObject* last = GameObject::Create("Last");
+    auto* late = last->AddComponent<Actor>();
+    engine::Time::SetFixedDeltaTime(1.0f);
+    world.Frame();  // everything starts
+
+    auto updatesOfX = [&](const std::function<void()>& beforeFrame) {
+        beforeFrame();
+        Calls().clear();
+        world.Frame();
+        int n = 0;
+        for (const auto& c : Calls()) n += c == "X.Update";
+        return n;
+    };
+    EXPECT_EQ(updatesOfX([&] { x->SetUpdateCalls(false); }), 0);
+    EXPECT_EQ(Calls(), (Strings{"X.LateUpdate"}));  // only Update is left out
+    EXPECT_EQ(updatesOfX([] {}), 0);
+    // Turned on ahead of the pass: called at its place in the same frame.
+    EXPECT_EQ(updatesOfX([&] { early->onUpdate = [&](Actor&) { x->SetUpdateCalls(true); }; }), 1);
+    early->onUpdate = nullptr;
+    // Turned off ahead of the pass: not called.
+    EXPECT_EQ(updatesOfX([&] { early->onUpdate = [&](Actor&) { x->SetUpdateCalls(false); }; }), 0);
+    early->onUpdate = nullptr;
+    // Turned on behind the pass: called from the next frame on.
+    EXPECT_EQ(updatesOfX([&] { late->onUpdate = [&](Actor&) { x->SetUpdateCalls(true); }; }), 0);
+    late->onUpdate = nullptr;
+    EXPECT_EQ(updatesOfX([] {}), 1);
+    // Off and on again ahead of the pass: called once.
+    EXPECT_EQ(updatesOfX([&] {
+        early->onUpdate = [&](Actor&) {
+            x->SetUpdateCalls(false);
+            x->SetUpdateCalls(true);
+            x->SetUpdateCalls(false);
+            x->SetUpdateCalls(true);
+        };
+    }), 1);
+}
+
 TEST(Lifecycle, SceneUnloadDisablesThenDestroysAndKeptObjectsSurvive) {
     World world({.content = FixtureContent()});
     RegisterRecorders();

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace coretest {
 namespace {
 using namespace engine;
@@ -162,6 +164,48 @@ TEST_F(Transforms, PointsThroughAScaledRotatedParent) {
     c->SetRotation(Quaternion::identity());
     ExpectVec({1, 0, 0}, c->right());
     ExpectVec({0, 180, 0}, c->localEulerAngles(), 1e-3f);
+}
+
+// A subtree moved twice with nothing read in between is marked once; whatever is read below it
+// in between (a version, a placement) or joins it sees the next move.
+TEST_F(Transforms, EveryMoveReachesWhatWasReadOrJoinedBelowSinceTheLast) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform* grand, Transform* loose)> between;
+    };
+    const Case cases[] = {
+        {"nothing read", [](Transform*, Transform*) {}},
+        {"a version read below", [](Transform* g, Transform*) { (void)g->worldVersion(); }},
+        {"a position read below", [](Transform* g, Transform*) { (void)g->position(); }},
+        {"a rotation read below", [](Transform* g, Transform*) { (void)g->rotation(); }},
+        {"a read object joins below", [](Transform* g, Transform* loose) {
+             (void)loose->position();
+             (void)loose->worldVersion();
+             loose->SetParent(g, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* root = Make("Root");
+        Transform* child = Make("Child", root);
+        Transform* grand = Make("Grand", child);
+        grand->SetLocalPosition({0, 1, 0});
+        Transform* loose = Make("Loose");
+        (void)grand->position();
+        root->SetPosition({1, 0, 0});  // marks the subtree, read by nobody
+        c.between(grand, loose);
+        const uint64_t seen = grand->worldVersion();
+        const uint64_t seenLoose = loose->worldVersion();
+        root->SetPosition({2, 0, 0});
+        child->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+        EXPECT_NE(grand->worldVersion(), seen);
+        ExpectVec({1, 0, 0}, grand->position());
+        if (loose->parent() == grand) {
+            EXPECT_NE(loose->worldVersion(), seenLoose);
+            ExpectVec({1, 0, 0}, loose->position());
+        }
+        EXPECT_TRUE(grand->hasChanged);
+    }
 }
 
 }  // namespace

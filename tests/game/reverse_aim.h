@@ -17,9 +17,10 @@ namespace swish::testing {
 struct ReverseAim {
     engine::Vector3 pole;        // where the pole must stand
     engine::Vector3 ringOnPath;  // the point of the flight the ring then takes
+    float perPixel = ReverseShooter::DragPerPixel;  // the thrower's metres of drag per pixel
     // The pointer's drag for it, in screen pixels.
     engine::Vector2 Drag(const engine::Vector3& poleNow) const {
-        return {(pole.x - poleNow.x) / ReverseShooter::DragPerPixel, (pole.y - poleNow.y) / ReverseShooter::DragPerPixel};
+        return {(pole.x - poleNow.x) / perPixel, (pole.y - poleNow.y) / perPixel};
     }
 };
 
@@ -42,7 +43,7 @@ inline std::optional<ReverseAim> AimFor(const ReverseShooter& r, const engine::V
         if (p.y > apexY - drop) continue;
         const engine::Vector3 pole = p - ringFromPole;
         if (pole.x >= -2 && pole.x <= 1.5f && pole.y >= -2 && pole.y <= 0.5f && std::fabs(pole.z) < 0.05f)
-            return ReverseAim{engine::Vector3(pole.x, pole.y, 0), p};
+            return ReverseAim{engine::Vector3(pole.x, pole.y, 0), p, r.dragPerPixel};
     }
     return std::nullopt;
 }

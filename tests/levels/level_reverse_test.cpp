@@ -3,11 +3,18 @@
 // the player's drag moves the placed pole, and a timed level's end takes back its waiting ball.
 #include "tests/levels/round_fixture.h"
 
+#include "tests/game/reverse_view.h"
+
 #include "src/common/common_util.h"
+#include "src/game/adaptive_camera.h"
+#include "src/game/basketball_player.h"
 #include "src/game/reverse_shooter.h"
 
 #include "engine/testing/input_injector.h"
+#include "engine/view/camera.h"
 #include "engine/view/screen.h"
+
+#include <set>
 
 namespace round_test {
 namespace {
@@ -158,6 +165,34 @@ TEST_F(LevelReverse, OnAShootLevelTheReverseThrowerIsOutOfPlayAndATouchLeavesThe
     input->TouchUp(0, {640, 1300});
     world->Frame();
     EXPECT_EQ(pole->transform()->position(), at);
+}
+
+// The level's sites one after another: no figure stands on the court and the shot camera does
+// not take over; each ball is framed with its flight and the basket's reach, at the thrower's own
+// scale of a pixel (the checked-in drags rely on it), and the basket follows the finger.
+TEST_F(LevelReverse, EachSitesBallIsFramedWithItsFlightAndTheBasketsReachWithoutTheFigure) {
+    Play(14);  // sites at x = 5, 6.5, 8 and 9.5
+    swish::AdaptiveCamera* view = swish::AdaptiveCamera::instance.get();
+    engine::Camera* cam = engine::Camera::main();
+    GameObject* pole = gc->pole.get();
+    ASSERT_TRUE(view && cam && pole && gc->player);
+    std::set<int32_t> sites;
+    for (int i = 0; i < 12 && sites.size() < 4; ++i) {
+        SCOPED_TRACE(i);
+        Ball* ball = Waiting();
+        ASSERT_NE(ball, nullptr);
+        ASSERT_TRUE(world->RunUntil([&] { return !view->NeedResize(); }, 100));
+        world->Frames(30);  // the shot camera, were it in charge, would have moved by now
+        sites.insert(lc->_siteIdx);
+        EXPECT_FALSE(gc->player->gameObject()->activeSelf());
+        EXPECT_FLOAT_EQ(thrower()->dragPerPixel, ReverseShooter::DragPerPixel);
+        swish::testing::ExpectInView(*cam, swish::testing::ReverseViewPoints(*thrower(), pole->transform()->position()));
+        if (i == 0)
+            swish::testing::ExpectTheRingFollowsTheFinger(*thrower(), *cam, *input, [&] { world->Frame(); }, {540, 1000},
+                                                          {-60, -40});
+        ASSERT_NE(ThrowReverse(true), nullptr);
+    }
+    EXPECT_EQ(sites.size(), 4u);
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 // replacement and the result panel of a game whose scene-controller counters stay 0.
 #include "tests/modes/modes_fixture.h"
 
+#include "tests/game/reverse_view.h"
+
 #include "src/common/common_util.h"
 #include "src/game/reverse_shooter.h"
 #include "src/modes/controller_reverse.h"
 #include "src/modes/panel_complete.h"
 
 #include "engine/physics/collider.h"
+#include "engine/testing/input_injector.h"
+#include "engine/view/camera.h"
+#include "engine/view/screen.h"
 #include "engine/ui/graphic.h"
 
 namespace modes_test {
@@ -136,6 +141,41 @@ TEST_F(Reverse, TheStockEndsInTheOfferAndTheResultPanelReadsNoneWithoutRackRows)
     EXPECT_EQ(text("CompletePanel/Frame/Stats/Shot/Value"), "None");
     EXPECT_EQ(text("CompletePanel/Frame/Stats/Percent/Value"), "None");
     EXPECT_EQ(gc->completePanel->transform()->Find("Frame/Racks/Content")->childCount(), 0);
+}
+
+// Each new ball is framed from the side of the plane the basket moves in, from the spawn box's near
+// edge to its far end at the highest level: the ball, its flight and the basket's reach are on
+// the screen, and the basket follows the finger. Near balls keep the thrower's own scale of a
+// pixel (which the checked-in drags rely on); far ones widen the view and the drag with it.
+TEST_F(Reverse, EveryBallIsFramedWithItsFlightAndTheBasketsReachAndTheBasketFollowsTheFinger) {
+    engine::Screen::SetResolution(1080, 1920);
+    swish::AdaptiveCamera* view = swish::AdaptiveCamera::instance.get();
+    ASSERT_NE(view, nullptr);
+    engine::Camera* cam = engine::Camera::main();
+    GameObject* pole = gc->pole.get();
+    ASSERT_TRUE(cam && pole);
+    engine::testing::InputInjector input;
+    struct Site {
+        Vector3 at;
+        bool ownScale;
+    };
+    for (Site s : {Site{{4.9f, 2.2f, 0}, true}, Site{{14, 3.5f, 0}, false}, Site{{28, 4.4f, 0}, false}}) {
+        SCOPED_TRACE(s.at.x);
+        pole->transform()->SetPosition(Vector3::zero());
+        thrower->resetCurrentBallIfNotThrow();
+        thrower->newBallPosition = s.at;
+        thrower->spawnBall();
+        ASSERT_TRUE(world->RunUntil([&] {
+            GameObject* b = thrower->currentBall.get();
+            return b && !thrower->needBall && Vector3::Distance(b->transform()->position(), s.at) < 1e-4f &&
+                   !view->NeedResize();
+        }, 200));
+        if (s.ownScale) EXPECT_FLOAT_EQ(thrower->dragPerPixel, ReverseShooter::DragPerPixel);
+        if (s.at.x > 20) EXPECT_GT(thrower->dragPerPixel, ReverseShooter::DragPerPixel);
+        swish::testing::ExpectInView(*cam, swish::testing::ReverseViewPoints(*thrower, pole->transform()->position()));
+        swish::testing::ExpectTheRingFollowsTheFinger(*thrower, *cam, input, [&] { world->Frame(); }, {540, 1000},
+                                                      {40, -50});
+    }
 }
 
 }  // namespace

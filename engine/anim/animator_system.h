@@ -1,0 +1,58 @@
+#pragma once
+// The animators of a runtime and their once-a-frame step (internal to engine/anim).
+//
+// Needs: every enabled animator advances by the frame's scaled time, in the order the animators
+// were enabled; a callback of one may set parameters of, enable, disable or destroy another.
+// Most of a court's animators hold a still pose for seconds at a time (a seated spectator): the
+// step of such an animator only moves its time on and writes the same pose again.
+// Algorithm: an animator that ends its step holding (Animator::CanSleep) falls asleep: it leaves
+// the step list, watches its track targets and keeps the index of the first frame it has not
+// stepped. The list of frame times since the oldest such index is kept here; whatever may end the
+// hold (a parameter, a request, the controller, a write to a target, a disable) wakes it, and a
+// read of its time catches it up: it adds the frames it missed one by one, as its own steps
+// would have, so its time and everything that follows from it come out to the same bits.
+// An animator woken during the step, later in the order than the one stepping, is stepped in
+// this frame still, at its place.
+#include "engine/core/object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+
+struct AnimatorSystem {
+    struct Entry {
+        uint64_t order;  // from the animator's last OnEnable
+        Ref<Animator> animator;
+    };
+    std::vector<Entry> awake;  // stepped every frame, by order
+    std::vector<Ref<Animator>> asleep;
+    std::vector<float> deltas;  // scaled seconds of each frame stepped since the sleepers' marks
+    uint64_t nextOrder = 0;
+    bool walking = false;  // inside Step
+    uint64_t at = 0;       // the order being stepped, while walking
+    std::vector<Entry> woken;  // woken while walking, later than `at`, by order
+    std::vector<Entry> spare;  // the walk's copy of `awake`, kept for its capacity
+
+    // Of the current runtime; null when there is none. Made on first use when `make`.
+    static AnimatorSystem* Of(bool make);
+
+    void Enable(Animator& a);
+    void Disable(Animator& a);
+    void Woke(Animator& a);
+    void Step(float scaledDelta);
+
+    // The first frame a sleeper marked now has not stepped.
+    std::size_t Mark() const { return deltas.size(); }
+    // The end of the frames a sleeper of this order owes (this frame's step may not have reached it).
+    std::size_t Owed(uint64_t order) const { return deltas.size() - (walking && order > at && !deltas.empty() ? 1 : 0); }
+
+private:
+    void Forget(uint64_t order);
+    void CatchUpSleepers();
+};
+
+}  // namespace engine
