@@ -4,6 +4,7 @@
 #include "src/common/sound_controller.h"
 #include "src/game/ball.h"
 #include "src/game/basketball_player.h"
+#include "src/game/dunk_side_view.h"
 #include "src/game/dunker.h"
 #include "src/game/reverse_shooter.h"
 #include "src/game/shooter.h"
@@ -335,13 +336,15 @@ AdaptiveCamera::Pose AdaptiveCamera::ComputePose(CamType type, const Vector3& p)
     const Vector3 n = d > 0.00001f ? Flat(p - ringPos) / d : Vector3::zero();
     Pose pose;
     switch (type) {
-        case CamType::DUNK_SIDE:
+        case CamType::DUNK_SIDE: {
             pose.fov = 60;
-            pose.camPos = p + Yaw(n, 70) * 5;
-            pose.camPos.y = 2;
-            pose.lookAt = p;
-            pose.apply = d > 1;
+            const engine::Camera* cam = thisCamera.get();
+            const DunkSideView v = FrameDunkFromSide(p, ringPos, cam ? cam->aspect() : 9.f / 16, pose.fov);
+            pose.camPos = v.camPos;
+            pose.lookAt = v.lookAt;
+            pose.apply = pose.exact = true;
             return pose;
+        }
         case CamType::DUNK_UNDER_BOARD:
             pose.fov = 66;
             pose.camPos = playerInitPos.z < 0 ? Vector3(-1.5f, 1, -2) : Vector3(-1.5f, 1, 2);
@@ -410,7 +413,7 @@ void AdaptiveCamera::ApplyPose(const Pose& pose, float time) {
     lastCamPos = q;
     if (time > 0) {
         TransCam(cam->fieldOfView, pose.camPos, r);
-    } else if (m < 0.2f && enableStable) {
+    } else if (m < 0.2f && enableStable && !pose.exact) {
         // Still since the last frame: ease the remaining turn and creep towards the point.
         t->SetRotation(Quaternion::Lerp(t->rotation(), r, StableTurn(a)));
         t->SetPosition(Vector3::Lerp(q, pose.camPos, m > 0 ? std::min(0.01f / m, 1.f) : 1.f));

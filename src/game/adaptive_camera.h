@@ -143,6 +143,7 @@ public:
         engine::Vector3 camPos, lookAt;
         float fov = 0;
         bool apply = false;
+        bool exact = false;  // placed as computed each frame, without the still camera's easing
     };
     // The pose of a view type for the watched point p (shot rule: the thrower's position type).
     Pose ComputePose(CamType type, const engine::Vector3& p) const;

@@ -261,7 +261,8 @@ void Dunker::StartDunk(int32_t dunkId) {
         p->AnimatorSetInteger("dunk_pre_id", dunkId / 100);
         p->AnimatorSetInteger("dunk_id", dunkId);
     }
-    StartRoutine(StartRoutine_(1));
+    if (startRoutine_) StopRoutine(startRoutine_);
+    startRoutine_ = StartRoutine(StartRoutine_(1));
     if (AdaptiveCamera* cam = AdaptiveCamera::instance.get(); cam && p)
         cam->playerInitPos = p->transform()->position();
 }
@@ -386,12 +387,11 @@ void Dunker::dunkRelease(float errLimit, float forceMul) {
     if (!currentBall) return;
     actionState = DunkActionState::CONTACT;
     SetRingSpring(false);
-    Vector3 r = ring ? ring->transform()->position() : Vector3::zero();
-    Vector3 v = r - _dunkPos;
-    v.y = 0;
-    v = v.magnitude() > 0 ? v.normalized() : Vector3::zero();
+    // The hands are over the rim: the ball is pushed through the ring's centre, moved by the aim's
+    // error (the ring's origin is its centre, so any push beyond it meets the far rim).
+    const Vector3 r = ring ? ring->transform()->position() : Vector3::zero();
     if (!recap) errOffset = meter ? meter->ErrorOffset() : Vector3::zero();
-    Vector3 target = r + errOffset + v * 0.2f;
+    const Vector3 target = r + errOffset;
     if (ballRigidbody) {
         ballRigidbody->isKinematic = false;
         ballRigidbody->constraints = engine::RigidbodyConstraints::None;
@@ -488,8 +488,15 @@ void Dunker::Recap(AdaptiveCamera::CamType type) {
     HideAimMeter();
 }
 
+void Dunker::EndSlowMotion() {
+    if (startRoutine_) StopRoutine(startRoutine_);
+    startRoutine_ = {};
+    SetScale(1);
+}
+
 void Dunker::EndRecap() {
     engine::Log::Debug("Dunker.EndRecap");
+    EndSlowMotion();
     state = DunkState::END;
     if (BasketballPlayer* p = Player()) p->AnimatorPlayIdle();
     if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->GoToNormal();

@@ -113,6 +113,9 @@ public:
     void HideAimMeter();
     void Recap(AdaptiveCamera::CamType type);
     void EndRecap();
+    // The replay's slow motion is over (a skip or the replays' end): the wanted scale is 1 again,
+    // also for the resume after a pause, and a replay not yet set off stays still.
+    void EndSlowMotion();
     void resetCurrentBallIfNotThrow();
 
     bool IsRecap() const { return state == DunkState::RECAP; }
@@ -168,6 +171,7 @@ private:
     engine::Routine FeatureCamRoutine();
     engine::Routine DunkEndRoutine();
 
+    engine::RoutineHandle startRoutine_;  // the pending start of the current dunk or replay
     float wantedScale_ = 1;
     bool wasPlaying_ = false;
     bool firstRunDone_ = false;

@@ -13,6 +13,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/camera_basket.cpp
   game/camera_trans.cpp
   game/court_visuals.cpp
+  game/dunk_side_view.cpp
   game/dunker.cpp
   game/register.cpp
   game/reverse_shooter.cpp

@@ -431,7 +431,18 @@ void LevelController::ApplyBoosters() {
 // ---- HUD ------------------------------------------------------------------------------------------
 
 void LevelController::showUINodes(bool show) {
-    for (auto& n : hideNodes) SetObjectActive(n, show);
+    if (!show) {
+        for (auto& n : hideNodes) SetObjectActive(n, false);
+        return;
+    }
+    for (engine::GameObject* n : PlayNodes()) n->SetActive(true);
+}
+
+std::vector<engine::GameObject*> LevelController::PlayNodes() const {
+    std::vector<engine::GameObject*> nodes;
+    for (auto& n : hideNodes)
+        if (n && (n.get() != boosterHintNode.get() || hasHintSlot())) nodes.push_back(n.get());
+    return nodes;
 }
 
 void LevelController::UpdateBallsCount() {

@@ -157,6 +157,8 @@ public:
     bool isFirstPass() const { return _firstPass; }
     const LevelConfig& LevelCfg() const { return _levelCfg; }
     bool isDunk() const { return _levelData.playMode == LevelPlayMode::DUNK; }
+    // The hint slot serves the normal thrower only: dunk and reverse play have no throw to hint.
+    bool hasHintSlot() const { return !isDunk() && _levelData.playMode != LevelPlayMode::REVERSE; }
     bool isUseBallHolder() const;
     bool isTimeLimit() const { return _levelCfg.isLimitTime(); }
     float SpawnPeriod() const;
@@ -224,6 +226,7 @@ public:
 
     // ---- HUD ----
     void showUINodes(bool show);
+    std::vector<engine::GameObject*> PlayNodes() const;  // the HUD nodes shown in play
     void UpdateBallsCount();
     void UpdateTimeCd();
 

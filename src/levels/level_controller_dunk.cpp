@@ -157,6 +157,7 @@ void LevelController::EndRecapAfter(float realSeconds) {
 
 engine::Routine LevelController::_EndDunkRecap(float waitTime, int32_t seq) {
     engine::Time::SetTimeScale(OrvoGameConfig::gameTimeScale);
+    if (Dunker* d = dunker.get()) d->EndSlowMotion();
     GameController* gc = gc_.get();
     if (GameObject* ball = gc ? gc->getCurrentBall() : nullptr; ball && ball->activeInHierarchy())
         if (Ball* b = ball->GetComponent<Ball>()) b->SetFailed(nullptr);  // a replay's result counts for nothing

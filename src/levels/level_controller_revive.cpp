@@ -44,8 +44,7 @@ void LevelController::DoRevive() {
     if (!gc || gc->gameState != State::Revive || _decided) return;  // only from the revive panel
     engine::Log::Info("LevelController.DoRevive");
     gc->reviveNum += 1;
-    std::vector<GameObject*> nodes;
-    for (auto& n : hideNodes) nodes.push_back(n.get());
+    const std::vector<GameObject*> nodes = PlayNodes();
     gc->HideRevivePanel(revivePanel.get(), nodes);
     gc->isPlaying = true;
     gc->gameState = State::InGame;

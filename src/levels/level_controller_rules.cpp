@@ -332,8 +332,7 @@ void LevelController::Fail() {
     }
     gc->gameState = State::Revive;
     gc->isPlaying = false;
-    std::vector<GameObject*> nodes;
-    for (auto& n : hideNodes) nodes.push_back(n.get());
+    const std::vector<GameObject*> nodes = PlayNodes();
     gc->ShowRevivePanel(revivePanel.get(), nodes, MAX_REVIVE - gc->reviveNum);
     if (Dunker* d = dunker.get(); d && isDunk()) d->HideAimMeter();
     if (AdController* ads = AdController::instance.get()) ads->RequestRewardedAd();

@@ -373,6 +373,7 @@ void ControllerDunk::EndDunkRecap(float waitTime) {
 
 engine::Routine ControllerDunk::EndDunkRecapAfter(float waitTime) {
     engine::Time::SetTimeScale(1);
+    if (Dunker* d = dunker.get()) d->EndSlowMotion();
     if (GameController* gc = gc_.get())
         if (GameObject* b = gc->getCurrentBall(); b && b->activeInHierarchy())
             if (Ball* ball = b->GetComponent<Ball>()) ball->SetFailed(nullptr);

@@ -5,6 +5,7 @@
 #include "src/game/dunker.h"
 
 #include "engine/physics/hinge_joint.h"
+#include "engine/view/camera.h"
 #include "engine/testing/input_injector.h"
 
 namespace game_test {
@@ -64,6 +65,26 @@ protected:
         world->Frame();
     }
     Ball* CurrentBall() const { return d->currentBall ? d->currentBall->GetComponent<Ball>() : nullptr; }
+    // A dunk played through by the figure's own animation on the real physics, the meter stopped
+    // at `err`; whether its ball scored.
+    bool PlayDunk(float angle, int id, float err) {
+        d->ResetDunk();
+        d->spawnBall(angle);
+        world->Frame();
+        d->StartDunk(id);
+        if (!world->RunUntil([&] { return d->ActionState() == Dunker::DunkActionState::PRE_AIM; }, 600)) {
+            ADD_FAILURE() << "no aim window in dunk " << id;
+            return false;
+        }
+        Press();
+        Release();
+        d->aimMeter->SetError(err);
+        if (!world->RunUntil([&] { return d->ActionState() == Dunker::DunkActionState::FINISH; }, 1200)) {
+            ADD_FAILURE() << "dunk " << id << " from " << angle << " never finished";
+            return false;
+        }
+        return d->IsGoal();
+    }
 
     Dunker* d = nullptr;
     std::unique_ptr<engine::testing::InputInjector> input;
@@ -326,6 +347,69 @@ TEST_F(DunkTest, ThePoolReusesAnIdleBallOfTheTemplateAndSkipsOthers) {
     EXPECT_EQ(d->currentBall->transform()->parent(), d->SpawnedObjects->transform());
     EXPECT_EQ(d->SpawnedObjects->layer(), 2);
     EXPECT_EQ(CurrentBall()->ballId, 3);
+}
+
+// Every approach the dunk table allows, every type, a few seeds: a perfect aim (at the edge of
+// perfect, its offset in a seeded direction) always scores and a wild one always misses.
+TEST_F(DunkTest, APerfectAimScoresFromEveryApproachAndAWildOneMisses) {
+    struct Type {
+        int id;
+        std::vector<float> angles;  // the ends and middle of each of its ranges
+    };
+    const std::vector<Type> types = {{201, {60, 90, 120}},       {202, {40, 55, 70, 110, 125, 140}},
+                                     {203, {80, 90, 100, 110, 130}}, {204, {30, 45, 60, 120, 135, 150}},
+                                     {205, {75, 90, 105}},       {206, {15, 27, 40, 140, 152, 165}}};
+    const float perfect = d->aimMeter->PerfectErr();
+    for (const Type& t : types)
+        for (float angle : t.angles)
+            for (unsigned seed : {1u, 2u, 3u}) {
+                RandomUtil::Seed(seed);
+                const float sign = seed % 2 ? 1.f : -1.f;
+                EXPECT_TRUE(PlayDunk(angle, t.id, sign * perfect))
+                    << "perfect dunk " << t.id << " from " << angle << " seed " << seed;
+                EXPECT_FALSE(PlayDunk(angle, t.id, sign * 0.6f))
+                    << "wild dunk " << t.id << " from " << angle << " seed " << seed;
+            }
+}
+
+// The side replay keeps the figure, its ball and the ring in the portrait picture from the run-up
+// to the hang on the rim, for a long and a short run-up from either side.
+TEST_F(DunkTest, TheSideReplayKeepsTheFigureTheBallAndTheRingInView) {
+    AdaptiveCamera* rig = AdaptiveCamera::instance.get();
+    ASSERT_NE(rig, nullptr);
+    rig->dunker = d;  // the court's camera looked for a dunker before this one was made
+    engine::Camera* cam = rig->thisCamera.get();
+    ASSERT_NE(cam, nullptr);
+    cam->SetAspect(1080.f / 1920);
+    struct Case {
+        int id;
+        float angle;
+    };
+    for (Case c : {Case{201, 60}, Case{202, 140}, Case{203, 90}, Case{206, 15}, Case{204, 150}}) {
+        ASSERT_TRUE(PlayDunk(c.angle, c.id, 0)) << c.id;
+        d->Recap(AdaptiveCamera::CamType::DUNK_SIDE);
+        world->Frame();
+        d->StartDunk(c.id);
+        BasketballPlayer* fig = figure();
+        int checked = 0;
+        // From the start of the run-up until the figure lands.
+        for (int f = 0; f < 60 * 5 && d->ActionState() != Dunker::DunkActionState::CONTACT_END; ++f) {
+            world->Frame();
+            if (f < 60 || f % 20) continue;  // the replay's motion begins a second in
+            ++checked;
+            for (auto [what, at] : {std::pair{"feet", fig->playerTrans->position()}, std::pair{"head", fig->lookAt->position()},
+                                    std::pair{"ball", d->currentBall->transform()->position()},
+                                    std::pair{"ring", ring->transform()->position()}}) {
+                const Vector3 v = cam->WorldToViewportPoint(at);
+                EXPECT_TRUE(v.z > 0 && v.x > 0.02f && v.x < 0.98f && v.y > 0.02f && v.y < 0.98f)
+                    << what << " of dunk " << c.id << " from " << c.angle << " frame " << f << " at " << v.x << ", " << v.y;
+            }
+        }
+        EXPECT_GT(checked, 4) << c.id;
+        engine::Time::SetTimeScale(1);
+        d->EndRecap();
+        world->Seconds(1);
+    }
 }
 
 }  // namespace

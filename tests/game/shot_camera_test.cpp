@@ -250,15 +250,12 @@ TEST_F(ShotCamera, DunkCamerasByDistanceAndTheSideTheDunkStartedOn) {
         float fov;
     };
     const Vector3 p(0, 1, 5);  // d = 5 along +z
-    const float s70 = std::sin(70 * engine::Mathf::Deg2Rad), c70 = std::cos(70 * engine::Mathf::Deg2Rad);
     const Case cases[] = {
         {CamType::DUNK_UNDER_BOARD, p, {0, 0, -7}, true, {-1.5f, 1, -2}, 66},
         {CamType::DUNK_UNDER_BOARD, p, {0, 0, 7}, true, {-1.5f, 1, 2}, 66},
         {CamType::DUNK_UNDER_BOARD, {0.3f, 1, 0.3f}, {0, 0, 7}, false, {}, 66},
         {CamType::DUNK_BEHIND, p, {}, true, {0, 2, 8.6f}, 60},
         {CamType::DUNK_BEHIND, {0.5f, 1, 0.5f}, {}, false, {}, 60},
-        // n = +z turned by 70 degrees: (sin 70, 0, cos 70).
-        {CamType::DUNK_SIDE, p, {}, true, {5 * s70, 2, 5 + 5 * c70}, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -269,6 +266,22 @@ TEST_F(ShotCamera, DunkCamerasByDistanceAndTheSideTheDunkStartedOn) {
         if (!c.apply) continue;
         EXPECT_NEAR((pose.camPos - c.camPos).magnitude(), 0, 1e-4f);
         EXPECT_EQ(pose.lookAt, c.p);
+    }
+    // The side replay watches the middle of the line from the ring to the figure, from that line's
+    // direction n = +z turned by 70 degrees: (sin 70, 0, cos 70); it is placed however near the ring.
+    for (const Vector3 at : {p, Vector3(0.3f, 1, 0.3f)}) {
+        const AdaptiveCamera::Pose side = cam()->ComputePose(CamType::DUNK_SIDE, at);
+        EXPECT_TRUE(side.apply);
+        EXPECT_FLOAT_EQ(side.fov, 60);
+        const Vector3 r = cam()->ringPos;
+        EXPECT_NEAR(side.lookAt.x, (r.x + at.x) / 2, 1e-4f);
+        EXPECT_NEAR(side.lookAt.z, (r.z + at.z) / 2, 1e-4f);
+        Vector3 back = side.camPos - side.lookAt;
+        back.y = 0;
+        const Vector3 n = Vector3(at.x - r.x, 0, at.z - r.z).normalized();
+        EXPECT_NEAR(Vector3::Dot(back.normalized(), engine::Quaternion::AngleAxis(70, Vector3::up()) * n), 1, 1e-4f);
+        EXPECT_GE(back.magnitude(), 6);
+        EXPECT_FLOAT_EQ(side.camPos.y, 2);
     }
 }
 

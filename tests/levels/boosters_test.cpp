@@ -162,6 +162,21 @@ TEST_F(Boosters, TheHintSlotShowsItsCountNeverTheTickAndHearsOnlyItsOwnItem) {
     EXPECT_EQ(Shown(dots), "2");
 }
 
+// The hint slot shows in play only where the normal thrower plays: dunk and reverse levels have
+// no throw to hint, also after a revive brings the HUD back.
+TEST_F(Boosters, TheHintSlotShowsInPlayOnlyForTheNormalThrower) {
+    for (auto [code, shown] : {std::pair{1, true}, std::pair{3, false}, std::pair{14, false}}) {
+        SCOPED_TRACE(code);
+        Play(code);
+        world->Frames(2);
+        EXPECT_EQ(lc->boosterHintNode->activeSelf(), shown);
+        lc->Fail();
+        ASSERT_EQ(gc->gameState, State::Revive);
+        lc->DoRevive();
+        EXPECT_EQ(lc->boosterHintNode->activeSelf(), shown);
+    }
+}
+
 // ---- the start and target panels -------------------------------------------------------------------
 
 TEST_F(Boosters, TheStartPanelOffersTheTimeSlotOnlyOnTimedLevelsAndListsTheSlotsSwitchedOn) {

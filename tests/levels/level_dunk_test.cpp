@@ -149,6 +149,26 @@ TEST_F(LevelDunk, SkipInTheFirstReplayHandsTheNextBallASecondLaterAndTheOldDunks
     EXPECT_EQ(d->RecapCam(), Cam::DUNK_SIDE);
 }
 
+// A skip before the replay's slow motion has begun: the replay stays still, and neither the rest
+// of the wait nor a pause after the next ball brings its slow motion back.
+TEST_F(LevelDunk, ASkipInTheFirstSecondOfAReplayLeavesNoSlowMotionBehind) {
+    PlayDunks(false);
+    Dunk(true);
+    world->Seconds(3.1);
+    ASSERT_TRUE(d->IsRecap());
+    ASSERT_NE(DunkBall(), nullptr);
+    world->Seconds(0.3);  // the replay's start still waits for its trigger
+    lc->SkipRecap();
+    world->Seconds(0.9);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    ASSERT_TRUE(world->RunUntil([&] { return lc->_ballIdx == 1; }, 200));
+    gc->Pause(true);
+    world->Frame();
+    gc->Pause(false);
+    world->Frames(2);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST_F(LevelDunk, AFailedDunkOnAGoalToProceedLevelIsNotReplayedAndTheSameBallComesBackAfterThreeSeconds) {
     PlayDunks(true);
     Dunk(false);
