@@ -4,6 +4,15 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # Simulation must give the same bits on every build: no fused multiply-add contraction.
 add_compile_options(-ffp-contract=off)
 
+# Keep the build tree small: compressed debug sections in objects and binaries, and thin
+# archives that name their objects instead of holding a second copy of them.
+add_compile_options(-gz)
+add_link_options(-Wl,--compress-debug-sections=zlib)
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 if(SWISH_SANITIZE)
   set(swish_sanitizers ${SWISH_SANITIZE})
   # The undefined set leaves out a double too large for its integer; that is undefined too.
