@@ -11,6 +11,7 @@
 #include "src/game/ball_holder.h"
 #include "src/levels/level_controller.h"
 #include "src/levels/time_cd_block.h"
+#include "src/main/ui_util.h"
 #include "src/modes/all_star_controller_3ptr.h"
 #include "src/modes/controller_3ptr.h"
 #include "src/modes/panel_complete.h"
@@ -207,6 +208,24 @@ TEST_F(ThreePoint, TheClockRunsOnRealTimeOnlyInGameAndAtZeroWithNothingInTheAirE
     EXPECT_EQ(Completions(), 1) << "the clock keeps reading 0 but completes once";
 }
 
+// The result panel's statistic cells, once the panel has had its first frame.
+std::string ResultCell(GameController* gc, const char* name) {
+    return gc->completePanel->transform()->Find(std::string("Frame/Stats/") + name + "/Value")->GetComponent<engine::Text>()->text;
+}
+
+TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndTheRoundsOwnTime) {
+    Load();
+    world->Seconds(10);
+    gc->togglePause();
+    world->Seconds(25);  // neither the clock nor the round's time runs in the pause
+    gc->togglePause();
+    ASSERT_TRUE(world->RunUntil([&] { return gc->gameState == State::Complete; }, 70 * 60));
+    world->Frame();
+    EXPECT_EQ(ResultCell(gc, "Shot"), "0/0");
+    EXPECT_EQ(ResultCell(gc, "Percent"), "0.0%");
+    EXPECT_EQ(ResultCell(gc, "Time"), "01:11") << "the whole clock of the round";
+}
+
 TEST_F(ThreePoint, AtZeroWithTwoBallsInTheAirNothingIsServedAndTheSecondJudgementEndsTheGameScoring) {
     Load();
     Ball* a = Release();
@@ -261,6 +280,11 @@ TEST_F(ThreePoint, TheLastBallJudgedWithNothingInTheAirEndsTheGameWithTimeLeft) 
     EXPECT_EQ(mode->score, 4) << "a ball without points is worth 1; the layout's 3 for the last";
     world->Seconds(2);
     EXPECT_EQ(Completions(), 1);
+    // The result: both throws, and the time the contest's clock ran.
+    const int played = static_cast<int>(Controller3Ptr::TimeLimit - mode->currentTimeCd);
+    EXPECT_EQ(ResultCell(gc, "Shot"), "2/2");
+    EXPECT_EQ(ResultCell(gc, "Percent"), "100.0%");
+    EXPECT_EQ(ResultCell(gc, "Time"), "00:" + swish::UIUtil::PadNumber(played, 2));
 }
 
 TEST_F(ThreePoint, ALayoutWithoutSitesOrWithAnEmptySiteServesNothingAndTheClockStillEndsTheGame) {
