@@ -15,6 +15,7 @@
 #include "src/modes/all_star_controller_3ptr.h"
 #include "src/modes/controller_3ptr.h"
 #include "src/modes/panel_complete.h"
+#include "src/modes/rack_stat_node.h"
 #include "src/modes/site_info.h"
 #include "src/progression/all_star_controller.h"
 #include "src/progression/all_star_rank_info_node.h"
@@ -224,6 +225,14 @@ TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndTheRoundsOwnTime) {
     EXPECT_EQ(ResultCell(gc, "Shot"), "0/0");
     EXPECT_EQ(ResultCell(gc, "Percent"), "0.0%");
     EXPECT_EQ(ResultCell(gc, "Time"), "01:11") << "the whole clock of the round";
+    // Every rack has its row, at 0, so the list under the score is not left empty.
+    engine::Transform* rows = gc->completePanel->transform()->Find("Frame/Racks/Content");
+    ASSERT_EQ(rows->childCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        auto* row = rows->GetChild(i)->GetComponent<swish::RackStatItem>();
+        EXPECT_EQ(row->title->text, "Rack " + std::to_string(i + 1));
+        EXPECT_EQ(row->goalNum->text, "0");
+    }
 }
 
 TEST_F(ThreePoint, AtZeroWithTwoBallsInTheAirNothingIsServedAndTheSecondJudgementEndsTheGameScoring) {
