@@ -1,11 +1,12 @@
 // Mode scenes as a player sees them, drawn in a hidden 540 x 960 window on the manual clock: in
 // the three-point contest the rack column and the court map stay clear of the thrower at every
-// site, and in the arcade the hold meter's direction chevron keeps a dark edge that sets it off
-// from whatever the court shows behind it. Checked by colour where the camera projects the
+// site, and in the arcade the direction chevron of the hold meter and the arrow of the swipe meter
+// keep a dark edge that sets them off from whatever the court shows behind them. Checked by colour where the camera projects the
 // figure and inside the laid-out rects; SWISH_COURT_SHOTS=DIR keeps the pictures. Skips without
 // GL 3.3.
 #include "tests/modes/modes_fixture.h"
 
+#include "src/config/custom_config.h"
 #include "src/game/aim_meter.h"
 #include "src/modes/controller_3ptr.h"
 
@@ -41,6 +42,10 @@ protected:
     void SetUp() override {
         ModesTest::SetUp();
         ok = InstallHiddenWindow();
+    }
+    void TearDown() override {
+        swish::CustomConfig::aimMeterType = swish::OpType::Hold;  // the build's meter
+        ModesTest::TearDown();
     }
     static Bitmap Shot(const std::string& name) { return view_probe::Shot("mode_" + name); }
     static Rect RectOf(engine::Transform* t) {
@@ -135,6 +140,33 @@ TEST_F(ModeViews, TheHoldMetersChevronHasADarkEdgeOverTheCourtBehindIt) {
             EXPECT_TRUE(Dark(c)) << "beside the bar (" << side << ") " << Describe(c);
         }
     }
+}
+
+TEST_F(ModeViews, TheSwipeMetersArrowHasADarkEdgeOverTheCourtBehindIt) {
+    if (!ok) GTEST_SKIP() << "no display or OpenGL 3.3 context";
+    swish::CustomConfig::aimMeterType = swish::OpType::Swipe;
+    LoadMode("gameArcade");
+    ASSERT_NE(BallInHand(), nullptr);
+    world->Frames(30);
+    Bitmap shot = Shot("arcade_swipe_arrow");
+    swish::AimMeter* meter = shooter()->aimMeter.get();
+    ASSERT_NE(meter, nullptr);
+    engine::Transform* arrow = meter->transform()->Find("Gauge/Arrow");
+    ASSERT_NE(arrow, nullptr);
+    // Every white pixel of the glyph has a dark one within a few pixels along a row or a column.
+    const Rect r = RectOf(arrow);
+    int white = 0, edged = 0;
+    for (int y = int(r.yMin()); y < int(r.yMax()); ++y)
+        for (int x = int(r.xMin()); x < int(r.xMax()); ++x) {
+            if (!White(shot.AtScreen(x, y))) continue;
+            ++white;
+            bool dark = false;
+            for (int d = 1; d <= 5 && !dark; ++d)
+                for (auto [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}}) dark = dark || Dark(shot.AtScreen(x + dx, y + dy));
+            edged += dark;
+        }
+    ASSERT_GT(white, 10) << "the arrow is drawn";
+    EXPECT_GT(edged, white * 9 / 10) << edged << " of " << white << " white pixels have a dark edge";
 }
 
 }  // namespace
