@@ -22,7 +22,9 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace modes_test {
 namespace {
@@ -225,13 +227,19 @@ TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndTheRoundsOwnTime) {
     EXPECT_EQ(ResultCell(gc, "Shot"), "0/0");
     EXPECT_EQ(ResultCell(gc, "Percent"), "0.0%");
     EXPECT_EQ(ResultCell(gc, "Time"), "01:11") << "the whole clock of the round";
-    // Every rack has its row, at 0, so the list under the score is not left empty.
+    // Every rack has its row, at 0, so the list under the score is not left empty, and every
+    // row shows whole inside the list's clipped area.
     engine::Transform* rows = gc->completePanel->transform()->Find("Frame/Racks/Content");
     ASSERT_EQ(rows->childCount(), 5);
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect list = static_cast<engine::RectTransform*>(rows)->WorldRect();
     for (int i = 0; i < 5; ++i) {
         auto* row = rows->GetChild(i)->GetComponent<swish::RackStatItem>();
         EXPECT_EQ(row->title->text, "Rack " + std::to_string(i + 1));
         EXPECT_EQ(row->goalNum->text, "0");
+        const engine::Rect r = static_cast<engine::RectTransform*>(rows->GetChild(i))->WorldRect();
+        EXPECT_TRUE(r.yMin() >= list.yMin() - 0.5f && r.yMax() <= list.yMax() + 0.5f)
+            << "rack " << i + 1 << " at " << r.yMin() << ".." << r.yMax() << " outside " << list.yMin() << ".." << list.yMax();
     }
 }
 
