@@ -85,6 +85,8 @@ TEST_P(HomeFraming, PanelsFitBetweenTheBarsWithTheirTitlesClosesAndTabs) {
         {"stage ranks", &MenuController::touchRankStage, U + "RankStagePanel/Frame", {"", "/Title", "/Close", "/Head", "/List"}},
         {"settings", &MenuController::touchConfig, U + "PanelSettings/Frame",
          {"", "/Title", "/ButtonClose", "/ImageProfile", "/Voice"}},
+        {"achievements", &MenuController::touchAchieve, U + "AchievePanel/Frame", {"", "/Title", "/ButtonClose", "/List"}},
+        {"challenges", &MenuController::touchChallenge, U + "ChallengePanel/Frame", {"", "/Title", "/ButtonClose", "/Gift"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
