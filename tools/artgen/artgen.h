@@ -62,7 +62,8 @@ Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
 // Avatar `index` of `count`: a round badge in a hue of its own with a player's head and
-// shoulders in a jersey of the opposite hue; clear outside the badge.
+// shoulders in a jersey of the opposite hue; clear outside the badge. A negative index draws the
+// same figure in greys: the picture of a row without a player's own avatar.
 Image AvatarTexture(int size, int index, int count);
 // A white ring (to tint) that frames a round picture: the in-use mark of an avatar cell.
 Image RingTexture(int size);

@@ -3,7 +3,7 @@
 // Meshes/rim.mesh, Meshes/court_lines.mesh, Meshes/chair.mesh, Textures/ball.png, wood.png and
 // shadow.png; the shot effect's words Sprites/Labels/*.png with their .sprite stubs; the
 // player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
-// Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
+// Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png (0 in greys), the
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
 // Sprites/ui/textures/gem.png (white: the UI tints it), the campaign boosters' badges
 // Sprites/ui/textures/item_1..4.png (in their own colours); the
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
         ok = artgen::AvatarTexture(128, id - 1, kAvatars)
                  .WritePng(root / "Sprites/avatars/textures" / ("avatar_" + std::to_string(id) + ".png")) &&
              ok;
+    ok = artgen::AvatarTexture(128, -1, kAvatars).WritePng(root / "Sprites/avatars/textures/avatar_0.png") && ok;
     ok = artgen::RingTexture(128).WritePng(root / "Sprites/ui/textures/avatar_select.png") && ok;
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
