@@ -449,7 +449,7 @@ Image FlagIcon(int size) {
         const double pole = std::min(Box(x, y, 0.24, 0.48, 0.035, 0.42, 0.02), Circle(x, y, 0.24, 0.91, 0.055));
         const double wave = 0.035 * std::sin((x - 0.28) / 0.56 * 2 * kPi);
         const double fy = y - wave;  // the flag's own height, the wave taken out
-        const double flag = Box(x, y - wave, 0.56, 0.67, 0.28, 0.19);
+        const double flag = Box(x, fy, 0.56, 0.67, 0.28, 0.19);
         const double border = std::abs(flag) - 0.02;
         const int col = static_cast<int>(std::floor((x - 0.28) / 0.14)), row = static_cast<int>(std::floor((fy - 0.48) / 0.127));
         const double square = (col + row) % 2 == 0 ? flag : 1.0;
@@ -473,9 +473,9 @@ Image MedalPicture(int rank, int size) {
                         {[](double x, double y) { return Circle(x, y, 0.5, 0.45, 0.28); }, d[0], d[1], d[2]}});
 }
 
-// An all-star league's emblem in its own colours: a shield of the league's metal (bronze for
-// leagues 1 to 3, silver 4 to 6, gold 7 to 10, crystal 11 to 14, as the league panel's colours
-// go) round a dark field with a ball, and a star for each step within the metal.
+// An all-star league's emblem in its own colours: a shield of the league group's metal (bronze
+// for leagues 1 to 3, silver 4 to 6, gold 7 to 10, crystal 11 to 14, as the rank panel's
+// colours group them) round a dark field with a ball, and a star for each rank within the group.
 Image LeagueEmblem(int league, int size) {
     struct Tier {
         int first;
