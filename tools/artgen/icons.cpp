@@ -316,19 +316,17 @@ double VsItemMark(int itemId, double x, double y) {
 
 }  // namespace
 
+// The disc and the mark are drawn as shapes; the mark lightens the disc's colour to white.
 Image VsItemIcon(int itemId, int size) {
     static const double colours[3][3] = {{0.16, 0.55, 0.9}, {0.45, 0.3, 0.75}, {0.9, 0.35, 0.2}};
     const double* c = colours[std::clamp(itemId, 101, 103) - 101];
-    Image img(size, size);
-    const double px = 1.0 / size;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double u = (x + 0.5) / size, v = 1 - (y + 0.5) / size;
-            const double disc = std::clamp(0.5 - Circle(u, v, 0.5, 0.5, 0.46) / px, 0.0, 1.0);
-            const double mark = std::clamp(0.5 - VsItemMark(itemId, u, v) / px, 0.0, 1.0);
-            img.Set(x, y, c[0] + (1 - c[0]) * mark, c[1] + (1 - c[1]) * mark, c[2] + (1 - c[2]) * mark, disc);
-        }
-    return img;
+    Image badge = Draw(size, [](double x, double y) { return Circle(x, y, 0.5, 0.5, 0.46); });
+    const Image mark = Draw(size, [itemId](double x, double y) { return VsItemMark(itemId, x, y); });
+    for (std::size_t p = 0; p < badge.rgba.size(); p += 4) {
+        const double m = mark.rgba[p + 3] / 255.0;
+        for (int k = 0; k < 3; ++k) badge.rgba[p + k] = static_cast<unsigned char>(std::lround(255 * (c[k] + (1 - c[k]) * m)));
+    }
+    return badge;
 }
 
 // A single-play mode's mark, white on clear, scaled up from the booster marks where they fit.
