@@ -114,6 +114,9 @@ Image RoundPanel(int size, double radiusFraction);
 // A campaign booster's badge: its white mark on a disc of its colour (1 balls, 2 time, 3 aim
 // dots, 4 hint).
 Image BoosterIcon(int itemId, int size);
+// A versus item's badge (101 board move, 102 board hide, 103 obstacle): its white mark on a
+// disc of its colour.
+Image VsItemIcon(int itemId, int size);
 
 // ---- the city pictures of the level select's card (cities.cpp) ----
 // One picture per court prefab name ("env_harbor", ...); a plain sky for an unknown name.

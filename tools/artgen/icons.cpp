@@ -336,6 +336,51 @@ Image BoosterIcon(int itemId, int size) {
     return img;
 }
 
+namespace {
+
+// A versus item's white mark inside a disc of radius 0.36 about the centre: 101 a backboard
+// between up and down arrows (the board moves), 102 a backboard behind a cloud (the board
+// hides), 103 a barrier on two legs (the obstacle).
+double VsItemMark(int itemId, double x, double y) {
+    const double board = std::abs(Box(x, y, 0.5, 0.56, 0.2, 0.13, 0.02)) - 0.03;
+    const double square = std::abs(Box(x, y, 0.5, 0.52, 0.06, 0.05)) - 0.018;
+    switch (itemId) {
+        case 101: {
+            const double up = Triangle(x, y, 0.4, 0.76, 0.6, 0.76, 0.5, 0.86);
+            const double down = Triangle(x, y, 0.4, 0.34, 0.6, 0.34, 0.5, 0.24);
+            return std::min({board, square, up, down});
+        }
+        case 102: {
+            const double cloud = std::min({Circle(x, y, 0.36, 0.38, 0.1), Circle(x, y, 0.5, 0.43, 0.13),
+                                           Circle(x, y, 0.64, 0.38, 0.1), Box(x, y, 0.5, 0.33, 0.16, 0.05)});
+            return std::min(std::max(std::min(board, square), -(cloud - 0.03)), cloud);
+        }
+        default: {
+            const double bar = Box(x, y, 0.5, 0.56, 0.28, 0.1, 0.02);
+            const double legs = std::min(Box(x, y, 0.33, 0.34, 0.03, 0.14), Box(x, y, 0.67, 0.34, 0.03, 0.14));
+            double stripes = 1;  // slants of the disc's colour across the bar
+            for (int i = 0; i < 4; ++i)
+                stripes = std::min(stripes, Stroke(x, y, 0.25 + 0.15 * i, 0.48, 0.33 + 0.15 * i, 0.64, 0.035));
+            return std::min(std::max(bar, -stripes), legs);
+        }
+    }
+}
+
+}  // namespace
+
+// The disc and the mark are drawn as shapes; the mark lightens the disc's colour to white.
+Image VsItemIcon(int itemId, int size) {
+    static const double colours[3][3] = {{0.16, 0.55, 0.9}, {0.45, 0.3, 0.75}, {0.9, 0.35, 0.2}};
+    const double* c = colours[std::clamp(itemId, 101, 103) - 101];
+    Image badge = Draw(size, [](double x, double y) { return Circle(x, y, 0.5, 0.5, 0.46); });
+    const Image mark = Draw(size, [itemId](double x, double y) { return VsItemMark(itemId, x, y); });
+    for (std::size_t p = 0; p < badge.rgba.size(); p += 4) {
+        const double m = mark.rgba[p + 3] / 255.0;
+        for (int k = 0; k < 3; ++k) badge.rgba[p + k] = static_cast<unsigned char>(std::lround(255 * (c[k] + (1 - c[k]) * m)));
+    }
+    return badge;
+}
+
 // A single-play mode's mark, white on clear, scaled up from the booster marks where they fit.
 Image ModeIcon(int code, int size) {
     return Draw(size, [code](double x, double y) {

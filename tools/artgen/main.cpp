@@ -6,7 +6,7 @@
 // Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png (0 in greys), the
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
 // Sprites/ui/textures/gem.png (white: the UI tints it), the campaign boosters' badges
-// Sprites/ui/textures/item_1..4.png (in their own colours); the
+// Sprites/ui/textures/item_1..4.png and the versus items' item_101..103.png (in their own colours); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
 // ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
     for (int id = 1; id <= 4; ++id)
         ok = artgen::BoosterIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
+    for (int id = 101; id <= 103; ++id)
+        ok = artgen::VsItemIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
     ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::TrophyIcon(96).WritePng(root / "Sprites/ui/textures/trophy.png") && ok;
     for (int code = 9901; code <= 9907; ++code)
