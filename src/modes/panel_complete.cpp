@@ -158,6 +158,9 @@ void PanelComplete::OnEnable() {
 
 void PanelComplete::Start() {
     GameController* gc = GameController::instance.get();
+    // The ball whose judgement ended the game reaches the scene controller's record after the
+    // mode completed it: the racks are listed again once that judgement is over.
+    if (gc) ShowRacks(gc->rackStatDatas);
     if (GameObject* rank = rankPanel.get(); rank && gc)
         if (auto* board = rank->GetComponent<RankPracticePanel>()) board->InitLevel(gc->levelCode);
 }
@@ -168,11 +171,16 @@ void PanelComplete::Show(const std::vector<RackStatData>& rackStatDatas) {
     GameController* gc = GameController::instance.get();
     if (!gc) return;
     engine::Log::Info("PanelComplete.Show ballsNumPerRack={0}", gc->ballsNumPerRack);
-    if (GameObject* node = rackStatNode.get(); node && gc->ballsNumPerRack >= 2 && node->activeInHierarchy())
-        if (auto* racks = node->GetComponent<RackStatNode>()) racks->InitWith(rackStatDatas, gc->ballsNumPerRack);
+    ShowRacks(rackStatDatas);
     if (GameObject* node = scoreNode.get())
         if (auto* score = node->GetComponent<ResultScoreNode>())
             score->InitWith(gc->Score(), DataBestScore::getInstance().getBestScore(gc->levelCode));
+}
+
+void PanelComplete::ShowRacks(const std::vector<RackStatData>& rackStatDatas) {
+    GameController* gc = GameController::instance.get();
+    if (GameObject* node = rackStatNode.get(); gc && node && gc->ballsNumPerRack >= 2 && node->activeInHierarchy())
+        if (auto* racks = node->GetComponent<RackStatNode>()) racks->InitWith(rackStatDatas, gc->ballsNumPerRack);
 }
 
 void PanelComplete::TouchClaim() {

@@ -85,7 +85,8 @@ public:
     std::string event_tag = "double_single";        // analytics name of the doubling advertisement
     RewardedAdWatch ad;                             // lastRewardedAd, isRewardedAdFinished
 
-    // Right after the panel was made visible by the scene controller's completion.
+    // Right after the panel was made visible by the scene controller's completion. The racks
+    // are listed again from the scene controller's record before the panel's first frame.
     void Show(const std::vector<RackStatData>& rackStatDatas);
     void TouchClaim();
     void TouchClaimAd();
@@ -100,6 +101,7 @@ public:
 
 private:
     void PayDouble();
+    void ShowRacks(const std::vector<RackStatData>& rackStatDatas);
 };
 
 }  // namespace swish

@@ -302,6 +302,11 @@ TEST_F(ThreePoint, TheLastBallJudgedWithNothingInTheAirEndsTheGameWithTimeLeft) 
     EXPECT_EQ(ResultCell(gc, "Shot"), "2/2");
     EXPECT_EQ(ResultCell(gc, "Percent"), "100.0%");
     EXPECT_EQ(ResultCell(gc, "Time"), "00:" + swish::UIUtil::PadNumber(played, 2));
+    // The ball that ended the game is on its rack's row too, though the scene controller
+    // recorded it after the mode had ended the game.
+    engine::Transform* rows = gc->completePanel->transform()->Find("Frame/Racks/Content");
+    ASSERT_EQ(rows->childCount(), 1);
+    EXPECT_EQ(rows->GetChild(0)->GetComponent<swish::RackStatItem>()->goalNum->text, "2");
 }
 
 TEST_F(ThreePoint, ALayoutWithoutSitesOrWithAnEmptySiteServesNothingAndTheClockStillEndsTheGame) {
