@@ -161,17 +161,34 @@ BasketballPlayer* AdaptiveCamera::getPlayerMe() const {
     return nullptr;
 }
 
+AdaptiveCamera::Thrower AdaptiveCamera::InPlay() const {
+    auto active = [](const engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); };
+    if (active(shooter.get())) return Thrower::Normal;
+    if (active(dunker.get())) return Thrower::Dunk;
+    if (active(reverseShooter.get())) return Thrower::Reverse;
+    if (shooter) return Thrower::Normal;
+    if (dunker) return Thrower::Dunk;
+    if (reverseShooter) return Thrower::Reverse;
+    return Thrower::None;
+}
+
 GameObject* AdaptiveCamera::getCurrentBall() const {
-    if (shooter) return shooter->currentBall.get();
-    if (dunker) return dunker->currentBall.get();
-    if (reverseShooter) return reverseShooter->currentBall.get();
+    switch (InPlay()) {
+        case Thrower::Normal: return shooter->currentBall.get();
+        case Thrower::Dunk: return dunker->currentBall.get();
+        case Thrower::Reverse: return reverseShooter->currentBall.get();
+        case Thrower::None: break;
+    }
     return nullptr;
 }
 
 GameObject* AdaptiveCamera::getRing() const {
-    if (shooter) return shooter->Ring();
-    if (dunker) return dunker->ring.get();
-    if (reverseShooter) return reverseShooter->ring.get();
+    switch (InPlay()) {
+        case Thrower::Normal: return shooter->Ring();
+        case Thrower::Dunk: return dunker->ring.get();
+        case Thrower::Reverse: return reverseShooter->ring.get();
+        case Thrower::None: break;
+    }
     return nullptr;
 }
 
@@ -181,7 +198,7 @@ Ball* AdaptiveCamera::CurrentBallComp() const {
 }
 
 AdaptiveCamera::ShootCamPosType AdaptiveCamera::ShootPos() const {
-    return shooter ? shooter->camType : ShootCamPosType::MIDDLE;
+    return InPlay() == Thrower::Normal ? shooter->camType : ShootCamPosType::MIDDLE;
 }
 
 AdaptiveCamera::CamType AdaptiveCamera::GetCamType() const {
@@ -196,7 +213,10 @@ void AdaptiveCamera::LateUpdate() {
     // An outside reset of the flag (play starts, a ball in hand) ends the extra mode without
     // GoToNormal: the projection it changed still comes back.
     if (projectionSaved_ && !extraMode) RestoreProjection();
-    if (Ball* ball = CurrentBallComp(); ball && ball->special && CamExtraMode != Mode::Off && !extraMode)
+    // A dunk has its own cameras: its balls take no extra view. A judged ball's flight is
+    // decided: once its thrower has ended the view for the next ball, it takes none again.
+    if (Ball* ball = CurrentBallComp(); ball && ball->special && !ball->goaled && !ball->failed &&
+                                        CamExtraMode != Mode::Off && !extraMode && InPlay() != Thrower::Dunk)
         EnterExtraMode(*ball);
     _UpdateTrans();
     // Only while a view is on: with no special ball there is nothing to follow, and the views'
@@ -239,7 +259,8 @@ void AdaptiveCamera::RestoreProjection() {
 }
 
 void AdaptiveCamera::UpdateExtraView() {
-    if (shooter && IsBoardCam(shooter->camType)) return;
+    // The dunk cameras hold the extra mode for themselves (the feature and the side framing).
+    if (InPlay() == Thrower::Dunk || IsBoardCam(ShootPos())) return;
     switch (CamExtraMode) {
         case Mode::UnderBoard: UpdateUnderBoardCam(); break;
         case Mode::FollowBall: UpdateFollowBallCam(); break;
@@ -295,10 +316,11 @@ void AdaptiveCamera::SetFollowBall() {
     const float D = ball->getDistance();
     if (ShootPos() == ShootCamPosType::RIGHT) phi += (36 - D) * (-engine::Mathf::PI / 180);
     else if (ShootPos() == ShootCamPosType::LEFT) phi += (36 - D) * (engine::Mathf::PI / 180);
-    const float height = b.y < ringPos.y ? ringPos.y : b.y + std::min((b.y - ringPos.y) * 0.5f, 2.f);
-    const Vector3 point(b.x - 3 * std::sin(phi), height, b.z - 3 * std::cos(phi));
+    // The ring as it stands: the reverse thrower's basket moves under the drag.
     GameObject* ring = getRing();
     const Vector3 r = ring ? ring->transform()->position() : ringPos;
+    const float height = b.y < r.y ? r.y : b.y + std::min((b.y - r.y) * 0.5f, 2.f);
+    const Vector3 point(b.x - 3 * std::sin(phi), height, b.z - 3 * std::cos(phi));
     toRotate = Quaternion::LookRotation(r - point);
     toPos = point;
     toSize = kFollowFov;

@@ -136,6 +136,11 @@ public:
     // The reverse thrower is the one in play (no normal thrower is): its own view holds the
     // camera, so the shot pose is not placed.
     bool ReversePlay() const;
+    // The thrower whose ring, current ball and shooting position the views follow: the first of
+    // the normal thrower, the dunker and the reverse thrower whose object is active (a campaign
+    // level hides those it does not play with), else the first the scene has.
+    enum class Thrower : int32_t { None, Normal, Dunk, Reverse };
+    Thrower InPlay() const;
 
     // The pose of one placement: camera point, look point, field of view, and whether the
     // placement applies (a dunk camera too close to the ring keeps its pose).

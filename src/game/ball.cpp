@@ -263,8 +263,10 @@ void Ball::Update() {
         return;
     if (y < ringY + 4) {
         showBasektCam = true;
+        // The dunker's and the reverse thrower's balls keep their own views: the dunk cameras,
+        // and the side view of the plane in which the player has placed the basket.
         GameController* gc = GameController::instance.get();
-        if (gc && gc->cameraBasket && !gc->dunker) {
+        if (gc && gc->cameraBasket && !gc->dunker && !gc->rShooter) {
             CameraBasket* cam = gc->cameraBasket.get();
             ShootCamPosType type = gc->shooter ? gc->shooter->camType : ShootCamPosType::MIDDLE;
             if (cam->AdaptNearBasket(transform()->position(), type)) {

@@ -155,6 +155,9 @@ void ReverseShooter::LateUpdateSelf() {
 void ReverseShooter::spawnBall() {
     engine::Log::Info("[{0}]ReverseShooter.spawnBall", uid);
     needBall = true;
+    // The next ball ends a special ball's extra view, as the figure taking its ball does for the
+    // normal thrower: the ball's own framing then moves the camera back.
+    if (AdaptiveCamera* cam = AdaptiveCamera::instance.get()) cam->extraMode = false;
 }
 
 void ReverseShooter::PoolBall() {

@@ -278,9 +278,11 @@ void Shooter::ChangeBall(int32_t ballId) {
     BallPrefab = BallTemplateFor(ballId);
     Ball* ball = CurrentBallComp();
     if (ball && !isBallThrown) {
+        // The new ball takes the waiting ball's place in its rack: the mode's records count it there.
+        const int32_t site = ball->siteIdx, place = ball->idxInSite;
         ball->ResetBall();
         currentBall->SetActive(false);
-        spawnBall(0, 0);
+        spawnBall(site, place);
     }
 }
 

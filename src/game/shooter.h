@@ -115,6 +115,8 @@ public:
     void addBall();
     static engine::GameObject* createBall(const std::shared_ptr<engine::Template>& ballTemplate);
     void UseBall(engine::GameObject* obj, bool setPlayerPos);
+    // Throws balls of that id from now on; a waiting ball not yet thrown is replaced in its
+    // rack and place.
     void ChangeBall(int32_t ballId);
     static engine::Quaternion GetRandomRot();
     // The ball template of a configuration ball id (ball 1 when the id has none).

@@ -179,8 +179,8 @@ TEST_F(GameTest, ChangeBallReplacesTheBallInHandNextFrameAndLaterOnlyTheNextSpaw
     world->Frame();
     ASSERT_TRUE(s->currentBall);
     EXPECT_EQ(s->currentBall->name(), "ball_999");
-    EXPECT_EQ(s->currentBall->GetComponent<Ball>()->siteIdx, 0);
-    EXPECT_EQ(s->currentBall->GetComponent<Ball>()->idxInSite, 0);
+    EXPECT_EQ(s->currentBall->GetComponent<Ball>()->siteIdx, 2) << "the waiting ball's place";
+    EXPECT_EQ(s->currentBall->GetComponent<Ball>()->idxInSite, 3);
     EXPECT_EQ(figure()->ballInHand.get(), s->currentBall.get());
 
     // Once thrown, a change of ball waits for the next spawn.

@@ -8,13 +8,18 @@
 #include "src/common/notification_center.h"
 #include "src/config/const.h"
 #include "src/game/shooter.h"
+#include "src/game/shot_effects.h"
 #include "src/levels/level_start_targets.h"
 #include "src/levels/panel_get_booster.h"
 
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/view/camera.h"
 #include "engine/view/line_renderer.h"
+#include "engine/view/screen.h"
 
 #include <map>
 
@@ -175,6 +180,81 @@ TEST_F(Boosters, TheHintSlotShowsInPlayOnlyForTheNormalThrower) {
         lc->DoRevive();
         EXPECT_EQ(lc->boosterHintNode->activeSelf(), shown);
     }
+}
+
+// The screen rectangle (pixels) of an object's rect and its children's.
+engine::Rect ScreenBounds(GameObject* root) {
+    engine::Rect box;
+    bool any = false;
+    for (auto* rt : root->GetComponentsInChildren<engine::RectTransform>(false)) {
+        const engine::Rect r = rt->WorldRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        box = any ? engine::Rect::MinMaxRect(std::min(box.xMin(), r.xMin()), std::min(box.yMin(), r.yMin()),
+                                             std::max(box.xMax(), r.xMax()), std::max(box.yMax(), r.yMax()))
+                  : r;
+        any = true;
+    }
+    return box;
+}
+
+// A word over the ring (a sprite w x h metres at the effect's scale, facing the camera) as the
+// game camera shows it.
+engine::Rect WordOnScreen(const swish::GoalEffect& fx, const GameObject& word, float w, float h, const engine::Camera& cam) {
+    const Vector3 c = word.transform()->position();
+    const float s = fx.root->transform()->localScale().x;
+    const Vector3 right = cam.transform()->right() * (0.5f * w * s), up = cam.transform()->up() * (0.5f * h * s);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vector3& corner : {c - right - up, c - right + up, c + right - up, c + right + up}) {
+        const Vector3 p = cam.WorldToScreenPoint(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return engine::Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+std::string Describe(const engine::Rect& r) { return fmt::format("[{}, {}] to [{}, {}]", r.xMin(), r.yMin(), r.xMax(), r.yMax()); }
+
+// In play on a normal level the hint slot and what a goal streak shows keep apart: the combo
+// counter, the words over the ring and the other HUD nodes, on the 1080 x 1920 screen and
+// in a 540 x 960 window, from each of the levels' shooting positions.
+TEST_F(Boosters, TheHintSlotKeepsClearOfTheComboCounterTheWordsOverTheRingAndTheHud) {
+    struct Case {
+        int32_t code;
+        const char* cam;
+    };
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}})
+        for (Case c : {Case{1, "right"}, Case{2, "high"}, Case{4, "left"}, Case{7, "middle"}}) {
+            SCOPED_TRACE(fmt::format("{} x {}, level {} ({})", w, h, c.code, c.cam));
+            engine::Screen::SetResolution(w, h);
+            Play(c.code);
+            ASSERT_NE(Throw(Shot{}), nullptr);
+            ASSERT_NE(Throw(Shot{}), nullptr);
+            ASSERT_EQ(gc->comboGoals, 2);
+            world->Frames(20);  // the word pops up; the shot camera stands for the next ball
+            engine::Canvas::ForceUpdateCanvases();
+            ASSERT_TRUE(lc->boosterHintNode->activeInHierarchy());
+            const engine::Rect slot = ScreenBounds(lc->boosterHintNode.get());
+            ASSERT_GT(slot.width, 0);
+            ASSERT_TRUE(gc->comboTextRoot && gc->comboTextRoot->activeInHierarchy());
+            const engine::Rect counter = ScreenBounds(gc->comboTextRoot.get());
+            EXPECT_FALSE(slot.Overlaps(counter)) << "slot " << Describe(slot) << ", counter " << Describe(counter);
+            const swish::GoalEffect* fx = gc->goalEffect.get();
+            ASSERT_NE(fx, nullptr);
+            const engine::Camera& cam = *engine::Camera::main();
+            const engine::Rect combo = WordOnScreen(*fx, *fx->spCombo, 1.33f, 0.4f, cam);
+            const engine::Rect goal = WordOnScreen(*fx, *fx->spGoal, 1.6f, 0.53f, cam);
+            EXPECT_FALSE(slot.Overlaps(combo)) << "slot " << Describe(slot) << ", combo word " << Describe(combo);
+            EXPECT_FALSE(slot.Overlaps(goal)) << "slot " << Describe(slot) << ", goal word " << Describe(goal);
+            std::vector<GameObject*> hud = lc->PlayNodes();
+            for (const char* b : {"PauseButton", "TargetButton"}) hud.push_back(GameObject::Find(b));
+            for (GameObject* node : hud) {
+                if (!node || node == lc->boosterHintNode.get()) continue;
+                for (auto* rt : node->GetComponentsInChildren<engine::RectTransform>(false)) {
+                    if (rt->gameObject()->transform()->childCount() > 0 || !rt->GetComponent<engine::Graphic>()) continue;
+                    const engine::Rect r = rt->WorldRect();
+                    EXPECT_FALSE(slot.Overlaps(r)) << rt->gameObject()->name() << " " << Describe(r);
+                }
+            }
+        }
 }
 
 // ---- the start and target panels -------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "src/common/common_util.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/basketball_player.h"
+#include "src/game/camera_basket.h"
 #include "src/game/reverse_shooter.h"
 
 #include "engine/testing/input_injector.h"
@@ -193,6 +194,65 @@ TEST_F(LevelReverse, EachSitesBallIsFramedWithItsFlightAndTheBasketsReachWithout
         ASSERT_NE(ThrowReverse(true), nullptr);
     }
     EXPECT_EQ(sites.size(), 4u);
+}
+
+
+// The last ball of a site is the special one. The game camera follows what the reverse thrower
+// throws, not the hidden figure's thrower: the chase takes the ball from behind towards the ring
+// where the player put it, and the next ball ends it and is framed again.
+TEST_F(LevelReverse, ASitesSpecialBallIsChasedToThePlacedRingAndTheNextBallIsFramedAgain) {
+    Play(14);  // site 0 holds three balls
+    swish::AdaptiveCamera* view = swish::AdaptiveCamera::instance.get();
+    engine::Camera* cam = engine::Camera::main();
+    GameObject* pole = gc->pole.get();
+    ASSERT_TRUE(view && cam && pole);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(ThrowReverse(true), nullptr) << i;
+    Ball* special = Waiting();
+    ASSERT_NE(special, nullptr);
+    EXPECT_EQ(view->getCurrentBall(), special->gameObject());
+    EXPECT_EQ(view->getRing(), thrower()->ring.get());
+    Release();
+    ASSERT_TRUE(special->thrown);
+    ASSERT_TRUE(special->special);
+    const Vector3 ring = thrower()->ring->transform()->position();
+    ASSERT_TRUE(world->RunUntil([&] {
+        const Vector3 b = special->transform()->position();
+        return view->extraMode && b.y > ring.y + 1.5f && Vector3::Distance(cam->transform()->position(), b) < 3.5f;
+    }, 120)) << "the camera chases the ball from close behind";
+    const Vector3 toRing = cam->WorldToViewportPoint(ring);
+    EXPECT_TRUE(toRing.z > 0 && toRing.x > 0 && toRing.x < 1 && toRing.y > 0 && toRing.y < 1)
+        << "looking at the ring " << fmt::format("{}", toRing);
+    special->SetGoaled(thrower()->ring.get());
+
+    Ball* next = Waiting();
+    ASSERT_NE(next, nullptr) << "the next ball comes after the chase";
+    EXPECT_FALSE(view->extraMode);
+    ASSERT_TRUE(world->RunUntil([&] { return !view->NeedResize(); }, 100));
+    EXPECT_FALSE(cam->orthographic);
+    swish::testing::ExpectInView(*cam, swish::testing::ReverseViewPoints(*thrower(), pole->transform()->position()));
+}
+
+// A reverse ball is watched to its end in the side view of the plane in which the player placed
+// the basket, as in the reverse mode: the near-basket view, which would look at the ring from
+// behind the near stands, stays shut.
+TEST_F(LevelReverse, AFallingReverseBallLeavesTheNearBasketViewShut) {
+    Play(14);
+    swish::CameraBasket* rig = gc->cameraBasket.get();
+    ASSERT_NE(rig, nullptr);
+    Ball* ball = Waiting();
+    ASSERT_NE(ball, nullptr);
+    ASSERT_FALSE(rig->gameObject()->activeSelf());
+    Release();
+    ASSERT_TRUE(ball->thrown);
+    ASSERT_FALSE(ball->special);
+    const float ringY = thrower()->ring->transform()->position().y;
+    // Falling, under the height at which the view opens for the normal thrower's balls.
+    ASSERT_TRUE(world->RunUntil([&] {
+        const float y = ball->transform()->position().y;
+        return y < ball->maxY - 0.6f && y < ringY + 3.5f;
+    }, 300));
+    world->Frames(2);
+    EXPECT_FALSE(rig->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // played through UI clicks and injected touches: the start, throws held to a perfect aim or to
 // the meter's edges, the revive offer and its buttons, the result panel and the way home.
 #include "tests/modes/e2e_throws.h"
+#include "tests/shop/store_clicks.h"
 #include "tests/support/live_boot.h"
 
 #include "src/data/data_booking.h"
 #include "src/data/data_best_score.h"
+#include "src/data/data_dress.h"
+#include "src/data/data_dress_use.h"
 #include "src/data/data_levels_try.h"
 #include "src/data/data_player.h"
 #include "src/data/db_controller.h"
@@ -149,6 +152,55 @@ TEST_F(ModeRun, AnArcadeGameFromTheStartThroughAGemReviveToTheResultAndHome) {
     ASSERT_TRUE(game.PumpUntil([&] { return racks->childCount() > 0; }, 10));
     EXPECT_EQ(static_cast<std::size_t>(racks->childCount()), gc->rackStatDatas.size());
     ExpectResultAndGoHome();
+}
+
+// The in-match store of an arcade game: ball 3 bought and used by clicks on its cell ("shop_use"),
+// the store closed, and the figure's next ball, thrown, is ball 3 in the same rack and place as
+// the ball it replaced; the rack's money ball follows, then the next rack's balls are ball 3.
+TEST_F(ModeRun, ABallUsedInTheArcadeStoreIsTheThrowersNextBallInItsRackPlace) {
+    ASSERT_TRUE(DataPlayer::getInstance().AddGem(100, 0, "e2e"));
+    Enter("gameArcade");
+    EXPECT_TRUE(Throw(0));
+    ASSERT_TRUE(BallInHand());
+    const int32_t site = shooter()->siteIdx, place = shooter()->idxInSite;
+    ASSERT_EQ(place, 1) << "the second ball of the first rack";
+    GameObject* held = gc->player->ballInHand.get();
+
+    ASSERT_TRUE(game.Click("/Canvas/NodeBottomRight/ShopButton"));
+    EXPECT_EQ(gc->gameState, State::Store);
+    ASSERT_TRUE(game.PumpSeconds(0.3));
+    ASSERT_TRUE(game.Click("/Canvas/ShopPanel/Header/Tabs/Tab_1"));
+    BallGridItem* three = BallCell(3);
+    ASSERT_NE(three, nullptr);
+    ASSERT_TRUE(game.Click(PathOf(three->btn->gameObject())));
+    ASSERT_TRUE(ConfirmDialog(game));
+    ASSERT_TRUE(DataDress::getInstance().HasBall(3));
+    const int uses = game.Posted("shop_use");
+    ASSERT_TRUE(game.Click(PathOf(three->btn->gameObject())));
+    EXPECT_EQ(game.Posted("shop_use"), uses + 1);
+    EXPECT_EQ(DataDressUse::getInstance().getDress(DressType::BALL, 0), 3);
+    EXPECT_EQ(shooter()->BallPrefab, Shooter::BallTemplateOf(3));
+    ASSERT_TRUE(game.Click("/Canvas/ShopPanel/Header/ButtonClose"));
+    EXPECT_EQ(gc->gameState, State::InGame);
+
+    ASSERT_TRUE(BallInHand());
+    GameObject* now = gc->player->ballInHand.get();
+    EXPECT_NE(now, held);
+    EXPECT_FALSE(held->activeSelf()) << "the replaced ball is put away";
+    EXPECT_EQ(now->name(), Shooter::BallTemplateOf(3)->name());
+    Ball* ball = now->GetComponent<Ball>();
+    EXPECT_EQ(ball->siteIdx, site);
+    EXPECT_EQ(ball->idxInSite, place);
+    EXPECT_TRUE(Throw(0));
+    EXPECT_EQ(gc->numShoot, 2);
+    EXPECT_EQ(gc->rackStatDatas.size(), 1u) << "both balls in the first rack";
+    // The rack's money ball stays the money ball; the next rack starts with ball 3.
+    ASSERT_TRUE(BallInHand());
+    EXPECT_EQ(gc->player->ballInHand->name(), Shooter::BallTemplateOf(ControllerArcade::MONEY_BALL_ID)->name());
+    EXPECT_TRUE(Throw(0));
+    ASSERT_TRUE(BallInHand());
+    EXPECT_EQ(gc->player->ballInHand->name(), Shooter::BallTemplateOf(3)->name());
+    EXPECT_EQ(gc->player->ballInHand->GetComponent<Ball>()->idxInSite, 0);
 }
 
 // The checked-in script of a player's arcade game, its frames counted as in the app, which enters

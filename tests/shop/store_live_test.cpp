@@ -3,6 +3,7 @@
 // pole 6, bought (confirmed) and used; the store opened again with [POLE, DECOR], a locked paint
 // tapped and bought in the decor purchase panel. A second boot over the same data folder finds
 // all of it, and the arcade-free scene "gameFree" throws ball 3.
+#include "tests/shop/store_clicks.h"
 #include "tests/support/live_boot.h"
 
 #include "src/common/dialogs.h"
@@ -43,6 +44,9 @@ namespace fs = std::filesystem;
 using swish::DressType;
 using swish::testing::LiveBoot;
 using swish::testing::LiveBootOptions;
+using swish::testing::BallCell;
+using swish::testing::ConfirmDialog;
+using swish::testing::PathOf;
 
 const std::string Store = "/MenuUI/ShopPanel/";
 
@@ -58,29 +62,9 @@ void DismissLoginReward(LiveBoot& game) {
     ASSERT_TRUE(game.PumpUntil([] { return !swish::LoginRewardPanel::instance; }));
 }
 
-// "/Root/Child/..." of a live object.
-std::string PathOf(const engine::GameObject* go) {
-    std::string path;
-    for (const engine::Transform* t = go->transform(); t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
-    return path;
-}
-
 bool Shown(LiveBoot& game, const std::string& path) {
     engine::GameObject* go = game.ui().Find(path);
     return go && go->activeInHierarchy();
-}
-
-// Taps the confirm button of the open confirm dialog.
-bool ConfirmDialog(LiveBoot& game) {
-    for (swish::PanelConfirm* p : engine::FindObjectsOfType<swish::PanelConfirm>())
-        if (p->gameObject()->activeInHierarchy()) return game.Click(PathOf(p->gameObject()) + "/Frame/ButtonConfirm");
-    return false;
-}
-
-swish::BallGridItem* BallCell(int id) {
-    for (swish::BallGridItem* b : engine::FindObjectsOfType<swish::BallGridItem>())
-        if (b->GetId() == id) return b;
-    return nullptr;
 }
 
 // The header's FREE: 10 gems, "Received 10 Gems", and its close flies the gems to the top right
