@@ -430,6 +430,7 @@ TEST_F(AnimatorTest, PoseWrittenOnlyWhenReadReadsAsOneWrittenEveryFrame) {
         (k ? eager : lazy)->stateEntered.Add(&entered[k], "look", [&entered, k](Animator& a, const AnimatorStateInfo&, int) {
             entered[k].push_back(a.transform()->Find("Arm/Hand")->localPosition());
         });
+    frames(3);  // unread again: the change comes while both layers hold their writes back
     for (Animator* a : {lazy, eager}) a->SetBool("stop", true);
     frames(40);
     EXPECT_EQ(bits(lazy), bits(eager));
