@@ -3,16 +3,22 @@
 #include "src/common/common_util.h"
 #include "src/config/const.h"
 #include "src/config/enums.h"
+#include "src/data/data_bplayer.h"
 #include "src/game/adaptive_camera.h"
 #include "src/game/ball.h"
+#include "src/game/basketball_player.h"
 #include "src/game/basketball_pole.h"
 #include "src/game/shooter.h"
 #include "src/gamevs/ai_agent_arcade.h"
 #include "src/gamevs/controller_vs_arcade_player.h"
 #include "src/gamevs/game_vs_controller.h"
+#include "src/gamevs/vs_arcade_view.h"
 #include "src/gamevs/vs_controller.h"
 #include "src/gamevs/vs_hud.h"
+#include "src/gamevs/vs_player_data.h"
 #include "src/gamevs/vs_items.h"
+#include "src/shop/bplayer_decor_config.h"
+#include "src/shop/bplayer_select.h"
 #include "src/startup/util.h"
 
 #include "engine/audio/audio_source.h"
@@ -22,6 +28,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/time/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/view/camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +102,7 @@ engine::Routine ControllerVsArcade::SetUp() {
     roundElapsedTime = 0;
     roundStartTime = m->GameTime();
     RegisterParticipants();
+    DressFigures();
     if (scoresBlock) {
         scoresBlock->InitNum(static_cast<int32_t>(playersCtrls.size()));
         int32_t i = 0;
@@ -154,6 +162,42 @@ void ControllerVsArcade::PlacePoles() {
         if (poleOffsetArr.empty()) return Vector3::zero();
         return poleOffsetArr[std::clamp(idx, 0, static_cast<int32_t>(poleOffsetArr.size()) - 1)];
     });
+}
+
+// The local figure as the profile dresses it; every opponent in clothes of another colour.
+void ControllerVsArcade::DressFigures() {
+    BasketballPlayer* mine = playerMe ? playerMe->player.get() : nullptr;
+    if (mine) BplayerSelect::ApplyDress(mine->gameObject(), VsController::LocalPlayerId());
+    const int32_t localClothes = DataBplayerDressUse::getInstance().getClothes(VsController::LocalPlayerId());
+    for (const auto& [uid, p] : playersCtrls) {
+        if (uid == 0 || !p || !p->player) continue;
+        auto* decor = p->player->GetComponent<BplayerDecorConfig>();
+        if (!decor) continue;
+        const VsPlayerData* record = p->PlayerData();
+        int32_t given = 0;
+        if (record)
+            if (auto it = record->playerDresses.find(static_cast<int32_t>(BplayerDressType::CLOTHES));
+                it != record->playerDresses.end())
+                given = it->second;
+        const int32_t wear = vs_arcade_view::OpponentClothes(given, localClothes, opponentClothes, p->playerIdx);
+        if (wear > 0 && wear != given) decor->ChangeClothes(wear);
+    }
+}
+
+// Every participant's next throwing spot (its figure stands under the ball) in view.
+void ControllerVsArcade::FrameSpots() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || viewFill <= 0) return;
+    if (!viewBaseSet_) {
+        viewBasePos_ = cam->transform()->position();
+        viewBaseRot_ = cam->transform()->rotation();
+        viewBaseSet_ = true;
+    }
+    std::vector<Vector3> spots;
+    for (const auto& [uid, p] : playersCtrls)
+        if (p && p->shooter) spots.push_back(Vector3(p->shooter->newBallPosition.x, 1, p->shooter->newBallPosition.z));
+    cam->transform()->SetPosition(
+        vs_arcade_view::FrameSpots(viewBasePos_, viewBaseRot_, cam->fieldOfView, cam->aspect(), spots, viewFill));
 }
 
 void ControllerVsArcade::SendMatchStart() {
@@ -329,6 +373,7 @@ engine::Routine ControllerVsArcade::StartRound(double delay) {
         if (p) p->NewRoundBeUsedItem(p->BeUsedItemThisRound());
     for (const auto& [uid, p] : playersCtrls)
         if (p) p->NewRound();
+    FrameSpots();
     if (roundTxt) roundTxt->text = std::to_string(roundIdx);
     engine::Log::Info("ControllerVsArcade.NextRound startTime {0}", static_cast<int64_t>(roundStartTime));
 }

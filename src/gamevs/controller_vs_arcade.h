@@ -75,6 +75,11 @@ public:
     std::vector<engine::Vector3> ballSeqPosArr;
     int32_t itemNumLimit = 3;
     float ticTimer = 0;
+    // Clothes ids the opponents wear when their record gives none or the local player's.
+    std::vector<int32_t> opponentClothes{2, 3, 4};
+    // Each round the match camera moves so that every throwing spot is in view, the outermost
+    // at this share of the half width from the centre (the rotation stays the scene's).
+    float viewFill = 0.6f;
 
     engine::Event<> OnGameBegan;
     engine::Event<int64_t> OnShootThrown;
@@ -135,9 +140,14 @@ private:
     void UnsubscribeThrowers();
     void OnThrowBall(int64_t uid);
     void RefreshPoleScore(int64_t uid);
+    void DressFigures();
+    void FrameSpots();
     void UpdateScoreBar(int64_t uid);
     void EndMatch(int32_t roundsRemain);
     std::vector<engine::Ref<engine::Component>> subscribed_;  // throwers we listen to
+    bool viewBaseSet_ = false;  // the scene's camera pose, taken at set-up
+    engine::Vector3 viewBasePos_;
+    engine::Quaternion viewBaseRot_;
 };
 
 }  // namespace swish

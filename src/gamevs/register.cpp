@@ -210,6 +210,8 @@ void ControllerVsArcade::Reflect(engine::ClassBuilder<ControllerVsArcade>& c) {
         .field("cdImage", &A::cdImage)
         .field("ballSeqPosArr", &A::ballSeqPosArr)
         .field("ticTimer", &A::ticTimer)
+        .field("opponentClothes", &A::opponentClothes)
+        .field("viewFill", &A::viewFill)
         .property("StartBallsCount", &A::StartBallsCount)
         .property("ItemNumLimit", &A::ItemNumLimit)
         .method("getPlayerCtrl", &A::getPlayerCtrl)

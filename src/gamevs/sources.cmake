@@ -19,6 +19,7 @@ list(APPEND SWISH_PLAY_SOURCES
   gamevs/panel_vs_complete.cpp
   gamevs/register.cpp
   gamevs/vs_agent_shooter.cpp
+  gamevs/vs_arcade_view.cpp
   gamevs/vs_controller.cpp
   gamevs/vs_emoji.cpp
   gamevs/vs_hud.cpp

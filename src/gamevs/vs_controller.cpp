@@ -86,6 +86,8 @@ bool VsController::AddPlayerData(VsPlayerData data) {
 
 void VsController::ResetData() { otherPlayers_->clear(); }
 
+int32_t VsController::LocalPlayerId() { return SelectedPlayer(); }
+
 BasketballPlayer* VsController::CreateBasketballPlayer(const VsPlayerData* playerData) {
     const int32_t playerId = playerData ? playerData->playerId : SelectedPlayer();
     engine::Log::Info("VsController.CreateBasketballPlayer player {0}", playerId);

@@ -54,6 +54,8 @@ public:
     // The figure of a participant: the record's player and dresses, or (no record) the local
     // player's selected figure dressed from the profile. Made at the scene root.
     static BasketballPlayer* CreateBasketballPlayer(const VsPlayerData* playerData);
+    // The local player's selected figure ("selected_player" when owned, else 1).
+    static int32_t LocalPlayerId();
 
     // ---- reply and push handlers ----
     void OnStartRet(const std::string& body);

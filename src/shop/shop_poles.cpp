@@ -118,6 +118,16 @@ void ShopPoles::Refresh() {
     SetShown(useButton.get(), usable && !barred);
     SetShown(levelLockHint.get(), barred);
     if (barred && levelLockHint) levelLockHint->text = "Reach level " + std::to_string(limit) + " to use";
+    ShowPrice();
+}
+
+void ShopPoles::ShowPrice() {
+    if (!priceText) return;
+    const OrvoGameConfig* cfg = OrvoGameConfig::instance.get();
+    const PoleConfig* pole = cfg ? cfg->getPoleCfg(selectedPoleId) : nullptr;
+    const int32_t price = pole ? std::max(pole->price, 0) : 0;
+    priceText->text = std::to_string(price);
+    priceText->color = shop::PriceTint(DataPlayer::getInstance().NumGem(), price);
 }
 
 void ShopPoles::UsePole() {
@@ -157,10 +167,12 @@ void ShopPoles::OnChooseDressItem(const GenericDictionary& bag) {
 
 void ShopPoles::OnEnable() {
     shop::Listen(true, NotificationCenter::POLE_CHOOSE_DRESS_ITEM, DelegateNoti(this, &ShopPoles::OnChooseDressItem));
+    shop::Listen(true, NotificationCenter::GEM_CHANGE, DelegateNoti(this, &ShopPoles::OnGemChange));
 }
 
 void ShopPoles::OnDisable() {
     shop::Listen(false, NotificationCenter::POLE_CHOOSE_DRESS_ITEM, DelegateNoti(this, &ShopPoles::OnChooseDressItem));
+    shop::Listen(false, NotificationCenter::GEM_CHANGE, DelegateNoti(this, &ShopPoles::OnGemChange));
     RestorePaint();  // a paint tried on must not stay on the shared material
 }
 
@@ -182,6 +194,7 @@ void ShopPoles::Reflect(engine::ClassBuilder<ShopPoles>& c) {
         .field("leftButton", &P::leftButton)
         .field("rightButton", &P::rightButton)
         .field("levelLockHint", &P::levelLockHint)
+        .field("priceText", &P::priceText)
         .field("modelLayer", &P::modelLayer)
         .staticField("instance", &P::instance)
         .method("InitLevel", &P::InitLevel)

@@ -4,6 +4,8 @@
 // through the list with the arrows (wrapping both ways), buys the shown pole for gems and puts
 // an owned pole in use for currentLevel, which the player level may bar ("Reach level <n> to
 // use"). The home store works on level code 0 for the pole in use and offers the poles of 9901.
+// The buy button carries the shown pole's gem price, white while the balance covers it, red
+// otherwise, retinted on every "gem_change" while the page is enabled.
 //
 // The decor page tries paints on the model: they go on the model's shared paint material, so
 // whatever leaves the model (another pole, the stage hidden or destroyed) first puts the paint
@@ -46,6 +48,7 @@ public:
     engine::Ref<engine::GameObject> polePos;      // its local position
     engine::Ref<engine::GameObject> useButton, buyButton, leftButton, rightButton;
     engine::Ref<engine::Text> levelLockHint;
+    engine::Ref<engine::Text> priceText;  // on the buy button; optional
     int32_t modelLayer = -1;  // layer given to the model (the stage camera's); -1 keeps the template's
     PoleConfig* poleCfg = nullptr;  // the pole being bought (a configuration template's, lives for the run)
     std::optional<LevelPoleConfig> levelPoleCfg;
@@ -77,6 +80,8 @@ public:
 
 private:
     void OnChooseDressItem(const GenericDictionary& bag);
+    void OnGemChange(const GenericDictionary&) { ShowPrice(); }
+    void ShowPrice();
     // The shared paint back to the paint in use of the shown pole.
     void RestorePaint();
     bool levelGiven_ = false;

@@ -6,10 +6,13 @@
 #include "src/gamevs/ai_agent_arcade.h"
 #include "src/gamevs/controller_vs_arcade.h"
 #include "src/gamevs/game_vs_controller.h"
+#include "src/gamevs/vs_arcade_view.h"
 #include "src/gamevs/vs_agent_shooter.h"
 #include "src/gamevs/vs_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/view/camera.h"
 #include "engine/testing/world.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +180,49 @@ TEST_F(VsUnit, TheHistoryListOfAModeIsMadeOnceAndKept) {
     auto& a = VsRecordsController::getInstance().getVsRecords(9701);
     EXPECT_TRUE(a.empty());
     EXPECT_EQ(&a, &VsRecordsController::getInstance().getVsRecords(9701));
+}
+
+TEST_F(VsUnit, AnOpponentWearsClothesApartFromTheLocalPlayers) {
+    using vs_arcade_view::OpponentClothes;
+    struct Case { int32_t record, local; std::vector<int32_t> side; int32_t idx, want; };
+    for (const Case& c : {Case{3, 1, {2, 4}, 1, 3},     // the record's own, unlike the local one
+                          Case{1, 1, {2, 4}, 1, 2},     // the same as the local one: the side's
+                          Case{0, 1, {2, 4}, 1, 2},     // none given
+                          Case{0, 2, {2, 4}, 1, 4},     // the side's first is the local one's
+                          Case{0, 1, {2, 4}, 2, 4},     // the second opponent starts one on
+                          Case{0, 4, {2, 4}, 2, 2},     // and wraps
+                          Case{1, 1, {}, 1, 1},         // nothing to change to
+                          Case{1, 1, {1}, 1, 1}}) {
+        EXPECT_EQ(OpponentClothes(c.record, c.local, c.side, c.idx), c.want) << c.record << " " << c.local << " " << c.idx;
+    }
+}
+
+// Spots framed by the match camera land inside the view with the outermost at the fill share of
+// the half width, from beside the rings to far out, portrait or landscape.
+TEST_F(VsUnit, TheFramedSpotsSitInsideTheViewWithTheOutermostAtTheFillShare) {
+    auto* cam = engine::GameObject::Create("Cam")->AddComponent<engine::Camera>();
+    cam->fieldOfView = 50;
+    const engine::Vector3 base(29, 7, 3);
+    const engine::Quaternion rot = engine::Quaternion::Euler(10, -90, 0);
+    using V = engine::Vector3;
+    struct Case { float aspect; std::vector<V> spots; };
+    for (const Case& c : {Case{0.5625f, {V(3, 1, 0), V(3, 1, 6)}}, Case{0.5625f, {V(31, 1, 0), V(31, 1, 6)}},
+                          Case{0.5625f, {V(10, 1, 0), V(25, 1, 6), V(18, 1, -6)}}, Case{1.6f, {V(31, 1, 0), V(5, 1, 6)}}}) {
+        cam->SetAspect(c.aspect);
+        const V at = vs_arcade_view::FrameSpots(base, rot, cam->fieldOfView, c.aspect, c.spots, 0.6f);
+        EXPECT_FLOAT_EQ(at.y, base.y) << "the camera keeps its height";
+        cam->transform()->SetPosition(at);
+        cam->transform()->SetRotation(rot);
+        float lo = 1, hi = 0;
+        for (const V& s : c.spots) {
+            const V v = cam->ScreenToViewportPoint(cam->WorldToScreenPoint(s));
+            ASSERT_GT(v.z, 0);
+            lo = std::min(lo, v.x);
+            hi = std::max(hi, v.x);
+        }
+        EXPECT_NEAR(std::max(0.5f - lo, hi - 0.5f), 0.3f, 0.005f) << c.aspect << ": the outermost at 0.6 of the half width";
+        if (c.spots.size() == 2 && c.spots[0].x == c.spots[1].x) EXPECT_NEAR(lo + hi, 1, 0.005f) << "a level pair centred";
+    }
 }
 
 }  // namespace gamevs_test

@@ -11,7 +11,9 @@
 #include "src/main/menu_controller.h"
 #include "src/main/panel_locked.h"
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
 namespace swish::testing {
@@ -87,6 +89,29 @@ TEST_F(AllStarPanelTest, TheWidgetAndTheButtonNameALeagueDifferently) {
         title->InitWithLevel(c.league);
         EXPECT_EQ(title->leagueTitle->text, c.group) << c.league;
         EXPECT_EQ(title->leagueRank->text, c.rank) << c.league;
+    }
+}
+
+// The service opens the panel without a parent: it scales itself to the screen, so its frame
+// (1000 x 1700 of the 1080 x 1920 layout) stays on a small window.
+TEST_F(AllStarPanelTest, ThePanelWithoutAParentKeepsItsFrameOnTheScreen) {
+    Inited();
+    struct Restore {
+        ~Restore() { engine::UIScreen::SetSize(1080, 1920); }
+    } restore;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        engine::UIScreen::SetSize(w, h);
+        AllStarRankPanel* panel = OpenPanel(20240506, 2, 3, 1);
+        world.Frame();
+        auto* frame = static_cast<engine::RectTransform*>(panel->transform()->Find("Frame"));
+        ASSERT_NE(frame, nullptr);
+        const engine::Rect r = frame->WorldRect();
+        EXPECT_NEAR(r.width, w * 1000.f / 1080, 1);
+        EXPECT_NEAR(r.x + r.width / 2, w / 2.f, 1);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.y + r.height, h);
+        engine::DestroyImmediate(panel->gameObject());
     }
 }
 

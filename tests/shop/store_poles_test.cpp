@@ -6,6 +6,7 @@
 #include "src/data/data_pole_dress.h"
 #include "src/common/common_util.h"
 #include "src/shop/pole_colors_config.h"
+#include "src/shop/pole_config.h"
 #include "src/shop/shop_bus.h"
 
 #include "engine/core/transform.h"
@@ -111,6 +112,28 @@ TEST_F(StorePoles, TheButtonsFollowTheShownPole) {
         EXPECT_EQ(Now(), c.want);
         if (c.want.hint) EXPECT_EQ(Page()->levelLockHint->text, c.hint);
     }
+}
+
+// The buy button carries the shown pole's price, as a ball cell does: white while the gems
+// cover it, red while they fall short, following the balance while the page is up.
+TEST_F(StorePoles, TheBuyButtonShowsTheShownPolesPriceTintedByTheBalance) {
+    OpenStore({DressType::POLE});
+    store->InitLevel(9601);
+    const engine::Color white(1, 1, 1, 1), red(1, 0, 0, 1);
+    engine::Text* price = Page()->priceText.get();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->gameObject()->transform()->parent()->gameObject(), ui->Find(Path("PolePage/ButtonBuy/Price")));
+    SetGems(400);
+    Page()->SelectPole(4);
+    EXPECT_TRUE(Shown("PolePage/ButtonBuy/Price/Num"));
+    EXPECT_EQ(price->text, "400");
+    EXPECT_EQ(price->color, white) << "exactly the price";
+    SetGems(399);
+    EXPECT_EQ(price->color, red) << "one gem short";
+    Page()->SelectPole(6);
+    EXPECT_EQ(price->text, std::to_string(swish::OrvoGameConfig::instance->getPoleCfg(6)->price));
+    SetGems(5000);
+    EXPECT_EQ(price->color, white);
 }
 
 TEST_F(StorePoles, BuyingAPoleBooksItsIdAndLeavesThePoleInUseThenUseChangesTheScenesPole) {

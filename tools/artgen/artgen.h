@@ -62,7 +62,8 @@ Image WoodTexture(int size);
 // A round soft shadow: white, opaque in the middle, fading to clear at the edge.
 Image ShadowTexture(int size);
 // Avatar `index` of `count`: a round badge in a hue of its own with a player's head and
-// shoulders in a jersey of the opposite hue; clear outside the badge.
+// shoulders in a jersey of the opposite hue; clear outside the badge. A negative index draws the
+// same figure in greys: the picture of a row without a player's own avatar.
 Image AvatarTexture(int size, int index, int count);
 // A white ring (to tint) that frames a round picture: the in-use mark of an avatar cell.
 Image RingTexture(int size);
@@ -99,11 +100,23 @@ Image ModeIcon(int code, int size);  // single-play mode 9901..9907, white on cl
 Image MedalIcon(int size);   // a league rank's medal on its ribbon
 Image PoleIcon(int size);    // a backboard and ring on a post
 Image HandIcon(int size);    // a pointing hand in its own colours (white, dark outline)
+Image MiniGameIcon(int code, int size);  // daily mini-game 9801..9805, white on clear
+Image BrushIcon(int size);    // a paint brush: the store's decor tab
+Image SkylineIcon(int size);  // a city skyline: the store's court (scene) tab
+Image FlameIcon(int size);    // a flame: a combo challenge
+Image FlagIcon(int size);     // a chequered flag: a campaign level challenge
+// A ranking's medal for rank 1, 2 or 3 in its own colours (gold, silver, bronze).
+Image MedalPicture(int rank, int size);
+// An all-star league's emblem (league 1..14) in its own colours.
+Image LeagueEmblem(int league, int size);
 // A white rounded square for sliced frames; the corner radius as a fraction of the size.
 Image RoundPanel(int size, double radiusFraction);
 // A campaign booster's badge: its white mark on a disc of its colour (1 balls, 2 time, 3 aim
 // dots, 4 hint).
 Image BoosterIcon(int itemId, int size);
+// A versus item's badge (101 board move, 102 board hide, 103 obstacle): its white mark on a
+// disc of its colour.
+Image VsItemIcon(int itemId, int size);
 
 // ---- the city pictures of the level select's card (cities.cpp) ----
 // One picture per court prefab name ("env_harbor", ...); a plain sky for an unknown name.

@@ -50,6 +50,58 @@ Image Draw(int size, const Shape& shape) {
     return img;
 }
 
+// A five-pointed star about (cx, cy), its tips `r` out and its inner corners `r * inner` out, as
+// a true distance (so it can be grown into an outline): folded into one half-point, the distance
+// to the edge from the tip to the inner corner.
+double Star(double x, double y, double cx, double cy, double r, double inner = 0.45) {
+    const double k1x = std::cos(kPi / 5), k1y = -std::sin(kPi / 5);
+    double px = std::abs(x - cx), py = y - cy;
+    auto fold = [&](double kx, double ky) {
+        const double d = 2 * std::max(px * kx + py * ky, 0.0);
+        px -= d * kx;
+        py -= d * ky;
+    };
+    fold(k1x, k1y);
+    fold(-k1x, k1y);
+    px = std::abs(px);
+    py -= r;
+    const double bx = -inner * k1y, by = inner * k1x - 1;  // tip to inner corner, per unit of r
+    const double h = std::clamp((px * bx + py * by) / (bx * bx + by * by), 0.0, r);
+    return std::hypot(px - bx * h, py - by * h) * ((py * bx - px * by) > 0 ? 1 : -1);
+}
+
+// A ball of radius r with its two crossing seams cut out, `seam` wide.
+double SeamedBall(double x, double y, double cx, double cy, double r, double seam) {
+    const double seams = std::min(Stroke(x, y, cx - r, cy, cx + r, cy, seam), Stroke(x, y, cx, cy - r, cx, cy + r, seam));
+    return std::max(Circle(x, y, cx, cy, r), -seams);
+}
+
+// One flat colour over a shape, for pictures drawn in their own colours.
+struct Layer {
+    Shape shape;
+    double r, g, b;
+};
+
+// The layers painted in order, each over the ones before; clear where none covers.
+Image Paint(int size, const std::vector<Layer>& layers) {
+    Image img(size, size);
+    const double px = 1.0 / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double u = (x + 0.5) / size, v = 1 - (y + 0.5) / size;
+            double r = 0, g = 0, b = 0, a = 0;  // premultiplied
+            for (const Layer& layer : layers) {
+                const double c = std::clamp(0.5 - layer.shape(u, v) / px, 0.0, 1.0);
+                r = layer.r * c + r * (1 - c);
+                g = layer.g * c + g * (1 - c);
+                b = layer.b * c + b * (1 - c);
+                a = c + a * (1 - c);
+            }
+            img.Set(x, y, a > 0 ? r / a : 0, a > 0 ? g / a : 0, a > 0 ? b / a : 0, a);
+        }
+    return img;
+}
+
 }  // namespace
 
 Image LockIcon(int size) {
@@ -284,6 +336,51 @@ Image BoosterIcon(int itemId, int size) {
     return img;
 }
 
+namespace {
+
+// A versus item's white mark inside a disc of radius 0.36 about the centre: 101 a backboard
+// between up and down arrows (the board moves), 102 a backboard behind a cloud (the board
+// hides), 103 a barrier on two legs (the obstacle).
+double VsItemMark(int itemId, double x, double y) {
+    const double board = std::abs(Box(x, y, 0.5, 0.56, 0.2, 0.13, 0.02)) - 0.03;
+    const double square = std::abs(Box(x, y, 0.5, 0.52, 0.06, 0.05)) - 0.018;
+    switch (itemId) {
+        case 101: {
+            const double up = Triangle(x, y, 0.4, 0.76, 0.6, 0.76, 0.5, 0.86);
+            const double down = Triangle(x, y, 0.4, 0.34, 0.6, 0.34, 0.5, 0.24);
+            return std::min({board, square, up, down});
+        }
+        case 102: {
+            const double cloud = std::min({Circle(x, y, 0.36, 0.38, 0.1), Circle(x, y, 0.5, 0.43, 0.13),
+                                           Circle(x, y, 0.64, 0.38, 0.1), Box(x, y, 0.5, 0.33, 0.16, 0.05)});
+            return std::min(std::max(std::min(board, square), -(cloud - 0.03)), cloud);
+        }
+        default: {
+            const double bar = Box(x, y, 0.5, 0.56, 0.28, 0.1, 0.02);
+            const double legs = std::min(Box(x, y, 0.33, 0.34, 0.03, 0.14), Box(x, y, 0.67, 0.34, 0.03, 0.14));
+            double stripes = 1;  // slants of the disc's colour across the bar
+            for (int i = 0; i < 4; ++i)
+                stripes = std::min(stripes, Stroke(x, y, 0.25 + 0.15 * i, 0.48, 0.33 + 0.15 * i, 0.64, 0.035));
+            return std::min(std::max(bar, -stripes), legs);
+        }
+    }
+}
+
+}  // namespace
+
+// The disc and the mark are drawn as shapes; the mark lightens the disc's colour to white.
+Image VsItemIcon(int itemId, int size) {
+    static const double colours[3][3] = {{0.16, 0.55, 0.9}, {0.45, 0.3, 0.75}, {0.9, 0.35, 0.2}};
+    const double* c = colours[std::clamp(itemId, 101, 103) - 101];
+    Image badge = Draw(size, [](double x, double y) { return Circle(x, y, 0.5, 0.5, 0.46); });
+    const Image mark = Draw(size, [itemId](double x, double y) { return VsItemMark(itemId, x, y); });
+    for (std::size_t p = 0; p < badge.rgba.size(); p += 4) {
+        const double m = mark.rgba[p + 3] / 255.0;
+        for (int k = 0; k < 3; ++k) badge.rgba[p + k] = static_cast<unsigned char>(std::lround(255 * (c[k] + (1 - c[k]) * m)));
+    }
+    return badge;
+}
+
 // A single-play mode's mark, white on clear, scaled up from the booster marks where they fit.
 Image ModeIcon(int code, int size) {
     return Draw(size, [code](double x, double y) {
@@ -304,6 +401,159 @@ Image ModeIcon(int code, int size) {
             }
         }
     });
+}
+
+
+
+// A daily mini-game's mark, white on clear: 9801 a four-leaf clover (luck), 9802 a sight (the
+// long shot), 9803 a pyramid of balls, 9804 a stair with a ball on top, 9805 a ball over a
+// ring and net (the dunk).
+Image MiniGameIcon(int code, int size) {
+    return Draw(size, [code](double x, double y) {
+        switch (code) {
+            case 9801: {
+                double leaves = 1;
+                for (double dx : {-0.15, 0.15})
+                    for (double dy : {-0.15, 0.15}) leaves = std::min(leaves, Circle(x, y, 0.5 + dx, 0.6 + dy, 0.155));
+                const double veins = std::min(Stroke(x, y, 0.5, 0.2, 0.5, 1, 0.04), Stroke(x, y, 0, 0.6, 1, 0.6, 0.04));
+                const double stem = Stroke(x, y, 0.5, 0.42, 0.62, 0.06, 0.075);
+                return std::min(std::max(leaves, -veins), stem);
+            }
+            case 9802: {
+                double d = std::min(std::abs(Circle(x, y, 0.5, 0.5, 0.3)) - 0.04, Circle(x, y, 0.5, 0.5, 0.07));
+                d = std::min({d, Stroke(x, y, 0.5, 0.06, 0.5, 0.34, 0.07), Stroke(x, y, 0.5, 0.66, 0.5, 0.94, 0.07),
+                              Stroke(x, y, 0.06, 0.5, 0.34, 0.5, 0.07), Stroke(x, y, 0.66, 0.5, 0.94, 0.5, 0.07)});
+                return d;
+            }
+            case 9803: {
+                double d = 1;
+                const double r = 0.125, dx = 0.28, dy = 0.25;
+                for (int row = 0; row < 3; ++row)
+                    for (int i = 0; i < 3 - row; ++i)
+                        d = std::min(d, Circle(x, y, 0.5 + (i - (2 - row) / 2.0) * dx, 0.22 + row * dy, r));
+                return d;
+            }
+            case 9804: {
+                // Each step runs down to the floor, so the steps overlap and leave no seam.
+                const double steps = std::min({Box(x, y, 0.5, 0.19, 0.4, 0.1), Box(x, y, 0.63, 0.29, 0.27, 0.2),
+                                               Box(x, y, 0.76, 0.39, 0.14, 0.3)});
+                return std::min(steps, Circle(x, y, 0.76, 0.82, 0.11));
+            }
+            default: {
+                const double ball = SeamedBall(x, y, 0.5, 0.7, 0.22, 0.05);
+                const double rim = Box(x, y, 0.5, 0.41, 0.36, 0.045, 0.02);
+                double net = std::min(Stroke(x, y, 0.22, 0.41, 0.34, 0.1, 0.05), Stroke(x, y, 0.78, 0.41, 0.66, 0.1, 0.05));
+                net = std::min({net, Stroke(x, y, 0.34, 0.1, 0.66, 0.1, 0.05), Stroke(x, y, 0.4, 0.41, 0.5, 0.1, 0.04),
+                                Stroke(x, y, 0.6, 0.41, 0.5, 0.1, 0.04)});
+                return std::min({ball, rim, net});
+            }
+        }
+    });
+}
+
+// A paint brush, its tip down to the left over a drop of paint: the store's decor tab.
+Image BrushIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double c = std::cos(kPi / 4), s = std::sin(kPi / 4);
+        const double u = 0.5 + (x - 0.5) * c + (y - 0.5) * s, v = 0.5 - (x - 0.5) * s + (y - 0.5) * c;  // along the brush
+        const double handle = Box(v, u, 0.5, 0.8, 0.075, 0.2, 0.07);
+        const double ferrule = Box(v, u, 0.5, 0.53, 0.11, 0.06, 0.015);
+        const double bristles = std::min(Box(v, u, 0.5, 0.4, 0.13, 0.06), Box(v, u, 0.5, 0.3, 0.13, 0.13, 0.12));
+        return std::min({handle, ferrule, bristles, Circle(x, y, 0.16, 0.14, 0.08)});
+    });
+}
+
+// A city's skyline under the sun: the store's court (scene) tab.
+Image SkylineIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double towers = std::min({Box(x, y, 0.2, 0.34, 0.1, 0.24), Box(x, y, 0.45, 0.44, 0.12, 0.34),
+                                        Box(x, y, 0.75, 0.28, 0.13, 0.18), Box(x, y, 0.45, 0.82, 0.02, 0.07)});
+        const double gaps = std::min(Box(x, y, 0.31, 0.4, 0.01, 0.4), Box(x, y, 0.605, 0.4, 0.01, 0.4));
+        const double sun = Circle(x, y, 0.78, 0.7, 0.13);
+        return std::min({std::max(towers, -gaps), sun, Box(x, y, 0.5, 0.08, 0.44, 0.04)});
+    });
+}
+
+// A flame with a tongue to each side and an inner one: a combo (a run of goals "on fire").
+Image FlameIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        // A round foot under a point: one tongue of fire.
+        auto tongue = [x, y](double cx, double cy, double r, double tipX, double tipY) {
+            return std::min(Circle(x, y, cx, cy, r), Triangle(x, y, cx - r, cy + 0.1 * r, cx + r, cy + 0.1 * r, tipX, tipY));
+        };
+        const double outer = std::min({tongue(0.5, 0.32, 0.26, 0.54, 0.96), tongue(0.3, 0.36, 0.12, 0.16, 0.7),
+                                       tongue(0.7, 0.38, 0.12, 0.84, 0.76)});
+        const double inner = tongue(0.5, 0.26, 0.11, 0.44, 0.6);
+        return std::min(std::max(outer, -(inner - 0.05)), inner);
+    });
+}
+
+// A chequered flag on its pole: a campaign level passed.
+Image FlagIcon(int size) {
+    return Draw(size, [](double x, double y) {
+        const double pole = std::min(Box(x, y, 0.24, 0.48, 0.035, 0.42, 0.02), Circle(x, y, 0.24, 0.91, 0.055));
+        const double wave = 0.035 * std::sin((x - 0.28) / 0.56 * 2 * kPi);
+        const double fy = y - wave;  // the flag's own height, the wave taken out
+        const double flag = Box(x, fy, 0.56, 0.67, 0.28, 0.19);
+        const double border = std::abs(flag) - 0.02;
+        const int col = static_cast<int>(std::floor((x - 0.28) / 0.14)), row = static_cast<int>(std::floor((fy - 0.48) / 0.127));
+        const double square = (col + row) % 2 == 0 ? flag : 1.0;
+        return std::min({pole, border, std::max(square, flag)});
+    });
+}
+
+// A ranking's medal in its own colours: gold, silver or bronze for ranks 1 to 3, a darker
+// middle so the white rank number drawn over it reads, hung from a ribbon.
+Image MedalPicture(int rank, int size) {
+    static const double metal[3][3] = {{1.0, 0.8, 0.22}, {0.86, 0.89, 0.94}, {0.88, 0.55, 0.27}};
+    static const double middle[3][3] = {{0.78, 0.5, 0.05}, {0.45, 0.49, 0.56}, {0.58, 0.3, 0.12}};
+    const int i = std::clamp(rank, 1, 3) - 1;
+    const double *m = metal[i], *d = middle[i];
+    return Paint(size, {{[](double x, double y) { return std::max(Stroke(x, y, 0.26, 1.05, 0.46, 0.55, 0.2), y - 0.98); },
+                         0.78, 0.13, 0.17},
+                        {[](double x, double y) { return std::max(Stroke(x, y, 0.74, 1.05, 0.54, 0.55, 0.2), y - 0.98); },
+                         0.16, 0.32, 0.78},
+                        {[](double x, double y) { return Circle(x, y, 0.5, 0.45, 0.4); }, 0.18, 0.12, 0.05},
+                        {[](double x, double y) { return Circle(x, y, 0.5, 0.45, 0.37); }, m[0], m[1], m[2]},
+                        {[](double x, double y) { return Circle(x, y, 0.5, 0.45, 0.28); }, d[0], d[1], d[2]}});
+}
+
+// An all-star league's emblem in its own colours: a shield of the league group's metal (bronze
+// for leagues 1 to 3, silver 4 to 6, gold 7 to 10, crystal 11 to 14, as the rank panel's
+// colours group them) round a dark field with a ball, and a star for each rank within the group.
+Image LeagueEmblem(int league, int size) {
+    struct Tier {
+        int first;
+        double metal[3], shade[3];
+    };
+    static const Tier tiers[4] = {{1, {0.86, 0.55, 0.3}, {0.55, 0.31, 0.14}},
+                                  {4, {0.85, 0.89, 0.95}, {0.5, 0.55, 0.63}},
+                                  {7, {1.0, 0.82, 0.25}, {0.74, 0.5, 0.06}},
+                                  {11, {0.62, 0.92, 1.0}, {0.32, 0.5, 0.86}}};
+    league = std::clamp(league, 1, 14);
+    const Tier& t = *std::find_if(std::rbegin(tiers), std::rend(tiers), [league](const Tier& x) { return league >= x.first; });
+    const int stars = league - t.first + 1;
+    auto shield = [](double x, double y, double grow) {
+        // Straight sides and a flat top with round corners, cut to a point below by two wide
+        // circles through the top corners and the point.
+        const double sides = Box(x, y, 0.5, 0.45, 0.33, 0.37, 0.05);
+        const double arch = std::max(Circle(x, y, 1.165, 0.82, 0.995), Circle(x, y, -0.165, 0.82, 0.995));
+        return std::max(sides, arch) - grow;
+    };
+    auto starRow = [stars](double x, double y, double grow) {
+        double d = 1;
+        for (int i = 0; i < stars; ++i) d = std::min(d, Star(x, y, 0.5 + (i - (stars - 1) / 2.0) * 0.16, 0.915, 0.075));
+        return d - grow;
+    };
+    const double dark[3] = {0.1, 0.08, 0.14};
+    return Paint(size, {{[shield](double x, double y) { return shield(x, y, 0.035); }, dark[0], dark[1], dark[2]},
+                        {[shield](double x, double y) { return shield(x, y, 0); }, t.metal[0], t.metal[1], t.metal[2]},
+                        {[shield](double x, double y) { return shield(x, y, -0.045); }, t.shade[0], t.shade[1], t.shade[2]},
+                        {[shield](double x, double y) { return shield(x, y, -0.075); }, 0.09, 0.13, 0.26},
+                        {[](double x, double y) { return Circle(x, y, 0.5, 0.5, 0.17); }, 0.12, 0.08, 0.06},
+                        {[](double x, double y) { return SeamedBall(x, y, 0.5, 0.5, 0.16, 0.022); }, 0.95, 0.5, 0.16},
+                        {[starRow](double x, double y) { return starRow(x, y, 0.03); }, dark[0], dark[1], dark[2]},
+                        {[starRow](double x, double y) { return starRow(x, y, 0); }, 1.0, 0.93, 0.55}});
 }
 
 }  // namespace artgen

@@ -3,16 +3,20 @@
 // Meshes/rim.mesh, Meshes/court_lines.mesh, Meshes/chair.mesh, Textures/ball.png, wood.png and
 // shadow.png; the shot effect's words Sprites/Labels/*.png with their .sprite stubs; the
 // player figure Meshes/player_body.mesh, Meshes/hair_1..3.mesh and the decal shapes
-// Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png, the
+// Textures/decals/*.png; the avatar pictures Sprites/avatars/textures/avatar_<id>.png (0 in greys), the
 // settings icons Sprites/ui/textures/avatar_select.png, sound_on.png and sound_off.png, the gem
 // Sprites/ui/textures/gem.png (white: the UI tints it), the campaign boosters' badges
-// Sprites/ui/textures/item_1..4.png (in their own colours); the
+// Sprites/ui/textures/item_1..4.png and the versus items' item_101..103.png (in their own colours); the
 // level select's globe (Meshes/globe.mesh, Textures/earth.png, clouds.png), its icons
 // (Sprites/levels/textures/), the city pictures (Sprites/city/textures/) and the site panel's
 // ball pictures ball/textures/ball.png and money_ball.png (white: the UI tints them) and the
 // flying ball of a clean goal Sprites/ui/textures/ball_ui.png (in its own colours); the
 // achievements' cup trophy.png, the single modes' marks mode_9901..9907.png, the all-star league's medal Sprites/allstar/textures/medal.png, the store's tab marks shop_tab_ball.png and shop_tab_pole.png
-// (white: the UI tints them) and the guide's hand guide_hand.png (in its own colours).
+// (white: the UI tints them) and the guide's hand guide_hand.png (in its own colours); the
+// mini-games' marks mode_9801..9805.png, the store's decor and court tabs shop_tab_decor.png and
+// shop_tab_scene.png, the challenges' combo.png and levels.png (white: the UI tints them); the
+// rank boards' medals Sprites/textures/medal_1..3.png and the all-star leagues' emblems
+// Sprites/allstar/textures/allstar_1..14.png (in their own colours).
 #include "artgen.h"
 
 #include <cstdio>
@@ -87,12 +91,15 @@ int main(int argc, char** argv) {
         ok = artgen::AvatarTexture(128, id - 1, kAvatars)
                  .WritePng(root / "Sprites/avatars/textures" / ("avatar_" + std::to_string(id) + ".png")) &&
              ok;
+    ok = artgen::AvatarTexture(128, -1, kAvatars).WritePng(root / "Sprites/avatars/textures/avatar_0.png") && ok;
     ok = artgen::RingTexture(128).WritePng(root / "Sprites/ui/textures/avatar_select.png") && ok;
     ok = artgen::SpeakerTexture(64, true).WritePng(root / "Sprites/ui/textures/sound_on.png") && ok;
     ok = artgen::SpeakerTexture(64, false).WritePng(root / "Sprites/ui/textures/sound_off.png") && ok;
     ok = artgen::GemIcon(64).WritePng(root / "Sprites/ui/textures/gem.png") && ok;
     for (int id = 1; id <= 4; ++id)
         ok = artgen::BoosterIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
+    for (int id = 101; id <= 103; ++id)
+        ok = artgen::VsItemIcon(id, 96).WritePng(root / "Sprites/ui/textures" / ("item_" + std::to_string(id) + ".png")) && ok;
     ok = artgen::BallPicture(64).WritePng(root / "Sprites/ui/textures/ball_ui.png") && ok;
     ok = artgen::TrophyIcon(96).WritePng(root / "Sprites/ui/textures/trophy.png") && ok;
     for (int code = 9901; code <= 9907; ++code)
@@ -102,6 +109,19 @@ int main(int argc, char** argv) {
     ok = artgen::DunkIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_ball.png") && ok;
     ok = artgen::PoleIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_pole.png") && ok;
     ok = artgen::HandIcon(128).WritePng(root / "Sprites/ui/textures/guide_hand.png") && ok;
+    for (int code = 9801; code <= 9805; ++code)
+        ok = artgen::MiniGameIcon(code, 96).WritePng(root / "Sprites/ui/textures" / ("mode_" + std::to_string(code) + ".png")) && ok;
+    ok = artgen::BrushIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_decor.png") && ok;
+    ok = artgen::SkylineIcon(96).WritePng(root / "Sprites/ui/textures/shop_tab_scene.png") && ok;
+    ok = artgen::FlameIcon(96).WritePng(root / "Sprites/ui/textures/combo.png") && ok;
+    ok = artgen::FlagIcon(96).WritePng(root / "Sprites/ui/textures/levels.png") && ok;
+    std::filesystem::create_directories(root / "Sprites/textures", ec);
+    for (int rank = 1; rank <= 3; ++rank)
+        ok = artgen::MedalPicture(rank, 72).WritePng(root / "Sprites/textures" / ("medal_" + std::to_string(rank) + ".png")) && ok;
+    for (int league = 1; league <= 14; ++league)
+        ok = artgen::LeagueEmblem(league, 256)
+                 .WritePng(root / "Sprites/allstar/textures" / ("allstar_" + std::to_string(league) + ".png")) &&
+             ok;
     ok = artgen::SphereMesh(32, 64, 0.5).Write(root / "Meshes/globe.mesh") && ok;
     ok = artgen::EarthTexture(1024, 512).WritePng(root / "Textures/earth.png") && ok;
     ok = artgen::CloudTexture(512, 256).WritePng(root / "Textures/clouds.png") && ok;

@@ -109,14 +109,18 @@ Color Mix(const Color& a, const Color& b, double t) { return Color::Lerp(a, b, s
 Image AvatarTexture(int size, int index, int count) {
     Image img(size, size);
     const double hue = static_cast<double>(index) / count;
-    const Color badge = Hsv(hue, 0.55, 0.85), rim = Hsv(hue, 0.7, 0.45), jersey = Hsv(hue + 0.5, 0.75, 0.8);
-    const Color skin = Hsv(0.07 + 0.02 * (index % 3), 0.35 + 0.15 * (index % 4), 0.95 - 0.12 * (index % 5));
+    // A negative index is nobody in particular: the same figure in greys.
+    const double tone = index < 0 ? 0 : 1;
+    const Color badge = Hsv(hue, 0.55 * tone, 0.85 - 0.25 * (1 - tone)), rim = Hsv(hue, 0.7 * tone, 0.45 - 0.1 * (1 - tone));
+    const Color jersey = Hsv(hue + 0.5, 0.75 * tone, 0.8);
+    const Color skin = index < 0 ? Hsv(0, 0, 0.93)
+                                 : Hsv(0.07 + 0.02 * (index % 3), 0.35 + 0.15 * (index % 4), 0.95 - 0.12 * (index % 5));
     const double px = 2.0 / size;  // one pixel in badge units (the badge spans -1 .. 1)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double dx = (x + 0.5) * px - 1, dy = 1 - (y + 0.5) * px;  // +y up
             const double r = std::sqrt(dx * dx + dy * dy);
-            Color c = Mix(badge, Hsv(hue, 0.4, 1.0), std::clamp(0.5 + 0.5 * dy, 0.0, 1.0) * 0.35);
+            Color c = Mix(badge, Hsv(hue, 0.4 * tone, 1.0), std::clamp(0.5 + 0.5 * dy, 0.0, 1.0) * 0.35);
             // Shoulders: the top of a wide ellipse below the centre, in the jersey colour.
             const double sx = dx / 0.72, sy = (dy + 0.95) / 0.62;
             const double shoulders = 1 - Smooth(1 - px, 1 + px, std::sqrt(sx * sx + sy * sy));
