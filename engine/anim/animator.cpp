@@ -56,6 +56,7 @@ void AnimatorStateInfo::Reflect(ClassBuilder<AnimatorStateInfo>& c) {
 // ---- set-up and parameters ------------------------------------------------------------------
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+    WriteDeferred();
     Wake();
     controller_ = std::move(controller);
     IndexTransitions();
@@ -88,6 +89,7 @@ void Animator::IndexTransitions() {
 }
 
 void Animator::ResetLayers() {
+    WriteDeferred();
     ++generation_;
     ++paramsVersion_;
     params_.clear();
@@ -296,7 +298,7 @@ bool Animator::StepLayer(int li, double seconds) {
         AnimatorTransitionDef t = controller_->layers[li].transitions[ti];
         if (!BeginTransition(li, t)) return false;
     }
-    ApplyTracks(li);
+    WritePose(li);
     return true;
 }
 
@@ -309,7 +311,7 @@ bool Animator::StepHeld(int li, double budget) {
     if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
     double rate = std::max(0.f, StateDef(li, L.state).speed);
     L.time = L.time + budget * rate;
-    ApplyTracks(li);
+    WritePose(li);
     return true;
 }
 
@@ -413,6 +415,7 @@ bool Animator::BeginTransition(int li, const AnimatorTransitionDef& t) {
 // ---- callbacks, events and tracks -----------------------------------------------------------
 
 bool Animator::Enter(int li, int state, double time) {
+    WriteDeferred();  // the pose of the state left, as the last step left it
     Ref<Animator> self(this);
     uint64_t gen = generation_;
     Layer& L = layers_[li];
@@ -537,7 +540,7 @@ Quaternion Animator::EulerTurns::Rotation(const Vector3& deg) {
     return y * x * z;
 }
 
-void Animator::ApplyTracks(int li) {
+void Animator::ApplyTracks(int li, double time) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (s.tracks.empty()) return;
@@ -547,7 +550,7 @@ void Animator::ApplyTracks(int li) {
     double t = 0;
     auto clipTime = [&] {
         if (!timed) {
-            t = L.time;
+            t = time;
             if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
             else t = std::min(t, static_cast<double>(s.length));
             timed = true;
@@ -577,6 +580,53 @@ void Animator::ApplyTracks(int li) {
     }
 }
 
+// A step whose targets may hold its writes back only moves the time they are for on.
+void Animator::WritePose(int li) {
+    Layer& L = layers_[li];
+    if (L.deferred.on) {
+        L.deferred.time = L.time;
+        L.deferred.order = ++writes_;
+        return;
+    }
+    if (StateDef(li, L.state).tracks.empty()) return;
+    if (DeferTracks(li)) {
+        L.deferred = {true, L.time, ++writes_};
+        deferring_ = true;
+        return;
+    }
+    ApplyTracks(li, L.time);
+}
+
+bool Animator::DeferTracks(int li) {
+    for (auto& target : layers_[li].targets)
+        if (Transform* t = target.get(); t && !t->Defer(this)) {
+            // Some of them may be held back now: write them all, then this step's.
+            deferring_ = true;
+            WriteDeferred();
+            return false;
+        }
+    return true;
+}
+
+void Animator::WriteDeferred() {
+    if (!deferring_) return;
+    deferring_ = false;
+    for (Layer& L : layers_)
+        for (auto& target : L.targets)
+            if (Transform* t = target.get(); t && t->DeferredTo(this)) {
+                t->EndDefer();
+                t->Unwatch(this);
+            }
+    for (;;) {
+        int first = -1;
+        for (int li = 0; li < layerCount(); ++li)
+            if (layers_[li].deferred.on && (first < 0 || layers_[li].deferred.order < layers_[first].deferred.order)) first = li;
+        if (first < 0) return;
+        layers_[first].deferred.on = false;
+        ApplyTracks(first, layers_[first].deferred.time);
+    }
+}
+
 // ---- sleep and lifecycle --------------------------------------------------------------------
 
 // What StepHeld asks of every layer, after a step: the next steps would only move time on.
@@ -593,6 +643,7 @@ bool Animator::CanSleep() const {
 }
 
 bool Animator::Sleep(AnimatorSystem& system) {
+    WriteDeferred();  // asleep it watches the same targets for others' writes
     for (Layer& L : layers_)
         for (auto& target : L.targets)
             if (Transform* t = target.get(); t && !t->Watch(this)) {
@@ -642,11 +693,13 @@ void Animator::ParamsChanged() {
 void Animator::OnEnable() { AnimatorSystem::Of(true)->Enable(*this); }
 
 void Animator::OnDisable() {
+    WriteDeferred();
     if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Disable(*this);
     if (!keepAnimatorStateOnDisable) ResetLayers();
 }
 
 Animator::~Animator() {
+    WriteDeferred();
     if (sleep_.on) StopWatching();
 }
 

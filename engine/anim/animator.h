@@ -48,6 +48,10 @@ public:
 // a parameter, a request, the controller, a write to one of its targets or a disable may end the
 // hold, and its time is caught up on read as if it had stepped every frame (animator_system.h).
 // `speed` is read when it falls asleep: a change while it sleeps counts from the next wake.
+// A step whose targets nobody has looked at since they last moved holds its writes back
+// (Transform::Defer): the pose is worked out from the layer's state and time of that step when
+// a target or anything below it is read or written, or before the layer changes state, so every
+// read sees what writing each frame would have left.
 class Animator : public Component, private TransformWatcher {
 public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
@@ -154,6 +158,14 @@ private:
             std::vector<int> transitions;
         };
         mutable Holding holding;
+        // The tracks of the last step, not written yet: the time they are for, and the place of
+        // that step among the animator's writes (layers sharing a target write in step order).
+        struct Deferred {
+            bool on = false;
+            double time = 0;
+            uint64_t order = 0;
+        };
+        Deferred deferred;
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;
@@ -176,7 +188,11 @@ private:
     // Earliest transition that fires in (from, to] of the state's time; -1 when none.
     int FindTransition(int li, double from, double to, bool inclusive, double& at) const;
     bool BeginTransition(int li, const AnimatorTransitionDef& t);
-    void ApplyTracks(int li);
+    void ApplyTracks(int li, double time);
+    void WritePose(int li);  // the end of a layer's step: writes its tracks or holds them back
+    bool DeferTracks(int li);
+    void WriteDeferred();  // every held-back pose, in step order
+    void OnWritesNeeded(Transform&) override { WriteDeferred(); }
     void ResolveTargets(int li);
 
     // Sleep (animator_system.h).
@@ -196,6 +212,8 @@ private:
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
     uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
     uint64_t order_ = 0;          // place in the frame's step, from the last OnEnable
+    uint64_t writes_ = 0;         // counts the layers' pose writes, for their order
+    bool deferring_ = false;      // some layer holds its writes back
     bool listed_ = false;         // enabled in the runtime's animator list
     struct Sleeping {
         bool on = false;

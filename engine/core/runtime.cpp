@@ -88,7 +88,8 @@ void Runtime::RunFrame(double unscaledDelta) {
         }
         if (steps == t.maxFixedStepsPerFrame) t.accumulator = std::min(t.accumulator, t.fixedDeltaTime);
     }
-    RunCalls(updateList_, &Component::Update, "Update");  // 6
+    RunHooks(Phase::Update);                              // 6
+    RunCalls(updateList_, &Component::Update, "Update");
     RunRoutines(WaitKind::NextFrame);                     // 7
     RunHooks(Phase::Animation);                           // 8
     RunHooks(Phase::Tween);                               // 9
@@ -188,11 +189,33 @@ void Runtime::RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), 
         }
     }
     walkingUpdates_ = false;
+    if (!updates || updateEdits_.empty()) return;
+    std::vector<CallEntry> edits;
+    edits.swap(updateEdits_);
+    for (const CallEntry& e : edits)
+        if (!listsDirty_ && gens[e.slot] == e.gen) EditUpdateList(e.c);
+    edits.clear();
+    if (updateEdits_.empty()) updateEdits_.swap(edits);  // keeps the capacity
+}
+
+// The list keeps the order of the places: a component whose Update calls turn on goes in at
+// its place, one whose calls turn off comes out, without a rebuild of every list.
+void Runtime::EditUpdateList(Component* c) {
+    auto at = std::lower_bound(updateList_.begin(), updateList_.end(), c->updatePlace_,
+                               [](const CallEntry& e, uint32_t place) { return e.place < place; });
+    const bool listed = at != updateList_.end() && at->place == c->updatePlace_;
+    if (c->updateCalls_ && !listed) updateList_.insert(at, CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
+    else if (!c->updateCalls_ && listed) updateList_.erase(at);
+    c->updateListed_ = c->updateCalls_;
 }
 
 void Runtime::OnUpdateCallsChanged(Component* c) {
-    // Only the Update list changes: no cache of the tree's shape needs to know.
-    listsDirty_ = true;
+    // Only the Update list changes: no cache of the tree's shape needs to know. While the list is
+    // walked it changes after the walk; a list due for a rebuild needs no edit.
+    if (!listsDirty_ && c->hooks_.update) {
+        if (walkingUpdates_) updateEdits_.push_back(CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
+        else EditUpdateList(c);
+    }
     if (!c->updateCalls_ || !walkingUpdates_ || c->updateListed_ || c->updatePlace_ <= walkPlace_) return;
     auto at = std::lower_bound(updateJoiners_.begin(), updateJoiners_.end(), c->updatePlace_,
                                [](const CallEntry& e, uint32_t place) { return e.place < place; });

@@ -26,6 +26,7 @@ enum class Phase {
     Tween,       // 9: tweens
     Render,      // 11: draw (window only)
     FrameEnd,    // 13: after deferred destroys: scene loads, preference saves
+    Update,      // 6: before the Update calls: timers kept for many components at once
     Count
 };
 
@@ -185,6 +186,7 @@ private:
     void RunStarts();
     void RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), const char* hookName);
     void RebuildCallLists();
+    void EditUpdateList(Component* c);
     void RunRoutines(WaitKind wake);
     void RunHooks(Phase p);
     void ProcessDestroys();
@@ -221,6 +223,7 @@ private:
     std::vector<CallEntry> updateList_, fixedList_, lateList_;
     // Components whose Update calls were turned on during the Update walk, ahead of it, by place.
     std::vector<CallEntry> updateJoiners_;
+    std::vector<CallEntry> updateEdits_;  // update calls turned on or off during the walk
     bool walkingUpdates_ = false;
     uint32_t walkPlace_ = 0;
     bool listsDirty_ = true;

@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void Transform::MarkDirty() {
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
     if (dirty_) {
+        Settle();
         Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
@@ -41,6 +43,7 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::position() const {
+    Settle();
     return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
@@ -51,6 +54,7 @@ void Transform::SetPosition(const Vector3& p) {
 // Writing the value a transform already has changes nothing (an animator track rewriting a
 // still pose must not wake the bodies resting on it).
 void Transform::SetLocalPosition(const Vector3& p) {
+    Settle();
     if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
@@ -60,6 +64,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
 
 Quaternion Transform::rotation() const {
     if (rotationDirty_) {
+        Settle();
         rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
         rotationDirty_ = false;
     }
@@ -71,6 +76,7 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
+    Settle();
     Quaternion n = q.normalized();
     if (n.x == localRotation_.x && n.y == localRotation_.y && n.z == localRotation_.z && n.w == localRotation_.w) return;
     localRotation_ = n;
@@ -79,6 +85,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    Settle();
     if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
@@ -91,7 +98,21 @@ bool Transform::Watch(TransformWatcher* w) {
     return true;
 }
 
+bool Transform::Defer(TransformWatcher* w) {
+    if ((watcher_ && watcher_ != w) || typeid(*this) != typeid(Transform)) return false;
+    if (!(dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_)) return false;
+    watcher_ = w;
+    deferred_ = true;
+    return true;
+}
+
+void Transform::AskForWrites() {
+    deferred_ = false;
+    if (watcher_) watcher_->OnWritesNeeded(*this);
+}
+
 Vector3 Transform::lossyScale() const {
+    for (const Transform* p = this; p; p = p->parent_) p->Settle();
     Vector3 s = localScale_;
     for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
     return s;
@@ -103,12 +124,14 @@ void Transform::Translate(const Vector3& d, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
+    Settle();
     if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
     else SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angleDegrees, Space relativeTo) {
     Quaternion q = Quaternion::AngleAxis(angleDegrees, axis);
+    Settle();
     if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
     else SetRotation(q * rotation());
 }
@@ -209,6 +232,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                    gameObject()->name(), newParent->gameObject()->name());
         return;
     }
+    Settle();
     GameObject* go = gameObject();
     bool activeBefore = go->activeInHierarchy();
     Vector3 worldPos = position();

@@ -15,9 +15,14 @@ class Transform;
 
 // Told when someone writes a watched transform's local position, rotation or scale (an animator
 // holding a still pose stops stepping until then). A watcher unwatches before it goes.
+// A watcher may also hold back its own writes to a transform (Transform::Defer): it is asked for
+// them (OnWritesNeeded) before anything reads that transform's placement, anything below it
+// reads its world placement, or anyone writes it.
 class TransformWatcher {
 public:
     virtual void OnLocalWritten(Transform& t) = 0;
+    // Write everything held back now; it clears the deferral of every transform it holds.
+    virtual void OnWritesNeeded(Transform& t) {}
 
 protected:
     ~TransformWatcher() = default;
@@ -30,18 +35,27 @@ public:
 
     Vector3 position() const;
     void SetPosition(const Vector3& p);
-    Vector3 localPosition() const { return localPosition_; }
+    Vector3 localPosition() const {
+        Settle();
+        return localPosition_;
+    }
     void SetLocalPosition(const Vector3& p);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
-    Quaternion localRotation() const { return localRotation_; }
+    Quaternion localRotation() const {
+        Settle();
+        return localRotation_;
+    }
     void SetLocalRotation(const Quaternion& q);
     // Euler degrees (z, then x, then y), each read back in [0, 360).
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
-    Vector3 localScale() const { return localScale_; }
+    Vector3 localScale() const {
+        Settle();
+        return localScale_;
+    }
     void SetLocalScale(const Vector3& s);
     Vector3 lossyScale() const;
 
@@ -90,6 +104,15 @@ public:
     void Unwatch(TransformWatcher* w) {
         if (watcher_ == w) watcher_ = nullptr;
     }
+    // The watcher's writes to this transform are held back until they are needed (above). Only
+    // while nobody has looked at its placement since it last moved (it and its subtree are marked,
+    // so the held writes would mark nothing new), and only for a plain transform (a subclass may
+    // react to each write): false otherwise, and when another watches it.
+    bool Defer(TransformWatcher* w);
+    // Ends a deferral without asking for the writes (the watcher makes them itself).
+    void EndDefer() { deferred_ = false; }
+    bool DeferredTo(const TransformWatcher* w) const { return deferred_ && watcher_ == w; }
+    bool deferred() const { return deferred_; }
 
     // Increases whenever this transform's world placement may have changed (at least once between
     // two reads that see a change).
@@ -117,8 +140,15 @@ private:
     void MarkDirty();
     // Its world version, or one below it, has been read since it was last marked.
     void NoteSeen() const {
+        // Held writes first: made after the mark they would mark nothing new.
+        for (const Transform* t = this; t && !t->seen_; t = t->parent_) t->Settle();
         for (const Transform* t = this; t && !t->seen_; t = t->parent_) t->seen_ = true;
     }
+    // Asks for writes held back on this transform before its values are used.
+    void Settle() const {
+        if (deferred_) const_cast<Transform*>(this)->AskForWrites();
+    }
+    void AskForWrites();
     void LocalWritten() {
         if (watcher_) watcher_->OnLocalWritten(*this);
     }
@@ -135,6 +165,7 @@ private:
     mutable Quaternion rotation_;  // world rotation, while rotationDirty_ is off
     mutable bool rotationDirty_ = true;
     mutable bool seen_ = false;
+    bool deferred_ = false;  // the watcher holds writes back
     uint64_t worldVersion_ = 1;
     TransformWatcher* watcher_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
@@ -275,7 +276,69 @@ void AudienceSeat::Awake() {
     }
 }
 
-void AudienceSeat::Start() { SetLod(CalLod()); }
+void AudienceSeat::Start() {
+    SetLod(CalLod());
+    SetUpdateCalls(false);  // called when its timer runs out
+    AudienceSeatTimers::Of(true)->Add(this);
+}
+
+void AudienceSeat::OnEnable() {
+    if (AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr) t->counting[timer_] = 1;
+}
+
+void AudienceSeat::OnDisable() {
+    if (AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr) t->counting[timer_] = 0;
+}
+
+void AudienceSeat::OnDestroy() {
+    if (AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr) t->Remove(this);
+}
+
+float AudienceSeat::TimerLeft() const {
+    AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
+    return t ? t->left[static_cast<std::size_t>(timer_)] : updateCd;
+}
+
+AudienceSeatTimers* AudienceSeatTimers::Of(bool make) {
+    engine::Runtime* rt = engine::Runtime::Current();
+    if (!rt) return nullptr;
+    if (!make) return rt->FindService<AudienceSeatTimers>();
+    AudienceSeatTimers& timers = rt->Service<AudienceSeatTimers>();
+    if (!timers.hooked) {
+        timers.hooked = true;
+        rt->AddPhaseHook(engine::Phase::Update, "AudienceSeat.timers", [] {
+            if (AudienceSeatTimers* t = Of(false)) t->Step(engine::Time::unscaledDeltaTime());
+        });
+    }
+    return &timers;
+}
+
+void AudienceSeatTimers::Add(AudienceSeat* seat) {
+    seat->timer_ = static_cast<int32_t>(seats.size());
+    left.push_back(seat->updateCd);
+    counting.push_back(seat->isActiveAndEnabled() ? 1 : 0);
+    seats.push_back(seat);
+}
+
+void AudienceSeatTimers::Remove(AudienceSeat* seat) {
+    const auto i = static_cast<std::size_t>(seat->timer_);
+    seat->timer_ = -1;
+    left[i] = left.back();
+    counting[i] = counting.back();
+    seats[i] = seats.back();
+    seats[i]->timer_ = static_cast<int32_t>(i);
+    left.pop_back();
+    counting.pop_back();
+    seats.pop_back();
+}
+
+void AudienceSeatTimers::Step(float unscaledDelta) {
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (!counting[i]) continue;
+        left[i] -= unscaledDelta;
+        if (left[i] < 0) seats[i]->SetUpdateCalls(true);
+    }
+}
 
 int32_t AudienceSeat::CalLod() const {
     int32_t level = 1;
@@ -292,12 +355,16 @@ void AudienceSeat::SetLod(int32_t level) {
     if (level > 0 && person) person->SetLod(level);
 }
 
+// Called in the frame its timer ran out.
 void AudienceSeat::Update() {
-    updateCd -= engine::Time::unscaledDeltaTime();
+    SetUpdateCalls(false);
+    AudienceSeatTimers* timers = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
+    if (timers) updateCd = timers->left[static_cast<std::size_t>(timer_)];
     if (updateCd >= 0) return;
     SetLod(CalLod());
     TurnTowardsPlay();
     updateCd = AudiencePerson::Draw01() * 0.8f + 0.8f;
+    if (timers) timers->left[static_cast<std::size_t>(timer_)] = updateCd;
 }
 
 void AudienceSeat::TurnTowardsPlay() {

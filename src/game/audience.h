@@ -3,7 +3,9 @@
 //   AudienceSeat: one seat. It makes a random spectator from the configuration's templates,
 //     chooses its level of detail from the main camera's distance (hidden within about 1.7 m
 //     where the seat allows it, full detail within 10 m, medium within 20 m, coarse beyond) and
-//     turns it towards the play, on a timer of 0.8 to 1.6 s of real time.
+//     turns it towards the play, on a timer of 0.8 to 1.6 s of real time. The court's seats'
+//     timers are counted down together before the Update calls (AudienceSeatTimers); a seat is
+//     called only in the frame its timer runs out, at its own place among the Update calls.
 //   AudiencePerson (+ AudiencePersonLod): one spectator with up to three models of rising detail,
 //     made when a level is first shown, and a mood on a 2 x 3 grid (seated or standing x idle /
 //     clap / cheer) that rises and falls with the local player's combo. Only full-detail
@@ -106,8 +108,12 @@ public:
     bool hideChair = false;      // remove the chair at creation
     engine::Ref<engine::GameObject> chair;  // shown at full detail only
     engine::Ref<AudiencePerson> person;
-    float updateCd = 1;          // real seconds to the next seat update
+    // Real seconds to the next seat update: counted by AudienceSeatTimers once the seat has
+    // started, which gives it back here when the seat updates.
+    float updateCd = 1;
 
+    // Real seconds to its next update now.
+    float TimerLeft() const;
     // The level for the main camera's distance, clamped to [lodMin, lodMax].
     int32_t CalLod() const;
     void SetLod(int32_t level);
@@ -116,10 +122,29 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     static void Reflect(engine::ClassBuilder<AudienceSeat>& c);
 
 private:
+    friend struct AudienceSeatTimers;
     void TurnTowardsPlay();
+    int32_t timer_ = -1;  // index in AudienceSeatTimers
+};
+
+// The timers of the current runtime's started seats in one flat array, counted down once a frame
+// before the Update calls as each seat's own Update counted them (a seat switched off does not
+// count); a seat whose timer runs out has its Update called in that frame.
+struct AudienceSeatTimers {
+    std::vector<float> left;        // seconds, per seat
+    std::vector<uint8_t> counting;  // the seat is active and enabled
+    std::vector<AudienceSeat*> seats;
+    bool hooked = false;
+    static AudienceSeatTimers* Of(bool make);
+    void Add(AudienceSeat* seat);
+    void Remove(AudienceSeat* seat);
+    void Step(float unscaledDelta);
 };
 
 class AudienceGroup : public engine::Component {

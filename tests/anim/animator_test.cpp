@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -333,6 +334,126 @@ TEST_F(AnimatorTest, SleepingHeldPoseReadsAsIfSteppedEveryFrame) {
     frame(i++);
     same("moving");
     EXPECT_FALSE(sleeper->asleep());
+}
+
+// Two layers on one figure, the second also moving the hand; each layer changes state once.
+constexpr const char* kTwoLayers = R"({
+  "parameters": [{"name": "rest", "type": "Bool"}, {"name": "stop", "type": "Bool"}],
+  "layers": [
+   {"name": "Body", "states": [
+     {"name": "wave", "length": 1, "loop": true,
+      "tracks": [{"path": "Arm", "property": "localRotation", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.5, "value": [20, 0, 90]}, {"t": 1, "value": [0, 0, 0]}]},
+                 {"path": "Arm/Hand", "property": "localPosition", "keys": [{"t": 0, "value": [0, 1, 0]}, {"t": 1, "value": [0, 2, 0]}]}]},
+     {"name": "rest", "length": 2, "loop": true,
+      "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 2, "value": [0, 1, 0]}]}]}],
+    "transitions": [{"from": "wave", "to": "rest", "hasExitTime": true, "exitTime": 0.3, "conditions": [{"param": "rest", "mode": "If"}]}]},
+   {"name": "Nod", "states": [
+     {"name": "nod", "length": 0.6, "loop": true,
+      "tracks": [{"path": "Arm/Hand", "property": "localPosition", "keys": [{"t": 0, "value": [1, 0, 0]}, {"t": 0.6, "value": [3, 0, 0]}]}]},
+     {"name": "still", "length": 1, "loop": true,
+      "tracks": [{"path": "Arm", "property": "localScale", "keys": [{"t": 0, "value": [1, 1, 2]}]}]}],
+    "transitions": [{"from": "nod", "to": "still", "conditions": [{"param": "stop", "mode": "If"}]}]}]})";
+
+// Only watches: a transform another watches never holds an animator's writes back.
+class Bystander : public TransformWatcher {
+public:
+    void OnLocalWritten(Transform&) override {}
+};
+
+// A figure nobody looks at writes no pose; whenever it is looked at (its own bones, a point
+// below them, after a state change of either layer, after game code moved a bone) it reads to
+// the bit as a figure whose pose is written every frame.
+TEST_F(AnimatorTest, PoseWrittenOnlyWhenReadReadsAsOneWrittenEveryFrame) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kTwoLayers), "two_layers");
+    Bystander bystander;
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        Transform* arm = GameObject::Create("Arm", go->transform())->transform();
+        Transform* hand = GameObject::Create("Hand", arm)->transform();
+        GameObject::Create("Finger", hand)->transform()->SetLocalPosition({0, 0.2f, 0});
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(controller);
+        return a;
+    };
+    Animator* lazy = figure("Lazy");
+    Animator* eager = figure("Eager");
+    Transform* eagerArm = eager->transform()->Find("Arm");
+    ASSERT_TRUE(eagerArm->Watch(&bystander));
+    ASSERT_TRUE(eagerArm->Find("Hand")->Watch(&bystander));
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 0.25, 1.0 / 60};
+    int i = 0;
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k, ++i) {
+            world->SetFrameDelta(deltas[(i / 7) % 5]);
+            world->Frame();
+        }
+    };
+    auto bits = [](Animator* a) {
+        std::vector<uint32_t> out;
+        auto add = [&](const auto& value) {
+            std::array<uint32_t, sizeof value / 4> words;
+            std::memcpy(words.data(), &value, sizeof value);
+            out.insert(out.end(), words.begin(), words.end());
+        };
+        for (const char* path : {"Arm", "Arm/Hand", "Arm/Hand/Finger"}) {
+            Transform* t = a->transform()->Find(path);
+            add(t->localPosition());
+            add(t->localRotation());
+            add(t->localScale());
+            add(t->position());
+            add(t->rotation());
+            out.push_back(static_cast<uint32_t>(t->worldVersion()));
+            out.push_back(t->hasChanged);
+        }
+        return out;
+    };
+    auto finger = [](Animator* a) { return a->transform()->Find("Arm/Hand/Finger")->position(); };
+
+    frames(3);
+    EXPECT_TRUE(lazy->transform()->Find("Arm")->deferred());
+    EXPECT_FALSE(eagerArm->deferred());
+    frames(200);
+    EXPECT_EQ(finger(lazy), finger(eager));  // a point below the bones asks for them
+    EXPECT_EQ(bits(lazy), bits(eager));
+    frames(37);
+    EXPECT_EQ(bits(lazy), bits(eager));
+    // Game code moves a bone the animator holds back: the animator's pose comes first.
+    frames(11);
+    for (Animator* a : {lazy, eager}) a->transform()->Find("Arm/Hand")->SetLocalPosition({9, 9, 9});
+    EXPECT_EQ(bits(lazy), bits(eager));
+    frames(5);
+    EXPECT_EQ(bits(lazy), bits(eager));
+    // What a state's entry sees: the second layer leaves for a state without the hand, which
+    // holds the first layer's pose of the same frame, written after the second layer's last.
+    std::vector<Vector3> entered[2];
+    for (int k : {0, 1})
+        (k ? eager : lazy)->stateEntered.Add(&entered[k], "look", [&entered, k](Animator& a, const AnimatorStateInfo&, int) {
+            entered[k].push_back(a.transform()->Find("Arm/Hand")->localPosition());
+        });
+    frames(3);  // unread again: the change comes while both layers hold their writes back
+    for (Animator* a : {lazy, eager}) a->SetBool("stop", true);
+    frames(40);
+    EXPECT_EQ(bits(lazy), bits(eager));
+    ASSERT_EQ(entered[0].size(), 1u);
+    EXPECT_EQ(entered[0], entered[1]);
+    // The first layer leaves the arm's turn where its last frame of waving put it.
+    for (Animator* a : {lazy, eager}) a->SetBool("rest", true);
+    frames(90);
+    EXPECT_TRUE(lazy->GetCurrentAnimatorStateInfo(0).IsName("rest"));
+    EXPECT_EQ(entered[0], entered[1]);
+    EXPECT_EQ(finger(lazy), finger(eager));
+    EXPECT_EQ(bits(lazy), bits(eager));
+    // Gone: the pose it held back is written.
+    frames(9);
+    const auto before = bits(eager);
+    EXPECT_EQ(bits(lazy), before);
+    frames(1);
+    lazy->SetEnabled(false);
+    eager->SetEnabled(false);
+    EXPECT_EQ(bits(lazy), bits(eager));
+    EXPECT_NE(bits(eager), before);
+    eagerArm->Unwatch(&bystander);
+    eagerArm->Find("Hand")->Unwatch(&bystander);
 }
 
 // A clip event that wakes a sleeper later in the step order moves it in the same frame, as the

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <functional>
 
 namespace coretest {
@@ -298,6 +300,38 @@ TEST(Lifecycle, UpdateCallsTurnedOffAndOnKeepTheirPlaceInThePass) {
             x->SetUpdateCalls(true);
         };
     }), 1);
+}
+
+// Update calls switched on and off in every frame (before it, from a hook ahead of the pass, by
+// a component's own Update) are made in the order of the components' places, once each.
+TEST(Lifecycle, UpdateCallsSwitchedEveryFrameKeepThePlaceOrder) {
+    World world({.content = FixtureContent()});
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 6; ++i) {
+        auto* a = GameObject::Create(fmt::format("A{}", i))->AddComponent<Actor>();
+        a->onUpdate = [i](Actor& self) {
+            Note(fmt::format("A{}", i));
+            if (i == 5) self.SetUpdateCalls(false);  // on again only when something turns it on
+        };
+        actors.push_back(a);
+    }
+    world.Frame();  // everything starts
+    auto on = [](int i, int k) { return i % 2 == 0 ? (k * 7 + i * 3) % 5 < 2 : (k * 5 + i) % 4 < 2; };
+    int frame = 0;
+    Runtime::Get().AddPhaseHook(Phase::Update, "test.switch", [&] {
+        for (int i = 1; i < 6; i += 2) actors[i]->SetUpdateCalls(on(i, frame));
+    });
+    for (frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 6; i += 2) actors[i]->SetUpdateCalls(on(i, frame));
+        Calls().clear();
+        world.Frame();
+        Strings want;
+        for (int i = 0; i < 6; ++i)
+            if (on(i, frame)) want.push_back(fmt::format("A{}", i));
+        EXPECT_EQ(Calls(), want);
+    }
+    Runtime::Get().RemovePhaseHook(Phase::Update, "test.switch");
 }
 
 TEST(Lifecycle, SceneUnloadDisablesThenDestroysAndKeptObjectsSurvive) {

@@ -208,5 +208,114 @@ TEST_F(Transforms, EveryMoveReachesWhatWasReadOrJoinedBelowSinceTheLast) {
     }
 }
 
+// Holds one write to a transform back, as an animator does, and makes it when it is asked.
+class HeldWrite : public TransformWatcher {
+public:
+    Transform* target = nullptr;
+    Vector3 position;
+    Quaternion rotation = Quaternion::identity();
+    int asked = 0;
+    bool Hold(Transform* t, Vector3 p, Quaternion q) {
+        target = t;
+        position = p;
+        rotation = q;
+        return t->Defer(this);
+    }
+    void OnLocalWritten(Transform&) override {}
+    void OnWritesNeeded(Transform&) override {
+        ++asked;
+        target->EndDefer();
+        target->Unwatch(this);
+        target->SetLocalPosition(position);
+        target->SetLocalRotation(rotation);
+    }
+};
+
+// Every read of a held-back transform's placement, or of a world placement below it, and every
+// write to it, sees the held write made first; the held write marks nothing that writing at
+// once would not have marked.
+TEST_F(Transforms, HeldBackWritesAreMadeBeforeAnyReadOrWriteThatNeedsThem) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<float>(Transform* arm, Transform* hand)> use;
+    };
+    auto v = [](Vector3 a) { return std::vector<float>{a.x, a.y, a.z}; };
+    auto q = [](Quaternion a) { return std::vector<float>{a.x, a.y, a.z, a.w}; };
+    const Case cases[] = {
+        {"local position", [&](Transform* a, Transform*) { return v(a->localPosition()); }},
+        {"local rotation", [&](Transform* a, Transform*) { return q(a->localRotation()); }},
+        {"local Euler angles", [&](Transform* a, Transform*) { return v(a->localEulerAngles()); }},
+        {"position", [&](Transform* a, Transform*) { return v(a->position()); }},
+        {"rotation", [&](Transform* a, Transform*) { return q(a->rotation()); }},
+        {"matrix", [&](Transform* a, Transform*) { return v(a->localToWorldMatrix().MultiplyPoint3x4({1, 2, 3})); }},
+        {"a point below", [&](Transform*, Transform* h) { return v(h->position()); }},
+        {"a rotation below", [&](Transform*, Transform* h) { return q(h->rotation()); }},
+        {"an inverse below", [&](Transform*, Transform* h) { return v(h->InverseTransformPoint({0, 0, 0})); }},
+        {"a version below, then its point", [&](Transform*, Transform* h) {
+             (void)h->worldVersion();
+             return v(h->position());
+         }},
+        {"a turn of its own", [&](Transform* a, Transform*) {
+             a->Rotate({0, 0, 10});
+             return q(a->localRotation());
+         }},
+        {"a write of one value", [&](Transform* a, Transform*) {
+             a->SetLocalPosition({0, 5, 0});
+             return q(a->localRotation());
+         }},
+        {"a new parent keeping the world", [&](Transform* a, Transform*) {
+             a->SetParent(nullptr, true);
+             return v(a->position());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&](const char* name) {
+            Transform* root = Make(name);
+            root->SetLocalScale({2, 2, 2});
+            Transform* arm = Make("Arm", root);
+            Make("Hand", arm)->SetLocalPosition({0, 1, 0});
+            arm->SetLocalPosition({0, 0, 1});  // marked, read by nobody since
+            return arm;
+        };
+        Transform* held = build("Held");
+        Transform* now = build("Now");
+        const Vector3 p{1, 2, 3};
+        const Quaternion r = Quaternion::Euler(0, 0, 90);
+        HeldWrite writer;
+        ASSERT_TRUE(writer.Hold(held, p, r));
+        EXPECT_TRUE(held->deferred());
+        now->SetLocalPosition(p);
+        now->SetLocalRotation(r);
+        EXPECT_EQ(c.use(held, held->GetChild(0)), c.use(now, now->GetChild(0)));
+        EXPECT_EQ(writer.asked, 1);
+        EXPECT_FALSE(held->deferred());
+        EXPECT_EQ(held->localPosition(), now->localPosition());
+        EXPECT_EQ(held->GetChild(0)->position(), now->GetChild(0)->position());
+        EXPECT_EQ(held->worldVersion(), now->worldVersion());
+        EXPECT_EQ(held->GetChild(0)->worldVersion(), now->GetChild(0)->worldVersion());
+    }
+}
+
+// A transform looked at since it last moved, watched by another or of a kind that reacts to
+// writes does not hold writes back.
+TEST_F(Transforms, WritesAreHeldBackOnlyWhereNobodyCouldHaveSeenThem) {
+    HeldWrite writer, other;
+    Transform* read = Make("Read");
+    read->SetLocalPosition({1, 0, 0});
+    (void)read->localToWorldMatrix();
+    EXPECT_FALSE(writer.Hold(read, {}, Quaternion::identity()));
+    Transform* below = Make("Below", Make("Parent"));
+    below->parent()->SetLocalPosition({1, 0, 0});
+    (void)below->worldVersion();  // seen through a child
+    EXPECT_FALSE(writer.Hold(below->parent(), {}, Quaternion::identity()));
+    Transform* watched = Make("Watched");
+    watched->SetLocalPosition({1, 0, 0});
+    ASSERT_TRUE(watched->Watch(&other));
+    EXPECT_FALSE(writer.Hold(watched, {}, Quaternion::identity()));
+    watched->Unwatch(&other);
+    EXPECT_TRUE(writer.Hold(watched, {}, Quaternion::identity()));
+}
+
 }  // namespace
 }  // namespace coretest

@@ -182,6 +182,62 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsToTheMiddleOfThePlayOnlyWhenBothEndsExist)
                                         engine::Quaternion::LookRotation(seat->transform()->position() - m)), 0.01f);
 }
 
+// Between two seats in the Update order: notes which of them has had its update this frame.
+class SeatWatcher : public engine::Component {
+public:
+    AudienceSeat* before = nullptr;
+    AudienceSeat* after = nullptr;
+    float lastBefore = 0, lastAfter = 0;  // their timers at the end of the last frame
+    std::vector<int> beforeFired, afterFired;
+    int frame = 0;
+    void Update() override {
+        ++frame;
+        if (before->TimerLeft() > lastBefore) beforeFired.push_back(frame);
+        if (after->TimerLeft() > lastAfter) afterFired.push_back(frame);
+    }
+    static void Reflect(engine::ClassBuilder<SeatWatcher>& c) { c.base<engine::Component>(); }
+};
+
+// The seats' timers, counted down together, run out in the frames each seat's own countdown of
+// the frames' real time gives (a seat switched off does not count), and a seat's update runs at
+// its own place among the Update calls.
+TEST_F(Crowd, SeatTimersRunOutInTheFramesOfTheirCountdownAtTheirPlace) {
+    engine::RegisterComponent<SeatWatcher>("CrowdTestSeatWatcher");
+    AudienceSeat* first = Seat({9, 0, 0});
+    auto* watcher = GameObject::Create("watcher")->AddComponent<SeatWatcher>();
+    AudienceSeat* second = Seat({9, 0, 2});
+    watcher->before = first;
+    watcher->after = second;
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.1, 0.013, 1.0 / 60};
+    engine::Time::SetTimeScale(0.25f);  // the timers count real time
+    float want[2] = {first->TimerLeft(), second->TimerLeft()};
+    std::vector<int> wantFired[2], fired[2];
+    for (int f = 1; f <= 900; ++f) {
+        const double d = deltas[(f / 13) % 5];
+        world->SetFrameDelta(d);
+        if (f == 300) second->SetEnabled(false);
+        if (f == 420) second->SetEnabled(true);
+        const float dt = static_cast<float>(d);
+        AudienceSeat* seats[2] = {first, second};
+        for (int k : {0, 1})
+            if (seats[k]->isActiveAndEnabled()) want[k] -= dt;
+        watcher->lastBefore = first->TimerLeft();
+        watcher->lastAfter = second->TimerLeft();
+        world->Frame();
+        for (int k : {0, 1}) {
+            if (want[k] < 0) {
+                wantFired[k].push_back(f);
+                want[k] = seats[k]->TimerLeft();  // the new timer's draw
+                EXPECT_EQ(seats[k]->updateCd, want[k]) << "given back to the seat";
+            }
+            EXPECT_EQ(seats[k]->TimerLeft(), want[k]) << "seat " << k << " frame " << f;
+        }
+    }
+    EXPECT_GT(wantFired[0].size(), 20u);
+    EXPECT_EQ(watcher->beforeFired, wantFired[0]) << "the first seat updates before the watcher";
+    EXPECT_TRUE(watcher->afterFired.empty()) << "the second seat updates after it";
+}
+
 TEST_F(Crowd, SeatsOfACourtWithoutSpectatorTemplatesStayEmptyWithOneErrorLine) {
     config->audiencePrefabs.clear();
     GameObject* court = GameObject::Create("court");
