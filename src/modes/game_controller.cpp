@@ -187,7 +187,6 @@ void GameController::OnDestroy() {
 // ---- each frame ----------------------------------------------------------------------------------
 
 void GameController::Update() {
-    if (gameState == State::InGame) playSeconds += engine::Time::unscaledDeltaTime();
     RefreshMaxHeight();
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) togglePause();
     if (engine::Input::GetKey(engine::KeyCode::R)) {

@@ -137,7 +137,6 @@ public:
     EnvPlayMode envMode = EnvPlayMode::Common;
     DateTime beginTime;      // device clock when the scene object was created
     TimeSpan sessionLength;  // device clock - beginTime, refreshed by the gate and at completion
-    double playSeconds = 0;  // real seconds spent InGame (pauses, panels and the store left out): the result's time
     OrderedMap<int32_t, int32_t> boosters;  // booster id -> uses in this game
     int32_t reviveNum = 0, reviveAd = 0, reviveGem = 0, reviveCant = 0, reviveAdWatch = 0;
     int32_t interAd = 0;  // last interstitial gate outcome

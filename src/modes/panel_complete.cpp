@@ -20,7 +20,6 @@
 #include "engine/ui/selectable.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace swish {
@@ -110,18 +109,17 @@ void ResultExp::Reflect(engine::ClassBuilder<ResultExp>& c) {
 // ---- ResultStatItem ------------------------------------------------------------------------------
 
 std::string ResultStatItem::TextFor(ResultStatType type, int32_t numShoot, int32_t numGoal, int32_t numClear,
-                                    int32_t maxCombo, int64_t playMs) {
+                                    int32_t maxCombo, int64_t sessionMs) {
     switch (type) {
         case ResultStatType::Shot:
-            if (numShoot <= 0) return "0/0";
-            return std::to_string(numGoal) + "/" + std::to_string(numShoot);
+            return numShoot > 0 ? std::to_string(numGoal) + "/" + std::to_string(numShoot) : "None";
         case ResultStatType::Time: {
-            const TimeSpan t{playMs};
+            const TimeSpan t{sessionMs};
             return UIUtil::PadNumber(t.Minutes(), 2) + ":" + UIUtil::PadNumber(t.Seconds(), 2);
         }
         case ResultStatType::Percent:
-            // Nothing thrown hit nothing: 0 % rather than a division by zero.
-            if (numShoot <= 0) return UIUtil::FormatDecimal(0.f, 1) + "%";
+            // Nothing thrown has no percentage: the Shot cell's word.
+            if (numShoot <= 0) return "None";
             return UIUtil::FormatDecimal(static_cast<float>(numGoal) * 100.f / static_cast<float>(numShoot), 1) + "%";
         case ResultStatType::Streak: return std::to_string(maxCombo);
         case ResultStatType::Clear: return std::to_string(numClear);
@@ -134,8 +132,7 @@ void ResultStatItem::InitWith() {
     GameController* gc = GameController::instance.get();
     engine::Text* t = textData.get();
     if (!gc || !t) return;
-    const auto playMs = static_cast<int64_t>(std::llround(gc->playSeconds * 1000));
-    t->text = TextFor(type, gc->numShoot, gc->numGoal, gc->numClear, gc->maxCombo, playMs);
+    t->text = TextFor(type, gc->numShoot, gc->numGoal, gc->numClear, gc->maxCombo, gc->sessionLength.ms);
 }
 
 void ResultStatItem::Reflect(engine::ClassBuilder<ResultStatItem>& c) {

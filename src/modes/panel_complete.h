@@ -7,7 +7,7 @@
 //   ResultScoreNode: the score and the high score.
 //   ResultExp: the experience bar counting from the player's experience before the game to the
 //     experience after it, one second of real time for the rest of each level.
-//   ResultStatItem: one statistic cell (shots, time in play, percentage, streak, clean goals).
+//   ResultStatItem: one statistic cell (shots, time, percentage, streak, clean goals).
 // Main thread only.
 #include "src/modes/mode_parts.h"
 #include "src/modes/rack_stat_data.h"
@@ -63,11 +63,10 @@ public:
     ResultStatType type = ResultStatType::Shot;
     engine::Ref<engine::Text> textData;
 
-    // The cell's text from the scene controller's counters and its time in play; with no throw
-    // Shot reads 0/0 and Percent 0.0%.
+    // The cell's text from the scene controller's counters; "None" for Shot and Percent with no throw.
     void InitWith();
     static std::string TextFor(ResultStatType type, int32_t numShoot, int32_t numGoal, int32_t numClear,
-                               int32_t maxCombo, int64_t playMs);
+                               int32_t maxCombo, int64_t sessionMs);
 
     void Start() override { InitWith(); }
     static void Reflect(engine::ClassBuilder<ResultStatItem>& c);

@@ -130,7 +130,7 @@ TEST_F(Reverse, AfterAPoleReplacementItsPostIsHidden) {
     EXPECT_FALSE(post->activeSelf());
 }
 
-TEST_F(Reverse, TheStockEndsInTheOfferAndTheResultPanelReadsNoShotsWithoutRackRows) {
+TEST_F(Reverse, TheStockEndsInTheOfferAndTheResultPanelReadsNoneWithoutRackRows) {
     for (int i = 0; i < 7; ++i) Catch(false);
     EXPECT_TRUE(mode->revivePanel->activeSelf());
     EXPECT_TRUE(world->log().Contains("ControllerReverse.Fail 0"));
@@ -138,8 +138,8 @@ TEST_F(Reverse, TheStockEndsInTheOfferAndTheResultPanelReadsNoShotsWithoutRackRo
     ASSERT_EQ(gc->gameState, State::Complete);
     world->Seconds(1.5);
     auto text = [](const char* path) { return GameObject::Find("Canvas")->transform()->Find(path)->GetComponent<engine::Text>()->text; };
-    EXPECT_EQ(text("CompletePanel/Frame/Stats/Shot/Value"), "0/0");
-    EXPECT_EQ(text("CompletePanel/Frame/Stats/Percent/Value"), "0.0%");
+    EXPECT_EQ(text("CompletePanel/Frame/Stats/Shot/Value"), "None");
+    EXPECT_EQ(text("CompletePanel/Frame/Stats/Percent/Value"), "None");
     EXPECT_EQ(gc->completePanel->transform()->Find("Frame/Racks/Content")->childCount(), 0);
 }
 

@@ -11,7 +11,6 @@
 #include "src/game/ball_holder.h"
 #include "src/levels/level_controller.h"
 #include "src/levels/time_cd_block.h"
-#include "src/main/ui_util.h"
 #include "src/modes/all_star_controller_3ptr.h"
 #include "src/modes/controller_3ptr.h"
 #include "src/modes/panel_complete.h"
@@ -216,7 +215,7 @@ std::string ResultCell(GameController* gc, const char* name) {
     return gc->completePanel->transform()->Find(std::string("Frame/Stats/") + name + "/Value")->GetComponent<engine::Text>()->text;
 }
 
-TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndTheRoundsOwnTime) {
+TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndListsEveryRackAtZero) {
     Load();
     world->Seconds(10);
     gc->togglePause();
@@ -224,9 +223,8 @@ TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndTheRoundsOwnTime) {
     gc->togglePause();
     ASSERT_TRUE(world->RunUntil([&] { return gc->gameState == State::Complete; }, 70 * 60));
     world->Frame();
-    EXPECT_EQ(ResultCell(gc, "Shot"), "0/0");
-    EXPECT_EQ(ResultCell(gc, "Percent"), "0.0%");
-    EXPECT_EQ(ResultCell(gc, "Time"), "01:11") << "the whole clock of the round";
+    EXPECT_EQ(ResultCell(gc, "Shot"), "None");
+    EXPECT_EQ(ResultCell(gc, "Percent"), "None");
     // Every rack has its row, at 0, so the list under the score is not left empty, and every
     // row shows whole inside the list's clipped area.
     engine::Transform* rows = gc->completePanel->transform()->Find("Frame/Racks/Content");
@@ -297,11 +295,9 @@ TEST_F(ThreePoint, TheLastBallJudgedWithNothingInTheAirEndsTheGameWithTimeLeft) 
     EXPECT_EQ(mode->score, 4) << "a ball without points is worth 1; the layout's 3 for the last";
     world->Seconds(2);
     EXPECT_EQ(Completions(), 1);
-    // The result: both throws, and the time the contest's clock ran.
-    const int played = static_cast<int>(Controller3Ptr::TimeLimit - mode->currentTimeCd);
+    // The result: both throws.
     EXPECT_EQ(ResultCell(gc, "Shot"), "2/2");
     EXPECT_EQ(ResultCell(gc, "Percent"), "100.0%");
-    EXPECT_EQ(ResultCell(gc, "Time"), "00:" + swish::UIUtil::PadNumber(played, 2));
     // The ball that ended the game is on its rack's row too, though the scene controller
     // recorded it after the mode had ended the game.
     engine::Transform* rows = gc->completePanel->transform()->Find("Frame/Racks/Content");
