@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 namespace swish {
 
@@ -356,15 +355,7 @@ void Controller3Ptr::HitNewRecord() {
 bool Controller3Ptr::MarkEnded() {
     if (ended_ || !gc()) return false;
     ended_ = true;
-    ListEveryRack();
     return true;
-}
-
-// The result lists every rack of the layout: one the clock cut off before its first judged ball
-// reads 0 rather than leaving its row out.
-void Controller3Ptr::ListEveryRack() {
-    std::vector<RackStatData>& racks = gc()->rackStatDatas;
-    if (racks.size() < _levelData.positions.size()) racks.resize(_levelData.positions.size());
 }
 
 void Controller3Ptr::GameOver() { GameEnd(1); }

@@ -121,7 +121,7 @@ public:
 
 protected:
     GameController* gc() const { return gc_.get(); }
-    // The end of a game, once: false when it already ended. Lists every rack in the result.
+    // The end of a game, once: false when it already ended.
     bool MarkEnded();
     engine::Ref<GameController> gc_;
 
@@ -132,7 +132,6 @@ private:
     bool IsRackLast() const;
     bool IsLastOfLastSite(engine::GameObject* ball) const;
     void ShowMoneyMarker();
-    void ListEveryRack();
     SiteInfo* Site() const;
     TimeCdBlock* Clock() const;
 

@@ -215,8 +215,10 @@ std::string ResultCell(GameController* gc, const char* name) {
     return gc->completePanel->transform()->Find(std::string("Frame/Stats/") + name + "/Value")->GetComponent<engine::Text>()->text;
 }
 
-TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndListsEveryRackAtZero) {
+TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoneAndFiveRackRowsFitTheList) {
     Load();
+    // Five rack records, as a round through every site leaves them: each row must show whole.
+    gc->rackStatDatas.resize(5);
     world->Seconds(10);
     gc->togglePause();
     world->Seconds(25);  // neither the clock nor the round's time runs in the pause
@@ -225,8 +227,7 @@ TEST_F(ThreePoint, ARoundWithoutAThrowReadsNoShotsAndListsEveryRackAtZero) {
     world->Frame();
     EXPECT_EQ(ResultCell(gc, "Shot"), "None");
     EXPECT_EQ(ResultCell(gc, "Percent"), "None");
-    // Every rack has its row, at 0, so the list under the score is not left empty, and every
-    // row shows whole inside the list's clipped area.
+    // Every record has its row, and every row shows whole inside the list's clipped area.
     engine::Transform* rows = gc->completePanel->transform()->Find("Frame/Racks/Content");
     ASSERT_EQ(rows->childCount(), 5);
     engine::Canvas::ForceUpdateCanvases();
