@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
+#include "tests/render/describe_color.h"
 #include "tests/render/hidden_window.h"
 #include "tests/render/view_probe.h"
 
@@ -34,8 +35,6 @@ bool JerseyBlue(Color32 c) { return c.b > 80 && c.b > 2 * c.r && c.b > c.g + 30;
 // The obstacle badge: its orange disc and its white mark.
 bool BadgeOrange(Color32 c) { return c.r > 190 && c.g > 60 && c.g < 130 && c.b < 90; }
 bool White(Color32 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
-
-std::string Describe(Color32 c) { return fmt::format("({}, {}, {})", int(c.r), int(c.g), int(c.b)); }
 
 class ArcadeScreen : public VsLive {
 protected:

@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
+#include "tests/render/describe_color.h"
 #include "tests/render/hidden_window.h"
 #include "tests/render/view_probe.h"
 
@@ -34,8 +35,6 @@ bool JerseyRed(Color32 c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool Sky(Color32 c) { return c.b > 180 && c.b > c.r + 30 && c.g > 120; }
 // The goal words: gold or white letters with a dark outline.
 bool Word(Color32 c) { return (c.r > 200 && c.g > 140 && c.b < 120) || (c.r > 200 && c.g > 200 && c.b > 200); }
-
-std::string Describe(Color32 c) { return fmt::format("({}, {}, {})", int(c.r), int(c.g), int(c.b)); }
 
 class CameraViews : public GameTest {
 protected:

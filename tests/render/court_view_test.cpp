@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
+#include "tests/render/describe_color.h"
 #include "tests/render/hidden_window.h"
 #include "tests/render/view_probe.h"
 
@@ -31,8 +32,6 @@ bool Orange(Color32 c) { return c.r > 150 && c.g > 50 && c.g < 150 && c.b < 90 &
 bool JerseyRed(Color32 c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool RimRed(Color32 c) { return c.r > 110 && c.g < 110 && c.b < 90 && c.r > c.b + 50; }
 bool Dark(Color32 c) { return c.r < 80 && c.g < 80 && c.b < 90; }
-
-std::string Describe(Color32 c) { return fmt::format("({}, {}, {})", int(c.r), int(c.g), int(c.b)); }
 
 class CourtView : public GameTest {
 protected:

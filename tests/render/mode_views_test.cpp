@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/view/camera.h"
 #include "engine/view/screen.h"
+#include "tests/render/describe_color.h"
 #include "tests/render/hidden_window.h"
 #include "tests/render/view_probe.h"
 
@@ -34,8 +35,6 @@ using engine::render::Bitmap;
 bool JerseyRed(Color32 c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool Dark(Color32 c) { return c.r < 70 && c.g < 70 && c.b < 80; }
 bool White(Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
-
-std::string Describe(Color32 c) { return fmt::format("({}, {}, {})", int(c.r), int(c.g), int(c.b)); }
 
 class ModeViews : public ModesTest {
 protected:

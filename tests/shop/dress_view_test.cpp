@@ -4,6 +4,7 @@
 // colour where the camera projects them. SWISH_SHOP_SHOTS=DIR keeps the pictures. Skips when
 // no GL context can be made.
 #include "shop_fixture.h"
+#include "tests/render/describe_color.h"
 #include "tests/render/hidden_window.h"
 
 #include "src/data/data_bplayer.h"
@@ -28,7 +29,6 @@ using engine::Vector3;
 using swish::BplayerDecalPosType;
 using swish::BplayerDressType;
 
-std::string Describe(Color32 c) { return fmt::format("({}, {}, {})", int(c.r), int(c.g), int(c.b)); }
 // Lit colours keep their hue: the strongest channel and how far it leads.
 bool Blueish(Color32 c) { return c.b > 110 && c.b > c.r + 50 && c.b > c.g + 20; }
 bool Greenish(Color32 c) { return c.g > 80 && c.g > c.r + 40 && c.g > c.b + 15; }
