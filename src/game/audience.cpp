@@ -283,20 +283,24 @@ void AudienceSeat::Start() {
 }
 
 void AudienceSeat::OnEnable() {
-    if (AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr) t->counting[timer_] = 1;
+    if (AudienceSeatTimers* t = Timers()) t->counting[timer_] = 1;
 }
 
 void AudienceSeat::OnDisable() {
-    if (AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr) t->counting[timer_] = 0;
+    if (AudienceSeatTimers* t = Timers()) t->counting[timer_] = 0;
 }
 
 void AudienceSeat::OnDestroy() {
-    if (AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr) t->Remove(this);
+    if (AudienceSeatTimers* t = Timers()) t->Remove(this);
 }
 
 float AudienceSeat::TimerLeft() const {
-    AudienceSeatTimers* t = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
+    AudienceSeatTimers* t = Timers();
     return t ? t->left[static_cast<std::size_t>(timer_)] : updateCd;
+}
+
+AudienceSeatTimers* AudienceSeat::Timers() const {
+    return timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
 }
 
 AudienceSeatTimers* AudienceSeatTimers::Of(bool make) {
@@ -358,7 +362,7 @@ void AudienceSeat::SetLod(int32_t level) {
 // Called in the frame its timer ran out.
 void AudienceSeat::Update() {
     SetUpdateCalls(false);
-    AudienceSeatTimers* timers = timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
+    AudienceSeatTimers* timers = Timers();
     if (timers) updateCd = timers->left[static_cast<std::size_t>(timer_)];
     if (updateCd >= 0) return;
     SetLod(CalLod());

@@ -99,6 +99,8 @@ public:
     }
 };
 
+struct AudienceSeatTimers;
+
 class AudienceSeat : public engine::Component {
 public:
     bool isSit = true;           // false places a standing spectator
@@ -130,6 +132,7 @@ public:
 private:
     friend struct AudienceSeatTimers;
     void TurnTowardsPlay();
+    AudienceSeatTimers* Timers() const;  // the array holding this seat's timer, if it holds one
     int32_t timer_ = -1;  // index in AudienceSeatTimers
 };
 
