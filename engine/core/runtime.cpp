@@ -8,8 +8,6 @@
 namespace engine {
 
 namespace {
-Runtime* g_current = nullptr;
-
 struct Tracked {
     Component* c;
     uint32_t slot, gen;
@@ -19,8 +17,8 @@ Tracked Track(Component* c) { return {c, c->slot(), c->generation()}; }
 }  // namespace
 
 
-Runtime::Runtime() : previous_(g_current) {
-    g_current = this;
+Runtime::Runtime() : previous_(current_) {
+    current_ = this;
     kept_ = std::make_unique<Scene>("KeepAcrossLoads", 0);
     MainThread::MarkCurrent();
 }
@@ -36,22 +34,17 @@ Runtime::~Runtime() {
     store_.clear();
     // Services in reverse order of creation.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_[*it].reset();
-    g_current = previous_;
+    current_ = previous_;
 }
-
-Runtime* Runtime::Current() { return g_current; }
 
 std::size_t detail::NextTypeSlot() {
     static std::size_t next = 0;
     return next++;
 }
 
-Runtime& Runtime::Get() {
-    if (!g_current) {
-        Log::Error("Runtime.Get: no runtime exists; create an engine::Runtime first");
-        std::abort();
-    }
-    return *g_current;
+void Runtime::NoRuntime() {
+    Log::Error("Runtime.Get: no runtime exists; create an engine::Runtime first");
+    std::abort();
 }
 
 // ---- frame -------------------------------------------------------------------------------
@@ -79,7 +72,7 @@ void Runtime::RunFrame(double unscaledDelta) {
             t.fixedTime += t.fixedDeltaTime;
             t.fixedUnscaledTime += t.fixedDeltaTime / t.timeScale;
             ++t.fixedStepCount;
-            RunCalls(fixedList_, &Component::FixedUpdate, "FixedUpdate");
+            RunCalls<&Component::FixedUpdate>(fixedList_, "FixedUpdate");
             RunHooks(Phase::Physics);
             RunRoutines(WaitKind::FixedStep);
             t.inFixedStep = false;
@@ -89,11 +82,11 @@ void Runtime::RunFrame(double unscaledDelta) {
         if (steps == t.maxFixedStepsPerFrame) t.accumulator = std::min(t.accumulator, t.fixedDeltaTime);
     }
     RunHooks(Phase::Update);                              // 6
-    RunCalls(updateList_, &Component::Update, "Update");
+    RunUpdates();
     RunRoutines(WaitKind::NextFrame);                     // 7
     RunHooks(Phase::Animation);                           // 8
     RunHooks(Phase::Tween);                               // 9
-    RunCalls(lateList_, &Component::LateUpdate, "LateUpdate");  // 10
+    RunCalls<&Component::LateUpdate>(lateList_, "LateUpdate");  // 10
     RunHooks(Phase::Render);                              // 11
     RunRoutines(WaitKind::EndOfFrame);                    // 12
     ProcessDestroys();                                    // 13
@@ -163,37 +156,59 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), const char* hookName) {
+template <void (Component::*Hook)()>
+void Runtime::RunCalls(const std::vector<CallEntry>& list, const char* hookName) {
     if (listsDirty_) RebuildCallLists();
     const auto& gens = detail::Slots().generation;
-    const bool updates = &list == &updateList_;
-    walkingUpdates_ = updates;
-    const std::size_t n = list.size();
-    std::size_t i = 0;
-    while (i < n || !updateJoiners_.empty()) {
-        CallEntry e;
-        if (!updateJoiners_.empty() && (i >= n || updateJoiners_.front().place < list[i].place)) {
-            e = updateJoiners_.front();
-            updateJoiners_.erase(updateJoiners_.begin());
-        } else {
-            e = list[i++];
-        }
-        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_ || (updates && !e.c->updateCalls_)) continue;
-        walkPlace_ = e.place;
+    // The list is not changed while it is walked: changes rebuild it before the next walk.
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        const CallEntry& e = list[i];
+        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_) continue;
         try {
-            (e.c->*hook)();
+            (e.c->*Hook)();
         } catch (const std::exception& ex) {
             ReportGuardedException(e.c->TypeName(), hookName, ex.what());
         } catch (...) {
             ReportGuardedException(e.c->TypeName(), hookName, "unknown exception");
         }
     }
+}
+
+// The Update list merged, by place, with the components turned on since the last walk that are
+// not listed yet (also those turned on during this walk ahead of its place).
+void Runtime::RunUpdates() {
+    if (listsDirty_) RebuildCallLists();
+    const auto& gens = detail::Slots().generation;
+    walkingUpdates_ = true;
+    const std::size_t n = updateList_.size();
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        CallEntry e;
+        if (j < updateJoiners_.size() && (i >= n || updateJoiners_[j].place < updateList_[i].place)) e = updateJoiners_[j++];
+        else if (i < n) e = updateList_[i++];
+        else break;
+        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_ || !e.c->updateCalls_) continue;
+        walkPlace_ = e.place;
+        try {
+            e.c->Update();
+        } catch (const std::exception& ex) {
+            ReportGuardedException(e.c->TypeName(), "Update", ex.what());
+        } catch (...) {
+            ReportGuardedException(e.c->TypeName(), "Update", "unknown exception");
+        }
+    }
     walkingUpdates_ = false;
-    if (!updates || updateEdits_.empty()) return;
+    updateJoiners_.clear();
+    ApplyUpdateEdits();
+}
+
+void Runtime::ApplyUpdateEdits() {
+    if (updateEdits_.empty()) return;
     std::vector<CallEntry> edits;
     edits.swap(updateEdits_);
+    const auto& gens = detail::Slots().generation;
     for (const CallEntry& e : edits)
-        if (!listsDirty_ && gens[e.slot] == e.gen) EditUpdateList(e.c);
+        if (!listsDirty_ && gens[e.slot] == e.gen && e.c->updateCalls_ != e.c->updateListed_) EditUpdateList(e.c);
     edits.clear();
     if (updateEdits_.empty()) updateEdits_.swap(edits);  // keeps the capacity
 }
@@ -210,13 +225,14 @@ void Runtime::EditUpdateList(Component* c) {
 }
 
 void Runtime::OnUpdateCallsChanged(Component* c) {
-    // Only the Update list changes: no cache of the tree's shape needs to know. While the list is
-    // walked it changes after the walk; a list due for a rebuild needs no edit.
-    if (!listsDirty_ && c->hooks_.update) {
-        if (walkingUpdates_) updateEdits_.push_back(CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
-        else EditUpdateList(c);
-    }
-    if (!c->updateCalls_ || !walkingUpdates_ || c->updateListed_ || c->updatePlace_ <= walkPlace_) return;
+    // Only the Update list changes: no cache of the tree's shape needs to know. A list due for a
+    // rebuild needs no edit, and no joiner outside a walk (the rebuild drops them and lists it).
+    if (!c->hooks_.update) return;
+    if (!listsDirty_ && c->updateCalls_ != c->updateListed_)
+        updateEdits_.push_back(CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
+    // A listed one turned off is skipped by the walk until the list is edited.
+    if (!c->updateCalls_ || c->updateListed_) return;
+    if (walkingUpdates_ ? c->updatePlace_ <= walkPlace_ : listsDirty_) return;
     auto at = std::lower_bound(updateJoiners_.begin(), updateJoiners_.end(), c->updatePlace_,
                                [](const CallEntry& e, uint32_t place) { return e.place < place; });
     if (at != updateJoiners_.end() && at->c == c) return;
@@ -225,6 +241,8 @@ void Runtime::OnUpdateCallsChanged(Component* c) {
 
 void Runtime::RebuildCallLists() {
     listsDirty_ = false;
+    updateJoiners_.clear();
+    updateEdits_.clear();
     updateList_.clear();
     fixedList_.clear();
     lateList_.clear();

@@ -37,9 +37,13 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The current runtime (the most recently created one still alive).
-    static Runtime* Current();
-    static Runtime& Get();
+    // The current runtime (the most recently created one still alive). Inline: components ask
+    // for it in their per-frame calls.
+    static Runtime* Current() { return current_; }
+    static Runtime& Get() {
+        if (!current_) NoRuntime();
+        return *current_;
+    }
 
     // ---- frames ----
     // Runs one whole frame; `unscaledDelta` is the frame's real seconds from the clock.
@@ -183,10 +187,13 @@ private:
         double at;
     };
 
+    [[noreturn]] static void NoRuntime();
     void RunStarts();
-    void RunCalls(std::vector<CallEntry>& list, void (Component::*hook)(), const char* hookName);
+    template <void (Component::*Hook)()> void RunCalls(const std::vector<CallEntry>& list, const char* hookName);
+    void RunUpdates();
     void RebuildCallLists();
     void EditUpdateList(Component* c);
+    void ApplyUpdateEdits();
     void RunRoutines(WaitKind wake);
     void RunHooks(Phase p);
     void ProcessDestroys();
@@ -221,9 +228,13 @@ private:
     // Queued with their slot and generation: a queued object may be freed before its turn.
     std::vector<CallEntry> pendingStart_;
     std::vector<CallEntry> updateList_, fixedList_, lateList_;
-    // Components whose Update calls were turned on during the Update walk, ahead of it, by place.
+    // Components whose Update calls were turned on while not in the Update list, by place: the
+    // next Update walk (or this one, ahead of its place) calls them among the listed ones.
     std::vector<CallEntry> updateJoiners_;
-    std::vector<CallEntry> updateEdits_;  // update calls turned on or off during the walk
+    // Update calls turned on or off since the last walk: the list is edited after the next walk
+    // for those still switched from how they are listed (one switched on and off again between
+    // two walks, as a seat called once on its timer is, never edits the list).
+    std::vector<CallEntry> updateEdits_;
     bool walkingUpdates_ = false;
     uint32_t walkPlace_ = 0;
     bool listsDirty_ = true;
@@ -249,6 +260,7 @@ private:
     std::vector<std::size_t> serviceOrder_;        // creation order, destroyed in reverse
     bool quitRequested_ = false;
     Runtime* previous_ = nullptr;
+    static inline Runtime* current_ = nullptr;
 };
 
 }  // namespace engine

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace swish {
 
@@ -283,11 +286,11 @@ void AudienceSeat::Start() {
 }
 
 void AudienceSeat::OnEnable() {
-    if (AudienceSeatTimers* t = Timers()) t->counting[timer_] = 1;
+    if (AudienceSeatTimers* t = Timers()) t->SetCounting(this, true);
 }
 
 void AudienceSeat::OnDisable() {
-    if (AudienceSeatTimers* t = Timers()) t->counting[timer_] = 0;
+    if (AudienceSeatTimers* t = Timers()) t->SetCounting(this, false);
 }
 
 void AudienceSeat::OnDestroy() {
@@ -318,30 +321,61 @@ AudienceSeatTimers* AudienceSeatTimers::Of(bool make) {
 }
 
 void AudienceSeatTimers::Add(AudienceSeat* seat) {
-    seat->timer_ = static_cast<int32_t>(seats.size());
-    left.push_back(seat->updateCd);
-    counting.push_back(seat->isActiveAndEnabled() ? 1 : 0);
+    const std::size_t i = seats.size();
+    seat->timer_ = static_cast<int32_t>(i);
     seats.push_back(seat);
+    if (left.size() < seats.size()) {  // a new group of idle lanes
+        left.resize(left.size() + kGroup, 0.f);
+        counting.resize(counting.size() + kGroup, 0u);
+    }
+    left[i] = seat->updateCd;
+    SetCounting(seat, seat->isActiveAndEnabled());
 }
 
 void AudienceSeatTimers::Remove(AudienceSeat* seat) {
     const auto i = static_cast<std::size_t>(seat->timer_);
-    seat->timer_ = -1;
-    left[i] = left.back();
-    counting[i] = counting.back();
-    seats[i] = seats.back();
+    const std::size_t last = seats.size() - 1;
+    left[i] = left[last];
+    counting[i] = counting[last];
+    seats[i] = seats[last];
     seats[i]->timer_ = static_cast<int32_t>(i);
-    left.pop_back();
-    counting.pop_back();
+    seat->timer_ = -1;  // after the move: the last seat may be this one
     seats.pop_back();
+    left[last] = 0.f;  // idle again
+    counting[last] = 0u;
+    if (left.size() - seats.size() >= kGroup) {
+        left.resize(left.size() - kGroup);
+        counting.resize(counting.size() - kGroup);
+    }
 }
 
+void AudienceSeatTimers::SetCounting(const AudienceSeat* seat, bool on) {
+    counting[static_cast<std::size_t>(seat->timer_)] = on ? ~0u : 0u;
+}
+
+// Each lane subtracts the frame's delta where it counts and nothing (+0, which leaves every value
+// as it is) where it does not: the same float as a countdown seat by seat.
 void AudienceSeatTimers::Step(float unscaledDelta) {
-    for (std::size_t i = 0; i < left.size(); ++i) {
+#if defined(__SSE2__)
+    const __m128 delta = _mm_set1_ps(unscaledDelta);
+    const __m128 zero = _mm_setzero_ps();
+    float* l = left.data();
+    const uint32_t* c = counting.data();
+    AudienceSeat* const* s = seats.data();
+    for (std::size_t g = 0, n = left.size(); g < n; g += kGroup) {
+        const __m128 on = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + g)));
+        const __m128 now = _mm_sub_ps(_mm_loadu_ps(l + g), _mm_and_ps(delta, on));
+        _mm_storeu_ps(l + g, now);
+        for (int out = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(now, zero), on)); out; out &= out - 1)
+            s[g + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(out)))]->SetUpdateCalls(true);
+    }
+#else
+    for (std::size_t i = 0; i < seats.size(); ++i) {
         if (!counting[i]) continue;
         left[i] -= unscaledDelta;
         if (left[i] < 0) seats[i]->SetUpdateCalls(true);
     }
+#endif
 }
 
 int32_t AudienceSeat::CalLod() const {

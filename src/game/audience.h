@@ -138,15 +138,18 @@ private:
 
 // The timers of the current runtime's started seats in one flat array, counted down once a frame
 // before the Update calls as each seat's own Update counted them (a seat switched off does not
-// count); a seat whose timer runs out has its Update called in that frame.
+// count); a seat whose timer runs out has its Update called in that frame. The arrays are padded
+// to whole groups of four with lanes that never count (stepped four at a time).
 struct AudienceSeatTimers {
-    std::vector<float> left;        // seconds, per seat
-    std::vector<uint8_t> counting;  // the seat is active and enabled
+    static constexpr std::size_t kGroup = 4;
+    std::vector<float> left;          // seconds, per seat
+    std::vector<uint32_t> counting;   // all bits set while the seat is active and enabled, else 0
     std::vector<AudienceSeat*> seats;
     bool hooked = false;
     static AudienceSeatTimers* Of(bool make);
     void Add(AudienceSeat* seat);
     void Remove(AudienceSeat* seat);
+    void SetCounting(const AudienceSeat* seat, bool on);
     void Step(float unscaledDelta);
 };
 

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <utility>
 
 namespace coretest {
 namespace {
@@ -332,6 +333,71 @@ TEST(Lifecycle, UpdateCallsSwitchedEveryFrameKeepThePlaceOrder) {
         EXPECT_EQ(Calls(), want);
     }
     Runtime::Get().RemovePhaseHook(Phase::Update, "test.switch");
+}
+
+// Update calls switched between two passes (in a fixed step, after the pass, at the frame's end,
+// also with a new object that rebuilds the call lists) take effect from the next Update pass on,
+// at the component's place, once a pass, and in no other pass.
+TEST(Lifecycle, UpdateCallsSwitchedBetweenPassesReachTheNextUpdatePassOnly) {
+    World world({.content = FixtureContent()});
+    RegisterRecorders();
+    AddRecorder(GameObject::Create("First"), "F");
+    auto* x = AddRecorder(GameObject::Create("X"), "X");
+    AddRecorder(GameObject::Create("Last"), "L");
+    world.SetFrameDelta(0.02);
+    engine::Time::SetFixedDeltaTime(0.02f);  // one fixed step a frame
+    world.Frame();  // everything starts
+    struct Case {
+        const char* name;
+        Phase phase;
+        std::vector<bool> switches;  // in this order, in one hook call
+        bool rebuild;                // an object made in the same hook
+    };
+    const Case cases[] = {
+        {"on in a fixed step", Phase::Physics, {true}, false},
+        {"on after the pass", Phase::Animation, {true}, false},
+        {"on at the frame's end, lists rebuilt", Phase::FrameEnd, {true}, true},
+        {"on and off again after the pass", Phase::Animation, {true, false}, false},
+        {"off after the pass", Phase::Tween, {false}, false},
+        {"off in a fixed step, lists rebuilt", Phase::Physics, {false}, true},
+        {"off and on again in a fixed step, lists rebuilt", Phase::Physics, {false, true}, true},
+        {"off and on again at the frame's end", Phase::FrameEnd, {false, true}, false},
+    };
+    auto updates = [](bool withX) { return withX ? Strings{"F.Update", "X.Update", "L.Update"} : Strings{"F.Update", "L.Update"}; };
+    auto passes = [] {
+        Strings u;
+        int fixedX = 0, lateX = 0;
+        for (const auto& c : Calls()) {
+            if (c.ends_with(".Update")) u.push_back(c);
+            fixedX += c == "X.FixedUpdate";
+            lateX += c == "X.LateUpdate";
+        }
+        EXPECT_EQ(fixedX, 1);
+        EXPECT_EQ(lateX, 1);
+        return u;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool before = !c.switches.front(), after = c.switches.back();
+        x->SetUpdateCalls(before);
+        GameObject::Create("rebuild");  // the lists as they stand before the switch
+        world.Frame();
+        bool armed = true;
+        Runtime::Get().AddPhaseHook(c.phase, "test.switch", [&] {
+            if (!std::exchange(armed, false)) return;
+            for (bool on : c.switches) x->SetUpdateCalls(on);
+            if (c.rebuild) GameObject::Create("new");
+        });
+        Calls().clear();
+        world.Frame();
+        Runtime::Get().RemovePhaseHook(c.phase, "test.switch");
+        EXPECT_EQ(passes(), updates(c.phase == Phase::Physics ? after : before)) << "the frame of the switch";
+        for (const char* frame : {"the next frame", "the one after"}) {
+            Calls().clear();
+            world.Frame();
+            EXPECT_EQ(passes(), updates(after)) << frame;
+        }
+    }
 }
 
 TEST(Lifecycle, SceneUnloadDisablesThenDestroysAndKeptObjectsSurvive) {

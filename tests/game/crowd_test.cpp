@@ -238,6 +238,49 @@ TEST_F(Crowd, SeatTimersRunOutInTheFramesOfTheirCountdownAtTheirPlace) {
     EXPECT_TRUE(watcher->afterFired.empty()) << "the second seat updates after it";
 }
 
+// A court's worth of timers, counted four at a time, each reads as its own seat's countdown while
+// seats go (the last one's timer moves into the gap), are switched off and on, and join later.
+TEST_F(Crowd, EveryTimerOfACrowdCountsAsItsOwnThroughRemovalsAndSwitches) {
+    std::vector<engine::Ref<AudienceSeat>> seats;
+    for (int i = 0; i < 11; ++i) seats.push_back(Seat({9, 0, static_cast<float>(i) * 0.5f}));
+    world->Frame();  // the seats start
+    std::vector<float> want;
+    for (auto& s : seats) want.push_back(s->TimerLeft());
+    const double deltas[] = {1.0 / 60, 0.05, 0.007, 1.0 / 30};
+    int fired = 0;
+    for (int f = 1; f <= 600; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const double d = deltas[(f / 17) % 4];
+        world->SetFrameDelta(d);
+        if (f == 100) {
+            engine::Destroy(seats[3]->gameObject());  // from the middle
+            engine::Destroy(seats[10]->gameObject());  // the last lane
+        }
+        if (f == 150) seats[5]->SetEnabled(false);
+        if (f == 160) seats[7]->gameObject()->SetActive(false);
+        if (f == 200) {
+            seats.push_back(Seat({9, 0, 8}));  // counts from its first frame
+            want.push_back(seats.back()->TimerLeft());
+        }
+        if (f == 250) seats[5]->SetEnabled(true);
+        if (f == 260) seats[7]->gameObject()->SetActive(true);
+        for (std::size_t k = 0; k < seats.size(); ++k)
+            if (seats[k] && seats[k]->isActiveAndEnabled()) want[k] -= static_cast<float>(d);
+        world->Frame();
+        for (std::size_t k = 0; k < seats.size(); ++k) {
+            if (!seats[k]) continue;
+            if (want[k] < 0) {
+                ++fired;
+                EXPECT_GE(seats[k]->TimerLeft(), 0.8f) << "seat " << k << " drew a new timer";
+                want[k] = seats[k]->TimerLeft();
+            }
+            ASSERT_EQ(seats[k]->TimerLeft(), want[k]) << "seat " << k;
+        }
+    }
+    EXPECT_FALSE(seats[3]);
+    EXPECT_GT(fired, 11 * 5);
+}
+
 TEST_F(Crowd, SeatsOfACourtWithoutSpectatorTemplatesStayEmptyWithOneErrorLine) {
     config->audiencePrefabs.clear();
     GameObject* court = GameObject::Create("court");
