@@ -16,6 +16,7 @@
 #include "engine/view/camera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -205,9 +206,9 @@ int32_t AudiencePerson::SceneCombo() {
 
 void AudiencePerson::Update() {
     if (lod != 3) return;
-    const float t = engine::Time::timeSinceLevelLoad();
     updateStateCd -= engine::Time::unscaledDeltaTime();
     if (updateStateCd > 0) return;
+    const float t = engine::Time::timeSinceLevelLoad();
     const float r = Draw01();
     const float ramp = std::min((t - lastUpStateTime) * 0.2f, 1.f);
     switch (MoodChange(r, SceneCombo(), ramp)) {
@@ -411,7 +412,7 @@ void AudienceSeat::TurnTowardsPlay() {
     auto turn = [this](const GameObject* player, const GameObject* pole) {
         if (!player || !pole) return;
         const Vector3 m = (player->transform()->position() + pole->transform()->position()) * 0.5f;
-        person->transform()->SetRotation(CommonUtil::vecToQuaternion(transform()->position() - m));
+        Face(transform()->position() - m);
     };
     if (GameController* gc = GameController::instance.get())
         turn(gc->player ? gc->player->gameObject() : nullptr, gc->pole.get());
@@ -419,6 +420,32 @@ void AudienceSeat::TurnTowardsPlay() {
         BasketballPlayer* me = vs->getVsPlayer(0);
         turn(me ? me->gameObject() : nullptr, vs->getPole(0));
     }
+}
+
+namespace {
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(const Vector3& a, const Vector3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+}  // namespace
+
+// The rotation follows from the direction and the parent's rotation alone; the transform writes
+// it only when it differs from what it holds (compared as floats), so with both inputs as last
+// time and the spectator still holding what it got then, the turn is left out. The parent's
+// rotation and the spectator's are read as the write would read them.
+void AudienceSeat::Face(const Vector3& away) {
+    engine::Transform* t = person->transform();
+    engine::Transform* parent = t->parent();
+    const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion::identity();
+    LastTurn& last = lastTurn_;
+    if (last.valid && last.parented == (parent != nullptr) && SameBits(last.away, away) &&
+        SameBits(last.parent, parentRotation)) {
+        const engine::Quaternion now = t->localRotation();
+        if (now.x == last.local.x && now.y == last.local.y && now.z == last.local.z && now.w == last.local.w) return;
+    }
+    t->SetRotation(CommonUtil::vecToQuaternion(away));
+    last = {away, parentRotation, t->localRotation(), parent != nullptr, true};
 }
 
 void AudienceSeat::Reflect(engine::ClassBuilder<AudienceSeat>& c) {

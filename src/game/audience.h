@@ -132,8 +132,20 @@ public:
 private:
     friend struct AudienceSeatTimers;
     void TurnTowardsPlay();
+    // Turns the spectator to face along `away` (from the play to the seat, metres).
+    void Face(const engine::Vector3& away);
     AudienceSeatTimers* Timers() const;  // the array holding this seat's timer, if it holds one
     int32_t timer_ = -1;  // index in AudienceSeatTimers
+    // The last turn worked out: while its inputs are the same to the bit and the spectator holds
+    // what it gave, turning again would write nothing.
+    struct LastTurn {
+        engine::Vector3 away;
+        engine::Quaternion parent;  // the spectator's parent's world rotation
+        engine::Quaternion local;   // the spectator's local rotation after the turn
+        bool parented = false;
+        bool valid = false;
+    };
+    LastTurn lastTurn_;
 };
 
 // The timers of the current runtime's started seats in one flat array, counted down once a frame

@@ -182,6 +182,51 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsToTheMiddleOfThePlayOnlyWhenBothEndsExist)
                                         engine::Quaternion::LookRotation(seat->transform()->position() - m)), 0.01f);
 }
 
+// A seat that turned its spectator turns it again after anything it depends on moved (the
+// player, the pole, the seat itself) or someone else turned the spectator; with nothing moved it
+// leaves the spectator untouched.
+TEST_F(Crowd, SeatsTurnTheirSpectatorsAgainAfterAnythingMoved) {
+    GameController* gc = GameObject::Create("GameController")->AddComponent<GameController>();
+    GameObject* figure = GameObject::Create("player");
+    gc->player = figure->AddComponent<BasketballPlayer>();
+    figure->transform()->SetPosition({6, 0, 0});
+    GameObject* pole = GameObject::Create("pole");
+    pole->transform()->SetPosition({0, 0, -2});
+    gc->pole = pole;
+    AudienceSeat* seat = Seat({8, 0, 9});
+    engine::Transform* spectator = seat->person->transform();
+    auto facing = [&] {
+        const Vector3 m = (figure->transform()->position() + pole->transform()->position()) * 0.5f;
+        return engine::Quaternion::Angle(spectator->rotation(), engine::Quaternion::LookRotation(seat->transform()->position() - m));
+    };
+    world->Seconds(1.7);
+    ASSERT_LT(facing(), 0.01f);
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"nothing moved", [] {}},
+        {"the spectator turned by someone else", [&] { spectator->SetRotation(engine::Quaternion::Euler({0, 40, 0})); }},
+        {"the seat turned in place", [&] { seat->transform()->SetRotation(engine::Quaternion::Euler({0, 90, 0})); }},
+        {"the player moved", [&] { figure->transform()->SetPosition({-4, 0, 3}); }},
+        {"the pole moved", [&] { pole->transform()->SetPosition({2, 0, -6}); }},
+        {"the seat moved", [&] { seat->transform()->SetPosition({-8, 0, 9}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.move();
+        const engine::Quaternion before = spectator->localRotation();
+        spectator->hasChanged = false;
+        world->Seconds(1.7);  // at least one seat update
+        EXPECT_LT(facing(), 0.01f);
+        if (std::string_view(c.name) == "nothing moved") {
+            EXPECT_FALSE(spectator->hasChanged) << "not written";
+            EXPECT_EQ(spectator->localRotation().y, before.y);
+        }
+    }
+}
+
 // Between two seats in the Update order: notes which of them has had its update this frame.
 class SeatWatcher : public engine::Component {
 public:
