@@ -180,13 +180,23 @@ void Runtime::RunUpdates() {
     if (listsDirty_) RebuildCallLists();
     const auto& gens = detail::Slots().generation;
     walkingUpdates_ = true;
+    // The list stays as it is during the walk (edits wait for its end); joiners may be added
+    // during it, always after the ones taken (their places are ahead of the walk).
+    const CallEntry* const list = updateList_.data();
     const std::size_t n = updateList_.size();
-    std::size_t i = 0, j = 0;
+    constexpr uint32_t kNoJoiner = UINT32_MAX;
+    std::size_t i = 0, j = 0, joiners = updateJoiners_.size();
+    uint32_t nextJoiner = joiners ? updateJoiners_[0].place : kNoJoiner;
     for (;;) {
         CallEntry e;
-        if (j < updateJoiners_.size() && (i >= n || updateJoiners_[j].place < updateList_[i].place)) e = updateJoiners_[j++];
-        else if (i < n) e = updateList_[i++];
-        else break;
+        if (i < n && list[i].place < nextJoiner) {
+            e = list[i++];
+        } else if (j < joiners) {
+            e = updateJoiners_[j++];
+            nextJoiner = j < joiners ? updateJoiners_[j].place : kNoJoiner;
+        } else {
+            break;
+        }
         if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_ || !e.c->updateCalls_) continue;
         walkPlace_ = e.place;
         try {
@@ -195,6 +205,10 @@ void Runtime::RunUpdates() {
             ReportGuardedException(e.c->TypeName(), "Update", ex.what());
         } catch (...) {
             ReportGuardedException(e.c->TypeName(), "Update", "unknown exception");
+        }
+        if (updateJoiners_.size() != joiners) {  // one joined ahead
+            joiners = updateJoiners_.size();
+            nextJoiner = updateJoiners_[j].place;
         }
     }
     walkingUpdates_ = false;
