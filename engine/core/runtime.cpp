@@ -212,6 +212,7 @@ void Runtime::RunUpdates() {
         }
     }
     walkingUpdates_ = false;
+    updatePassFrame_ = time_.frameCount;
     updateJoiners_.clear();
     ApplyUpdateEdits();
 }

@@ -152,6 +152,11 @@ public:
     void OnComponentAttached(Component* c);
     void OnEnabledChanged(Component* c);
     void OnUpdateCallsChanged(Component* c);
+    // Whether this frame's Update pass has yet to reach the component's place: before the pass
+    // yes, after it no, during it by place (for timers counted ahead of the pass on its behalf).
+    bool UpdatePassAhead(const Component& c) const {
+        return walkingUpdates_ ? c.updatePlace_ > walkPlace_ : updatePassFrame_ != time_.frameCount;
+    }
     void OnActiveChanged(GameObject* go);
     void OnHierarchyChanged(GameObject* go, bool activeBefore);
     void OnTagChanged(GameObject* go, const std::string& oldTag);
@@ -237,6 +242,7 @@ private:
     std::vector<CallEntry> updateEdits_;
     bool walkingUpdates_ = false;
     uint32_t walkPlace_ = 0;
+    int64_t updatePassFrame_ = -1;  // the frame whose Update pass ended last
     bool listsDirty_ = true;
     uint64_t structureVersion_ = 1;
     struct QueuedDestroy {

@@ -89,6 +89,8 @@ void AudiencePerson::Awake() {
 }
 
 void AudiencePerson::Start() {
+    started_ = true;
+    FollowMoodCount();
     lastUpStateTime = lastDownStateTime = engine::Time::timeSinceLevelLoad();
     // A seat shows its spectator's first level when it starts; one placed without a seat
     // shows level 1 now.
@@ -112,7 +114,7 @@ void AudiencePerson::SetLod(int32_t level) {
     if (level == lod && (level == 0 || Model(level))) return;
     if (level != lod) engine::Log::Info("AudiencePerson.SetLod {0}", level);
     lod = level;
-    SetUpdateCalls(level == 3);
+    FollowMoodCount();
     if (level > 0) ShowModel(level);
 }
 
@@ -204,10 +206,49 @@ int32_t AudiencePerson::SceneCombo() {
     return c;
 }
 
+void AudiencePerson::OnEnable() { FollowMoodCount(); }
+void AudiencePerson::OnDisable() { FollowMoodCount(); }
+
+void AudiencePerson::OnDestroy() {
+    if (moodTimer_ < 0) return;
+    if (AudienceSeatTimers* timers = AudienceSeatTimers::Of(false)) timers->RemoveMood(this);
+    moodTimer_ = -1;
+}
+
+void AudiencePerson::FollowMoodCount() {
+    const bool count = started_ && isActiveAndEnabled() && lod == 3;
+    if (count == (moodTimer_ >= 0)) return;
+    AudienceSeatTimers* timers = AudienceSeatTimers::Of(count);
+    if (!timers) return;
+    // Its own Update would count it in this frame's pass still (as it stands now) when the pass
+    // has not reached it: a timer joining after this frame's count is counted now, one leaving
+    // after being counted gets its value back.
+    engine::Runtime* rt = engine::Runtime::Current();
+    const bool ahead = rt && rt->UpdatePassAhead(*this);
+    const int64_t frame = engine::Time::frameCount();
+    if (count) {
+        timers->AddMood(this);
+        if (ahead && timers->countedFrame == frame && countedFrame_ != frame) CountMood(frame, engine::Time::unscaledDeltaTime());
+        return;
+    }
+    timers->RemoveMood(this);
+    SetUpdateCalls(false);
+    if (ahead && countedFrame_ == frame) {
+        updateStateCd = countedFrom_;
+        countedFrame_ = -1;
+    }
+}
+
+void AudiencePerson::CountMood(int64_t frame, float unscaledDelta) {
+    countedFrom_ = updateStateCd;
+    countedFrame_ = frame;
+    updateStateCd -= unscaledDelta;
+    if (!(updateStateCd > 0)) SetUpdateCalls(true);
+}
+
 void AudiencePerson::Update() {
-    if (lod != 3) return;
-    updateStateCd -= engine::Time::unscaledDeltaTime();
-    if (updateStateCd > 0) return;
+    SetUpdateCalls(false);  // on again when its timer next runs out
+    if (lod != 3 || updateStateCd > 0) return;
     const float t = engine::Time::timeSinceLevelLoad();
     const float r = Draw01();
     const float ramp = std::min((t - lastUpStateTime) * 0.2f, 1.f);
@@ -350,6 +391,19 @@ void AudienceSeatTimers::Remove(AudienceSeat* seat) {
     }
 }
 
+void AudienceSeatTimers::AddMood(AudiencePerson* person) {
+    person->moodTimer_ = static_cast<int32_t>(moods.size());
+    moods.push_back(person);
+}
+
+void AudienceSeatTimers::RemoveMood(AudiencePerson* person) {
+    const auto i = static_cast<std::size_t>(person->moodTimer_);
+    moods[i] = moods.back();
+    moods[i]->moodTimer_ = static_cast<int32_t>(i);
+    person->moodTimer_ = -1;  // after the move: the last one may be this one
+    moods.pop_back();
+}
+
 void AudienceSeatTimers::SetCounting(const AudienceSeat* seat, bool on) {
     counting[static_cast<std::size_t>(seat->timer_)] = on ? ~0u : 0u;
 }
@@ -357,6 +411,8 @@ void AudienceSeatTimers::SetCounting(const AudienceSeat* seat, bool on) {
 // Each lane subtracts the frame's delta where it counts and nothing (+0, which leaves every value
 // as it is) where it does not: the same float as a countdown seat by seat.
 void AudienceSeatTimers::Step(float unscaledDelta) {
+    countedFrame = engine::Time::frameCount();
+    for (AudiencePerson* p : moods) p->CountMood(countedFrame, unscaledDelta);
 #if defined(__SSE2__)
     const __m128 delta = _mm_set1_ps(unscaledDelta);
     const __m128 zero = _mm_setzero_ps();

@@ -9,7 +9,8 @@
 //   AudiencePerson (+ AudiencePersonLod): one spectator with up to three models of rising detail,
 //     made when a level is first shown, and a mood on a 2 x 3 grid (seated or standing x idle /
 //     clap / cheer) that rises and falls with the local player's combo. Only full-detail
-//     spectators test their mood, once every 1 to 2 s of real time.
+//     spectators test their mood, once every 1 to 2 s of real time; their timers are counted
+//     with the seats', and a spectator is called only in the frame its timer runs out.
 //   AudienceGroup, VsAudienceGroup: markers on a group of seats; the versus one carries the
 //     lowest stake level that uses the group.
 // Timers count unscaled time, so slow motion does not slow the crowd.
@@ -82,12 +83,26 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Called in the frame its mood timer runs out.
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     static void Reflect(engine::ClassBuilder<AudiencePerson>& c);
 
 private:
+    friend struct AudienceSeatTimers;
     void ShowModel(int32_t level);
     engine::GameObject* Model(int32_t level) const;
+    // Its mood timer is counted (with the seats' timers, before the Update calls) while it has
+    // started, is active and enabled and shows full detail: joins or leaves the counted ones.
+    // A change before its place in this frame's Update pass counts as its own Update counted.
+    void FollowMoodCount();
+    void CountMood(int64_t frame, float unscaledDelta);
+    bool started_ = false;
+    int32_t moodTimer_ = -1;     // index in AudienceSeatTimers::moods while counted
+    int64_t countedFrame_ = -1;  // the frame its timer was last counted down in
+    float countedFrom_ = 0;      // its timer before that count
 };
 
 // On a spectator model whose animator sits on a child object.
@@ -148,20 +163,25 @@ private:
     LastTurn lastTurn_;
 };
 
-// The timers of the current runtime's started seats in one flat array, counted down once a frame
-// before the Update calls as each seat's own Update counted them (a seat switched off does not
-// count); a seat whose timer runs out has its Update called in that frame. The arrays are padded
-// to whole groups of four with lanes that never count (stepped four at a time).
+// The timers of the current runtime's started seats in one flat array, and the mood timers of its
+// full-detail spectators, counted down once a frame before the Update calls as each one's own
+// Update counted them (one switched off does not count); one whose timer runs out has its Update
+// called in that frame, at its place. The seats' arrays are padded to whole groups of four with
+// lanes that never count (stepped four at a time).
 struct AudienceSeatTimers {
     static constexpr std::size_t kGroup = 4;
     std::vector<float> left;          // seconds, per seat
     std::vector<uint32_t> counting;   // all bits set while the seat is active and enabled, else 0
     std::vector<AudienceSeat*> seats;
+    std::vector<AudiencePerson*> moods;  // the spectators whose mood timers count, in no order
+    int64_t countedFrame = -1;           // the frame counted last
     bool hooked = false;
     static AudienceSeatTimers* Of(bool make);
     void Add(AudienceSeat* seat);
     void Remove(AudienceSeat* seat);
     void SetCounting(const AudienceSeat* seat, bool on);
+    void AddMood(AudiencePerson* person);
+    void RemoveMood(AudiencePerson* person);
     void Step(float unscaledDelta);
 };
 

@@ -326,6 +326,71 @@ TEST_F(Crowd, EveryTimerOfACrowdCountsAsItsOwnThroughRemovalsAndSwitches) {
     EXPECT_GT(fired, 11 * 5);
 }
 
+// Runs a given function in its Update (to switch a spectator at a place of the Update pass).
+class CrowdSwitcher : public engine::Component {
+public:
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+    static void Reflect(engine::ClassBuilder<CrowdSwitcher>& c) { c.base<engine::Component>(); }
+};
+
+// A spectator's mood timer, counted ahead of the Update pass, counts down in exactly the frames
+// in which its own Update would have counted it: those in which it shows full detail and is
+// active when the pass reaches its place, whatever switches it before or after that place.
+TEST_F(Crowd, AMoodTimerCountsInTheFramesItsPlaceInThePassWouldCountIt) {
+    engine::RegisterComponent<CrowdSwitcher>("CrowdTestSwitcher");
+    auto* before = GameObject::Create("before")->AddComponent<CrowdSwitcher>();
+    GameObject* spectator = engine::Instantiate(config->audiencePrefabs[0]);  // no seat: level 1
+    auto* p = spectator->GetComponent<AudiencePerson>();
+    auto* after = GameObject::Create("after")->AddComponent<CrowdSwitcher>();
+    world->Frame();
+    ASSERT_EQ(p->lod, 1);
+    enum Act { None, Coarse, Full, Hide, Show, Off, On };
+    bool full = false, active = true, enabled = true;
+    auto act = [&](Act a) {
+        switch (a) {
+            case Coarse: p->SetLod(2); full = false; break;
+            case Full: p->SetLod(3); full = true; break;
+            case Hide: spectator->SetActive(false); active = false; break;
+            case Show: spectator->SetActive(true); active = true; break;
+            case Off: p->SetEnabled(false); enabled = false; break;
+            case On: p->SetEnabled(true); enabled = true; break;
+            case None: break;
+        }
+    };
+    const Act beforeActs[] = {None, Full, None, None, Coarse, None, Hide, None, Show, Full, None, Off, None, On};
+    const Act afterActs[] = {None, None, Coarse, None, Full, None, None, Off, None, On, Hide, None, Show};
+    const double deltas[] = {1.0 / 60, 0.05, 0.007, 1.0 / 30, 0.2};
+    act(Full);  // between frames
+    float want = p->updateStateCd;
+    int fired = 0;
+    for (int f = 1; f <= 900; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const double d = deltas[(f / 7) % 5];
+        world->SetFrameDelta(d);
+        const Act b = f % 3 == 0 ? beforeActs[(f / 3) % 14] : None;
+        const Act a = f % 4 == 0 ? afterActs[(f / 4) % 13] : None;
+        bool counted = false;
+        before->onUpdate = [&] {
+            act(b);
+            counted = full && active && enabled;  // as the pass reaches the spectator
+        };
+        after->onUpdate = [&] { act(a); };
+        if (f % 50 == 0) act(f % 100 == 0 ? Coarse : Full);  // between frames too
+        world->Frame();
+        if (counted) want -= static_cast<float>(d);
+        if (counted && want <= 0) {
+            ++fired;
+            EXPECT_GE(p->updateStateCd, 1.f) << "a new timer drawn";
+            want = p->updateStateCd;
+        }
+        ASSERT_EQ(p->updateStateCd, want);
+    }
+    EXPECT_GT(fired, 5);
+}
+
 TEST_F(Crowd, SeatsOfACourtWithoutSpectatorTemplatesStayEmptyWithOneErrorLine) {
     config->audiencePrefabs.clear();
     GameObject* court = GameObject::Create("court");
