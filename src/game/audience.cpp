@@ -355,8 +355,9 @@ AudienceSeatTimers* AudienceSeatTimers::Of(bool make) {
     AudienceSeatTimers& timers = rt->Service<AudienceSeatTimers>();
     if (!timers.hooked) {
         timers.hooked = true;
-        rt->AddPhaseHook(engine::Phase::Update, "AudienceSeat.timers", [] {
-            if (AudienceSeatTimers* t = Of(false)) t->Step(engine::Time::unscaledDeltaTime());
+        // The service lives as long as the runtime that runs the hook.
+        rt->AddPhaseHook(engine::Phase::Update, "AudienceSeat.timers", [t = &timers] {
+            t->Step(engine::Time::unscaledDeltaTime());
         });
     }
     return &timers;
