@@ -95,7 +95,7 @@ void Runtime::RunFrame(double unscaledDelta) {
 
 void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> fn) {
     auto& list = hooks_[static_cast<int>(phase)];
-    running_[static_cast<int>(phase)].reset();
+    RetireRunning(phase);
     for (auto& h : list)
         if (h.name == name) {
             h.fn = std::move(fn);
@@ -106,18 +106,27 @@ void Runtime::AddPhaseHook(Phase phase, std::string name, std::function<void()> 
 
 void Runtime::RemovePhaseHook(Phase phase, const std::string& name) {
     auto& list = hooks_[static_cast<int>(phase)];
-    running_[static_cast<int>(phase)].reset();
+    RetireRunning(phase);
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.name == name; }),
                list.end());
 }
 
 // A hook may add or remove hooks: the phase runs the list it had when it began, a copy made
-// only when the list changed.
+// only when the list changed. A copy replaced while hooks run is kept until they have all
+// returned (no count kept per run: a run only reads it).
 void Runtime::RunHooks(Phase p) {
     auto& running = running_[static_cast<int>(p)];
     if (!running) running = std::make_shared<const std::vector<Hook>>(hooks_[static_cast<int>(p)]);
-    std::shared_ptr<const std::vector<Hook>> list = running;
-    for (const auto& h : *list) Guard("Runtime", h.name, h.fn);
+    const std::vector<Hook>& list = *running;
+    ++hookRuns_;
+    for (const auto& h : list) Guard("Runtime", h.name, h.fn);
+    if (--hookRuns_ == 0) retiredHooks_.clear();
+}
+
+void Runtime::RetireRunning(Phase p) {
+    auto& running = running_[static_cast<int>(p)];
+    if (running && hookRuns_ > 0) retiredHooks_.push_back(std::move(running));
+    running.reset();
 }
 
 // Each object's components are copied first: a hook may add or remove components.

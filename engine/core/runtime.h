@@ -201,6 +201,7 @@ private:
     void ApplyUpdateEdits();
     void RunRoutines(WaitKind wake);
     void RunHooks(Phase p);
+    void RetireRunning(Phase p);
     void ProcessDestroys();
     void ActivateSubtree(GameObject* root);
     void ActivateRoots(const std::vector<GameObject*>& roots);
@@ -262,6 +263,8 @@ private:
     };
     std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
     std::shared_ptr<const std::vector<Hook>> running_[static_cast<int>(Phase::Count)];  // copies RunHooks walks
+    std::vector<std::shared_ptr<const std::vector<Hook>>> retiredHooks_;  // replaced while hooks ran
+    int hookRuns_ = 0;  // RunHooks calls under way
     std::vector<std::shared_ptr<void>> services_;  // by detail::TypeSlot
     std::vector<std::size_t> serviceOrder_;        // creation order, destroyed in reverse
     bool quitRequested_ = false;

@@ -400,6 +400,35 @@ TEST(Lifecycle, UpdateCallsSwitchedBetweenPassesReachTheNextUpdatePassOnly) {
     }
 }
 
+// A phase runs the hooks it had when it began, also when one of them removes, replaces or adds
+// hooks (of its own phase or another); the change holds from the next run on.
+TEST(Lifecycle, HooksChangingTheHooksDuringAPhaseTakeEffectFromItsNextRun) {
+    World world({.content = FixtureContent()});
+    Runtime& rt = Runtime::Get();
+    auto hook = [&rt](Phase p, std::string name) {
+        rt.AddPhaseHook(p, name, [name] { Note(name); });
+    };
+    hook(Phase::Input, "b");
+    hook(Phase::Input, "c");
+    hook(Phase::Animation, "x");
+    int runs = 0;
+    rt.AddPhaseHook(Phase::Input, "a", [&] {
+        Note("a");
+        if (++runs != 1) return;
+        rt.RemovePhaseHook(Phase::Input, "b");
+        rt.AddPhaseHook(Phase::Input, "c", [] { Note("c2"); });  // replaced
+        rt.AddPhaseHook(Phase::Input, "d", [] { Note("d"); });
+        rt.RemovePhaseHook(Phase::Animation, "x");
+        rt.AddPhaseHook(Phase::Animation, "y", [] { Note("y"); });
+    });
+    Calls().clear();
+    world.Frame();
+    EXPECT_EQ(Calls(), (Strings{"b", "c", "a", "y"})) << "the input hooks as they were; the animation ones changed before their run";
+    Calls().clear();
+    world.Frame();
+    EXPECT_EQ(Calls(), (Strings{"c2", "a", "d", "y"}));
+}
+
 TEST(Lifecycle, SceneUnloadDisablesThenDestroysAndKeptObjectsSurvive) {
     World world({.content = FixtureContent()});
     RegisterRecorders();
