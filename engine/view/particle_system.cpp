@@ -8,6 +8,70 @@
 
 namespace engine {
 
+void ParticleLives::Add(float life, int n) {
+    if (n <= 0) return;
+    count_ += n;
+    if (std::isnan(life)) return;  // counted, and never runs out
+    if (head_ == lives_.size() || life > lives_.back()) {
+        lives_.push_back(life);
+        counts_.push_back(n);
+    } else if (life == lives_.back()) {
+        counts_.back() += n;
+    } else {
+        Insert(life, n);  // a lifetime shortened while particles of the longer one live
+    }
+}
+
+void ParticleLives::Insert(float life, int n) {
+    auto first = lives_.begin() + static_cast<std::ptrdiff_t>(head_);
+    auto at = std::lower_bound(first, lives_.end(), life);
+    const auto i = at - lives_.begin();
+    if (*at == life) {
+        counts_[static_cast<std::size_t>(i)] += n;
+        return;
+    }
+    lives_.insert(at, life);
+    counts_.insert(counts_.begin() + i, n);
+}
+
+void ParticleLives::Step(float dt) {
+    float* l = lives_.data();
+    const std::size_t end = lives_.size();
+    std::size_t i = head_;
+    // Unrolled: a step takes this loop once per run, all the cost there is.
+    for (; i + 4 <= end; i += 4) {
+        l[i] -= dt;
+        l[i + 1] -= dt;
+        l[i + 2] -= dt;
+        l[i + 3] -= dt;
+    }
+    for (; i < end; ++i) l[i] -= dt;
+    // An endless life minus an endless step is not a number and never runs out: those stay at
+    // the back, where the endless ones were, and later lives go in front of them.
+    DropDeadFront();
+}
+
+void ParticleLives::DropDeadFront() {
+    while (head_ < lives_.size() && lives_[head_] <= 0) count_ -= counts_[head_++];
+    if (head_ == lives_.size()) {
+        lives_.clear();
+        counts_.clear();
+        head_ = 0;
+    } else if (head_ >= 32 && 2 * head_ >= lives_.size()) {
+        const auto dead = static_cast<std::ptrdiff_t>(head_);
+        lives_.erase(lives_.begin(), lives_.begin() + dead);
+        counts_.erase(counts_.begin(), counts_.begin() + dead);
+        head_ = 0;
+    }
+}
+
+void ParticleLives::Clear() {
+    lives_.clear();
+    counts_.clear();
+    head_ = 0;
+    count_ = 0;
+}
+
 template <class F>
 void ParticleSystem::ForTree(bool withChildren, F&& f) {
     if (!withChildren) {
@@ -39,21 +103,21 @@ void ParticleSystem::Pause(bool withChildren) {
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     ForTree(withChildren, [behavior](ParticleSystem& p) {
         p.emitting_ = false;
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p.particles_.clear();
-        p.state_ = p.particles_.empty() ? State::Stopped : State::Playing;
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p.lives_.Clear();
+        p.state_ = p.lives_.count() == 0 ? State::Stopped : State::Playing;
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     ForTree(withChildren, [](ParticleSystem& p) {
-        p.particles_.clear();
+        p.lives_.Clear();
         if (p.state_ == State::Playing && !p.emitting_) p.state_ = State::Stopped;
     });
 }
 
 void ParticleSystem::Emit(int count) {
     int room = std::max(0, maxParticles - particleCount());
-    for (int i = 0; i < std::min(count, room); ++i) particles_.push_back(startLifetime);
+    lives_.Add(startLifetime, std::min(count, room));
 }
 
 // Bursts whose time lies in (from, to] of the cycle.
@@ -63,9 +127,7 @@ void ParticleSystem::EmitInCycle(double from, double to) {
 }
 
 void ParticleSystem::Simulate(double dt) {
-    for (float& life : particles_) life -= static_cast<float>(dt);
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](float l) { return l <= 0; }),
-                     particles_.end());
+    lives_.Step(static_cast<float>(dt));
     if (emitting_ && emissionEnabled) {
         emitCarry_ += emissionRate * emissionRateMultiplier * dt;
         int n = static_cast<int>(std::floor(emitCarry_));
@@ -85,7 +147,7 @@ void ParticleSystem::Simulate(double dt) {
             }
         }
     }
-    if (!emitting_ && particles_.empty()) state_ = State::Stopped;
+    if (!emitting_ && lives_.count() == 0) state_ = State::Stopped;
 }
 
 void ParticleSystem::OnEnable() {

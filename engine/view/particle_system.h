@@ -10,6 +10,30 @@ namespace engine {
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 
+// The remaining lifetimes of a system's live particles, in seconds, kept as runs of equal value
+// shortest first. Every particle loses the same time a step and rounding never swaps two values,
+// so the order holds and the dead are always the front runs: a step costs one subtraction per run
+// (the particles born in one frame share one), each particle dying in the very step it would if
+// its own lifetime were counted down alone.
+class ParticleLives {
+public:
+    int count() const { return count_; }
+    // n particles of life seconds (a lifetime that is not a number never runs out).
+    void Add(float life, int n);
+    // Takes dt seconds off every life and drops those at or below zero.
+    void Step(float dt);
+    void Clear();
+
+private:
+    void Insert(float life, int n);
+    void DropDeadFront();
+
+    std::vector<float> lives_;  // from head_ on, ascending
+    std::vector<int> counts_;
+    std::size_t head_ = 0;
+    int count_ = 0;  // also those of a lifetime that is not a number, never listed
+};
+
 struct ParticleBurst {
     float time = 0;  // seconds into each cycle
     int count = 1;
@@ -38,7 +62,7 @@ public:
     bool isPaused() const { return state_ == State::Paused; }
     bool isStopped() const { return state_ == State::Stopped; }
     bool isEmitting() const { return isPlaying() && emitting_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    int particleCount() const { return lives_.count(); }
     float time() const { return static_cast<float>(time_); }  // seconds into the cycle
 
     // Each acts on the particle systems of the children too unless withChildren is false.
@@ -64,7 +88,7 @@ private:
     bool emitting_ = false;
     double time_ = 0;
     double emitCarry_ = 0;
-    std::vector<float> particles_;  // remaining lifetime of each live particle
+    ParticleLives lives_;
 };
 
 // Draw settings of a particle system (material, sort order).
