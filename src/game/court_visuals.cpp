@@ -47,6 +47,14 @@ void BasketNet::Awake() {
         for (int j = 0; j < strands; ++j)
             for (int r = 0; r < rows; ++r)
                 strandKnots_.push_back(r * n + ((2 * j + (family == 0 ? r : -r)) % n + n) % n);
+    slotStart_.assign(knots_.size() + 1, 0);
+    for (int k : strandKnots_) ++slotStart_[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 0; k < knots_.size(); ++k) slotStart_[k + 1] += slotStart_[k];
+    slots_.assign(strandKnots_.size(), 0);
+    std::vector<int> filled(slotStart_.begin(), slotStart_.end() - 1);
+    for (std::size_t slot = 0; slot < strandKnots_.size(); ++slot)
+        slots_[static_cast<std::size_t>(filled[static_cast<std::size_t>(strandKnots_[slot])]++)] = static_cast<int>(slot);
+    moved_.clear();
     lines_.clear();
     engine::Gradient g;
     g.SetKeys({{color, 0}, {color, 1}}, {{color.a, 0}, {color.a, 1}});
@@ -101,14 +109,20 @@ void BasketNet::PushOutOfBalls() {
             Vector3 pushed(ball.centre.x + out.x * need, p.y, ball.centre.z + out.z * need);
             k->velocity += (pushed - p) * 20.f;  // the shove carries on as a swing
             k->offset = pushed - k->rest;
+            if (!k->moved) {
+                k->moved = true;
+                moved_.push_back(static_cast<int>(k - knots_.begin()));
+            }
         }
 }
 
 void BasketNet::Spring(float dt) {
     bool still = true;
-    // Row 0 hangs on the rim and never moves.
-    for (auto k = knots_.begin() + columns(); k != knots_.end(); ++k) {
-        // A knot no ball touched stays exactly at rest: nothing to integrate.
+    // Only pushed knots can be out of place (row 0, on the rim, is never pushed); each is stepped
+    // on its own, so the order does not matter.
+    for (int i : moved_) {
+        Knot* k = &knots_[static_cast<std::size_t>(i)];
+        // A knot back exactly at rest stays there: nothing to integrate.
         if (k->offset == Vector3::zero() && k->velocity == Vector3::zero()) continue;
         Vector3 a = k->offset * -stiffness - k->velocity * damping;
         k->velocity += a * dt;
@@ -116,7 +130,7 @@ void BasketNet::Spring(float dt) {
         still = still && k->offset.sqrMagnitude() < 1e-6f && k->velocity.sqrMagnitude() < 1e-4f;
     }
     if (!still) return;
-    for (Knot& k : knots_) k.offset = k.velocity = Vector3::zero();
+    for (int i : moved_) knots_[static_cast<std::size_t>(i)].offset = knots_[static_cast<std::size_t>(i)].velocity = Vector3::zero();
     moving_ = false;
 }
 
@@ -136,6 +150,20 @@ void BasketNet::Redraw() {
     }
 }
 
+void BasketNet::RedrawMoved() {
+    const std::size_t perLine = static_cast<std::size_t>(rows);
+    for (int i : moved_) {
+        const Knot& k = knots_[static_cast<std::size_t>(i)];
+        for (int s = slotStart_[static_cast<std::size_t>(i)]; s < slotStart_[static_cast<std::size_t>(i) + 1]; ++s) {
+            const std::size_t slot = static_cast<std::size_t>(slots_[static_cast<std::size_t>(s)]);
+            engine::LineRenderer* line = lines_[slot / perLine].get();
+            if (!line) continue;
+            if (line->positions.size() != perLine) return Redraw();  // someone else's points: all anew
+            line->positions[slot % perLine] = k.rest + k.offset;
+        }
+    }
+}
+
 void BasketNet::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
@@ -151,7 +179,10 @@ void BasketNet::LateUpdate() {
         PushOutOfBalls();  // the spring must not pull a knot back into the ball
         moving_ = true;
     }
-    Redraw();
+    RedrawMoved();
+    if (moving_) return;
+    for (int i : moved_) knots_[static_cast<std::size_t>(i)].moved = false;
+    moved_.clear();
 }
 
 void BasketNet::Reflect(engine::ClassBuilder<BasketNet>& c) {

@@ -23,7 +23,8 @@ namespace swish {
 // as line renderers it makes as its children, on its object at the ring's centre. A ball whose
 // collider the thrower gave to `cloth` (the same list a simulated cloth collides with) pushes the
 // knots out of its way; each knot then springs back and settles. While no ball is near and the
-// net hangs still, a frame costs one distance test per ball.
+// net hangs still, a frame costs one distance test per ball; while it swings, only the knots a
+// ball moved since it last hung still are stepped and redrawn (the others sit exactly at rest).
 class BasketNet : public engine::Component {
 public:
     engine::Ref<engine::Cloth> cloth;  // the ring's net cloth: whose ball colliders push the net
@@ -50,6 +51,7 @@ public:
 private:
     struct Knot {
         engine::Vector3 rest, offset, velocity;
+        bool moved = false;  // pushed since the net last hung still: listed in moved_
     };
     Knot& At(int row, int column) { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
     const Knot& At(int row, int column) const { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
@@ -62,10 +64,16 @@ private:
     // Pushes the knots out of the balls in near_.
     void PushOutOfBalls();
     void Spring(float dt);
+    // Writes every strand point (all), or those of the moved knots.
     void Redraw();
+    void RedrawMoved();
 
     std::vector<Knot> knots_;
     std::vector<int> strandKnots_;  // each line's knot indices, row by row
+    // Where each knot is drawn: knot k at slots_[slotStart_[k] .. slotStart_[k + 1]), each slot
+    // a line index times rows plus the point's row (half the knots lie on no strand).
+    std::vector<int> slotStart_, slots_;
+    std::vector<int> moved_;  // knots pushed since the net last hung still
     std::vector<BallNear> near_;
     std::vector<engine::Ref<engine::LineRenderer>> lines_;
     bool moving_ = false;

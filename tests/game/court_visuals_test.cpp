@@ -29,6 +29,21 @@ protected:
             for (int c = 0; c < net->columns(); ++c) most = std::max(most, (net->KnotPosition(r, c) - rest[r * net->columns() + c]).magnitude());
         return most;
     }
+    // Every strand's points lie exactly on its knots: strand j of the first family runs one
+    // column over per row from column 2j, of the second one column back.
+    void ExpectStrandsOnTheKnots(int frame) const {
+        const int n = net->columns();
+        for (int family = 0; family < 2; ++family)
+            for (int j = 0; j < net->strands; ++j) {
+                const std::string name = std::string(family == 0 ? "StrandA_" : "StrandB_") + std::to_string(j);
+                auto* line = net->transform()->Find(name)->gameObject()->GetComponent<engine::LineRenderer>();
+                ASSERT_EQ(line->positionCount(), net->rows);
+                for (int r = 0; r < net->rows; ++r) {
+                    const int c = ((2 * j + (family == 0 ? r : -r)) % n + n) % n;
+                    ASSERT_EQ(line->GetPosition(r), net->KnotPosition(r, c)) << name << " row " << r << ", frame " << frame;
+                }
+            }
+    }
     BasketNet* net = nullptr;
     std::vector<Vector3> rest;
 };
@@ -63,13 +78,19 @@ TEST_F(CourtLooks, TheNetSwingsOutOfABallDroppingThroughItAndSettles) {
         for (int r = 1; r < net->rows; ++r)
             for (int c = 0; c < net->columns(); ++c)
                 EXPECT_GE((net->KnotPosition(r, c) - b).magnitude(), ballRadius - 1e-3f) << "knot inside the ball, frame " << i;
+        ExpectStrandsOnTheKnots(i);
     }
     EXPECT_TRUE(net->swinging() || widest > 0);
     EXPECT_GT(widest, 0.01f) << "the net moved";
     // Gone through: the knots spring back and the net hangs still again.
     ball->gameObject()->SetActive(false);
-    ASSERT_TRUE(world->RunUntil([&] { return !net->swinging(); }, 300));
-    EXPECT_LT(Displacement(), 1e-6f);
+    int frame = 40;
+    ASSERT_TRUE(world->RunUntil([&] {
+        ExpectStrandsOnTheKnots(frame++);
+        return !net->swinging();
+    }, 300));
+    EXPECT_EQ(Displacement(), 0) << "settled exactly at rest";
+    ExpectStrandsOnTheKnots(frame);
 }
 
 TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
