@@ -4,17 +4,23 @@
 #include "engine/core/component.h"
 #include "engine/view/renderer.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 
-// The remaining lifetimes of a system's live particles, in seconds, kept as runs of equal value
-// shortest first. Every particle loses the same time a step and rounding never swaps two values,
-// so the order holds and the dead are always the front runs: a step costs one subtraction per run
-// (the particles born in one frame share one), each particle dying in the very step it would if
-// its own lifetime were counted down alone.
+// The remaining lifetimes of a system's live particles, in seconds, each particle dying in the
+// very step it would if its own lifetime were counted down alone. Two lists, each ordered by
+// death:
+// - born on a steady clock: particles of one lifetime counted down by steps of one length all
+//   pass through the same values, computed once as a table, so such a particle dies a known
+//   number of steps after its birth and a step costs nothing per particle. A step of another
+//   length turns them into
+// - counted down: runs of equal remaining lifetime, shortest first. Every particle loses the
+//   same time a step and rounding never swaps two values, so the order holds and the dead are
+//   always the front runs: a step costs one subtraction per run.
 class ParticleLives {
 public:
     int count() const { return count_; }
@@ -25,12 +31,26 @@ public:
     void Clear();
 
 private:
-    void Insert(float life, int n);
+    struct Birth {
+        int64_t step;  // steps_ when born
+        int count;
+    };
+    void CountDown(float life, int n);
+    bool UseTable(float life);
+    void BuildTable(float life, float dt);
+    void CountDownTheBorn();
     void DropDeadFront();
 
-    std::vector<float> lives_;  // from head_ on, ascending
+    std::vector<float> lives_;  // counted down: from head_ on, ascending
     std::vector<int> counts_;
     std::size_t head_ = 0;
+    std::vector<Birth> born_;  // on the steady clock: from bornHead_ on, oldest first
+    std::size_t bornHead_ = 0;
+    std::vector<float> table_;  // tableLife_ after k steps of tableDt_, while above zero
+    float tableLife_ = 0, tableDt_ = 0;
+    int64_t steps_ = 0;
+    float lastDt_ = 0;
+    int sameDtSteps_ = 0;  // steps in a row of lastDt_
     int count_ = 0;  // also those of a lifetime that is not a number, never listed
 };
 
