@@ -203,13 +203,60 @@ void BasketNet::Reflect(engine::ClassBuilder<BasketNet>& c) {
 // ---------------------------------------------------------------------------------------------
 // BlobShadow
 
+// Watching its own transform it learns of others' writes from the transform; otherwise from
+// its version, whose reading marks it seen and so keeps it from holding its writes back.
 BlobShadow::Placed BlobShadow::Inputs(const engine::Transform* t, const engine::Material* m) const {
+    const engine::Transform* parent = transform()->parent();
     return {t,
+            parent,
             t->worldVersion(),
-            transform()->worldVersion(),
+            parent && parent != t && watching_ ? parent->worldVersion() : 0,
+            watching_ ? 0 : transform()->worldVersion(),
             {floorHeight, lift, diameter, growPerMetre, opacity, fadePerMetre, minOpacity},
             m,
             m ? m->color.a : 0};
+}
+
+BlobShadow::Placement BlobShadow::Work(const engine::Transform* t) const {
+    Placement p;
+    const Vector3 at = t->position();
+    const float height = std::max(0.f, at.y - floorHeight);
+    p.world = Vector3(at.x, floorHeight + lift, at.z);
+    // The disc is a plane renderer (10 m across): sized in world metres whatever the parent's scale.
+    const float across = diameter * (1 + growPerMetre * height) / 10.f;
+    const engine::Transform* parent = transform()->parent();
+    Vector3 parentScale = Vector3::one();
+    if (parent) {
+        p.hasParent = true;
+        p.parentToWorld = parent->localToWorldMatrix();
+        p.parentRotation = parent->rotation();
+        parentScale = parent->lossyScale();
+    }
+    auto safe = [](float s) { return std::abs(s) > 1e-6f ? s : 1.f; };
+    p.localScale = Vector3(across / safe(parentScale.x), 1 / safe(parentScale.y), across / safe(parentScale.z));
+    return p;
+}
+
+// As SetPosition and SetRotation would have written it with the parent as it stood.
+void BlobShadow::Write(const Placement& p) {
+    engine::Transform* own = transform();
+    writing_ = true;
+    own->SetLocalPosition(p.hasParent ? p.parentToWorld.inverse().MultiplyPoint3x4(p.world) : p.world);
+    own->SetLocalRotation(p.hasParent ? engine::Quaternion::Inverse(p.parentRotation) * engine::Quaternion::identity()
+                                      : engine::Quaternion::identity());
+    own->SetLocalScale(p.localScale);
+    writing_ = false;
+}
+
+void BlobShadow::WriteHeld() {
+    if (!holding_) return;
+    holding_ = false;
+    transform()->EndDefer();
+    Write(held_);
+}
+
+void BlobShadow::OnLocalWritten(engine::Transform&) {
+    if (!writing_) movedByOthers_ = true;
 }
 
 void BlobShadow::LateUpdate() {
@@ -217,19 +264,33 @@ void BlobShadow::LateUpdate() {
     if (!t) return;
     auto* r = GetComponent<engine::Renderer>();
     std::shared_ptr<engine::Material> m = r ? r->material() : nullptr;
-    if (placed_.target && Inputs(t, m.get()) == placed_) return;
-    Vector3 p = t->position();
-    float height = std::max(0.f, p.y - floorHeight);
-    transform()->SetPosition(Vector3(p.x, floorHeight + lift, p.z));
-    transform()->SetRotation(engine::Quaternion::identity());
-    // The disc is a plane renderer (10 m across): sized in world metres whatever the parent's scale.
-    float across = diameter * (1 + growPerMetre * height) / 10.f;
-    Vector3 parentScale = transform()->parent() ? transform()->parent()->lossyScale() : Vector3::one();
-    auto safe = [](float s) { return std::abs(s) > 1e-6f ? s : 1.f; };
-    transform()->SetLocalScale(Vector3(across / safe(parentScale.x), 1 / safe(parentScale.y), across / safe(parentScale.z)));
+    if (!watching_) {
+        watching_ = transform()->Watch(this);
+        placed_ = {};
+    }
+    if (placed_.target && !movedByOthers_ && Inputs(t, m.get()) == placed_) return;
+    const float height = std::max(0.f, t->position().y - floorHeight);
+    const Placement p = Work(t);
+    movedByOthers_ = false;
+    // Held back while nobody has looked at the disc since it last moved; written now otherwise.
+    if (watching_ && (holding_ || transform()->Defer(this))) {
+        held_ = p;
+        holding_ = true;
+    } else {
+        Write(p);
+    }
     if (m) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
     placed_ = Inputs(t, m.get());
 }
+
+void BlobShadow::StopWatching() {
+    WriteHeld();
+    if (watching_) transform()->Unwatch(this);
+    watching_ = false;
+}
+
+void BlobShadow::OnDisable() { StopWatching(); }
+void BlobShadow::OnDestroy() { StopWatching(); }
 
 void BlobShadow::Reflect(engine::ClassBuilder<BlobShadow>& c) {
     c.base<engine::Component>()

@@ -6,6 +6,7 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 
 #include <cstdint>
 #include <vector>
@@ -81,7 +82,10 @@ private:
 
 // BlobShadow: keeps its object (a soft dark disc) flat on the floor under `target`, growing
 // and fading as the target rises. Its renderer's own material copy carries the fade.
-class BlobShadow : public engine::Component {
+// The disc's placement is worked out each frame its target moves but written only when someone
+// looks at the disc (a camera drawing it, a test reading it): it then reads exactly as if written
+// in that frame's late update. Nobody draws a headless run, so there it costs no matrix work.
+class BlobShadow : public engine::Component, private engine::TransformWatcher {
 public:
     engine::Ref<engine::GameObject> target;  // followed; the parent when none is set
     float floorHeight = 0;     // metres, world y of the floor
@@ -93,21 +97,44 @@ public:
     float minOpacity = 0.1f;
 
     void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     static void Reflect(engine::ClassBuilder<BlobShadow>& c);
 
 private:
-    // What the last placing read and wrote: while it all stands, placing again changes nothing
-    // (a figure standing at the line keeps its shadow without a frame of work).
+    // What the last placing read: while it all stands, placing again changes nothing (a figure
+    // standing at the line keeps its shadow without a frame of work).
     struct Placed {
         const engine::Transform* target = nullptr;
-        uint64_t targetVersion = 0, ownVersion = 0;
+        const engine::Transform* parent = nullptr;
+        uint64_t targetVersion = 0, parentVersion = 0, ownVersion = 0;
         float settings[7] = {};
         const engine::Material* material = nullptr;
         float alpha = 0;
         bool operator==(const Placed&) const = default;
     };
+    // A placement worked out from the target and the disc's parent as they stood.
+    struct Placement {
+        engine::Vector3 world;  // the disc's world position
+        bool hasParent = false;
+        engine::Matrix4x4 parentToWorld;
+        engine::Quaternion parentRotation;
+        engine::Vector3 localScale;
+    };
     Placed Inputs(const engine::Transform* t, const engine::Material* m) const;
+    Placement Work(const engine::Transform* t) const;
+    void Write(const Placement& p);
+    void WriteHeld();
+    void StopWatching();
+    void OnLocalWritten(engine::Transform&) override;
+    void OnWritesNeeded(engine::Transform&) override { WriteHeld(); }
+
     Placed placed_;
+    Placement held_;
+    bool watching_ = false;  // of its own transform: told of writes, may hold its own back
+    bool holding_ = false;  // held_ not written yet
+    bool writing_ = false;
+    bool movedByOthers_ = false;  // its transform written by someone else since the last placing
 };
 
 }  // namespace swish

@@ -7,6 +7,7 @@
 
 #include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/view/line_renderer.h"
@@ -144,6 +145,47 @@ TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
     world->Frame();
     EXPECT_NEAR(shadow->position().x, 4, 1e-4);
     EXPECT_NEAR(shadow->position().z, -2, 1e-4);
+}
+
+// Unread, a shadow holds its placement back; whenever it is read, even after its ball moved on,
+// it reads to the bit as a shadow written in every late update (one whose transform someone else
+// watches cannot hold back).
+TEST_F(CourtLooks, AShadowNobodyLooksAtReadsAsOneWrittenEveryFrame) {
+    Ball* held = Launch(Vector3(2, 1, 1), {0, 0, 0});
+    Ball* written = Launch(Vector3(2, 1, 1), {0, 0, 0});
+    engine::Transform* heldShadow = held->transform()->Find("Shadow");
+    engine::Transform* writtenShadow = written->transform()->Find("Shadow");
+    struct Busy : engine::TransformWatcher {
+        void OnLocalWritten(engine::Transform&) override {}
+    } busy;
+    ASSERT_TRUE(writtenShadow->Watch(&busy));
+    auto pose = [&](int i) {
+        for (Ball* b : {held, written}) {
+            b->thisRigidbody->isKinematic = true;
+            b->transform()->SetPosition(Vector3(2 + 0.03f * i, 1 + 0.5f * std::sin(0.2f * i), 1 - 0.02f * i));
+            b->transform()->SetRotation(engine::Quaternion::Euler(7.f * i, 11.f * i, 3.f * i));
+            if (i == 20) b->transform()->SetLocalScale(Vector3(1.1f, 0.9f, 1.2f));
+        }
+    };
+    auto alpha = [](engine::Transform* t) { return t->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial()->color.a; };
+    int heldBack = 0;
+    for (int i = 0; i < 40; ++i) {
+        pose(i);
+        world->Frame();
+        EXPECT_EQ(alpha(heldShadow), alpha(writtenShadow)) << i;
+        if (i % 4 != 3) continue;
+        heldBack += heldShadow->deferred();
+        if (i % 8 == 7) pose(i + 100);  // moved on before anyone looked
+        const engine::Quaternion a = heldShadow->localRotation(), b = writtenShadow->localRotation();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << i;
+        EXPECT_EQ(heldShadow->localPosition(), writtenShadow->localPosition()) << i;
+        EXPECT_EQ(heldShadow->localScale(), writtenShadow->localScale()) << i;
+        EXPECT_FALSE(heldShadow->deferred()) << "written once read";
+    }
+    EXPECT_EQ(heldBack, 10) << "held back in every frame nobody read it";
+    world->Frame();
+    EXPECT_NEAR(heldShadow->position().y, 0.006f, 1e-4) << "on the floor again after a late update";
+    writtenShadow->Unwatch(&busy);
 }
 
 TEST_F(CourtLooks, TheMeterMarkSpansThePerfectPartOfTheGaugeForTheDistance) {
