@@ -192,14 +192,16 @@ void ParticleSystem::Simulate(double dt) {
     lives_.Step(static_cast<float>(dt));
     if (emitting_ && emissionEnabled) {
         emitCarry_ += emissionRate * emissionRateMultiplier * dt;
-        int n = static_cast<int>(std::floor(emitCarry_));
+        // Whole particles due: for a carry of zero or more, as floor gives them, without the call.
+        const int n = emitCarry_ >= 0 && emitCarry_ < 2147483647.0 ? static_cast<int>(emitCarry_)
+                                                                   : static_cast<int>(std::floor(emitCarry_));
         emitCarry_ -= n;
-        Emit(n);
+        if (n > 0) Emit(n);
     }
     if (emitting_) {
         double before = time_;
         time_ += dt;
-        EmitInCycle(before, std::min(time_, static_cast<double>(duration)));
+        if (!bursts.empty()) EmitInCycle(before, std::min(time_, static_cast<double>(duration)));
         if (time_ >= duration) {
             if (loop && duration > 0) {
                 time_ = std::fmod(time_, static_cast<double>(duration));
