@@ -268,7 +268,8 @@ void BlobShadow::LateUpdate() {
         watching_ = transform()->Watch(this);
         placed_ = {};
     }
-    if (placed_.target && !movedByOthers_ && Inputs(t, m.get()) == placed_) return;
+    const Placed now = Inputs(t, m.get());
+    if (placed_.target && !movedByOthers_ && now == placed_) return;
     const float height = std::max(0.f, t->position().y - floorHeight);
     const Placement p = Work(t);
     movedByOthers_ = false;
@@ -280,7 +281,13 @@ void BlobShadow::LateUpdate() {
         Write(p);
     }
     if (m) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
-    placed_ = Inputs(t, m.get());
+    if (watching_) {
+        // Writing its own transform moved neither the target nor the parent.
+        placed_ = now;
+        placed_.alpha = m ? m->color.a : 0;
+    } else {
+        placed_ = Inputs(t, m.get());
+    }
 }
 
 void BlobShadow::StopWatching() {
