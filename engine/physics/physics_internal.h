@@ -93,6 +93,13 @@ Rigidbody* NearestBody(Collider* c);
 // The collider behind a wrapper of Bullet's narrowphase (compound children included).
 const Collider* ColliderOfWrapper(const btCollisionObjectWrapper* w);
 
+// The solids whose bounds meet [lo, hi], in the order the broadphase's own aabbTest gives them:
+// neither `self`, nor triggers, nor the objects in `touching` (a ball rolling on the floor leaves
+// the floor to its contact), only pairs the layers let collide (physics_continuous.cpp).
+void SolidsNear(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, const btCollisionObject* self,
+                const LayerDispatcher* layers, const std::vector<const btCollisionObject*>& touching,
+                std::vector<const btCollisionObject*>& found);
+
 // Where a collider's own collision object sits: its centre, its transform's rotation.
 btTransform ColliderPose(Collider* c);
 

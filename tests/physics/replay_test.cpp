@@ -3,6 +3,8 @@
 // a change here means the simulation changed and needs a reason, not a new number.
 #include "physics_fixture.h"
 
+#include "engine/physics/physics_internal.h"
+
 #include <cstring>
 #include <map>
 
@@ -140,6 +142,49 @@ TEST_F(Replay, ThrowGridStepsAsRecordedToTheBit) {
     ASSERT_EQ(marks.size(), recorded.size());
     for (std::size_t i = 0; i < marks.size(); ++i)
         ASSERT_EQ(marks[i], recorded[i]) << "the run first differs before step " << (i + 1) * 100;
+}
+
+// The sweeps of continuous bodies meet the solids near them in the order the broadphase's own
+// query gives them: the first of two equally early impacts decides a sub-step.
+TEST_F(Replay, SolidsNearASweepComeInTheBroadphasesOrder) {
+    BuildCourt();
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < 40; ++i) {
+        Solid("Block" + std::to_string(i), Vector3(0.37f * static_cast<float>(i % 7) - 1, 0.3f, 0.41f * static_cast<float>(i / 7)),
+              Vector3(0.2f, 0.2f, 0.2f), 0.5f);
+        balls.push_back(Ball("B" + std::to_string(i), Vector3(0.29f * static_cast<float>(i % 8) - 1, 1 + 0.1f * static_cast<float>(i % 3),
+                                                             0.33f * static_cast<float>(i / 8))));
+    }
+    world->Frames(20);  // bodies in the moving set, blocks in the fixed one
+    btDiscreteDynamicsWorld& bt = PhysicsWorld::For(balls[0]->gameObject()).bt();
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*bt.getBroadphase());
+    auto* layers = static_cast<LayerDispatcher*>(bt.getDispatcher());
+    struct Reference : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        const LayerDispatcher* layers = nullptr;
+        std::vector<const btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o != self && o->hasContactResponse() && PairWanted(self, o) && layers->LayersCollide(self, o)) found.push_back(o);
+            return true;
+        }
+    };
+    int many = 0;
+    for (Rigidbody* b : balls) {
+        for (float reach : {0.2f, 0.6f, 1.5f}) {
+            btVector3 c = b->body()->getWorldTransform().getOrigin();
+            btVector3 lo = c - btVector3(reach, reach, reach), hi = c + btVector3(reach, 0.5f * reach, reach);
+            Reference ref;
+            ref.self = b->body();
+            ref.layers = layers;
+            broadphase.aabbTest(lo, hi, ref);
+            std::vector<const btCollisionObject*> found;
+            SolidsNear(broadphase, lo, hi, b->body(), layers, {}, found);
+            ASSERT_EQ(found, ref.found) << b->name() << " reach " << reach;
+            many += found.size() > 3 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(many, 20);  // the queries met many objects, in both sets
 }
 
 }  // namespace
