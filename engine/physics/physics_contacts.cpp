@@ -288,8 +288,11 @@ void PhysicsWorld::Dispatch(std::vector<PairState>& cur) {
             ++j;
         }
     }
-    // The last step's list goes back to Step as storage for the next one.
+    // The last step's list becomes the storage of the next step's, before any callback runs
+    // (after this the world's members are left alone: a callback may do anything).
     std::swap(*prev_, cur);
+    cur.clear();
+    *spare_ = std::move(cur);
     StableSort(events, [](const PairEvent& x, const PairEvent& y) {
         if (x.fraction != y.fraction) return x.fraction < y.fraction;
         if (x.idA != y.idA) return x.idA < y.idA;

@@ -185,7 +185,6 @@ void PhysicsWorld::Step(float dt) {
     // 7. One entry per collider pair; Enter, Stay and Exit against the last step; callbacks.
     MergePairs(cur);
     Dispatch(cur);
-    *spare_ = std::move(cur);
 }
 
 }  // namespace engine
