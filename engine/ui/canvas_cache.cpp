@@ -252,10 +252,11 @@ bool CanvasCache::InputsUnchanged() const {
 
 // ---- the pass -----------------------------------------------------------------------------
 
-CanvasCache::RootFit CanvasCache::FitOf(Canvas* c, RectTransform* r, const CanvasScaler* scaler) {
+CanvasCache::RootFit CanvasCache::FitOf(int screenWidth, int screenHeight, Canvas* c, RectTransform* r,
+                                         const CanvasScaler* scaler) {
     RootFit f;
-    f.screenWidth = UIScreen::width();
-    f.screenHeight = UIScreen::height();
+    f.screenWidth = screenWidth;
+    f.screenHeight = screenHeight;
     f.renderMode = c->renderMode;
     f.canvasFactor = c->scaleFactor;
     f.scalerOn = scaler && scaler->enabled();
@@ -276,18 +277,38 @@ CanvasCache::RootFit CanvasCache::FitOf(Canvas* c, RectTransform* r, const Canva
     return f;
 }
 
-void CanvasCache::SizeToScreen(Root& root) {
+// FitOf(...) == f, read in place: the frame's check of every root.
+bool CanvasCache::Fits(const RootFit& f, int screenWidth, int screenHeight, Canvas* c, RectTransform* r,
+                       const CanvasScaler* scaler) {
+    if (f.screenWidth != screenWidth || f.screenHeight != screenHeight || f.renderMode != c->renderMode ||
+        f.canvasFactor != c->scaleFactor)
+        return false;
+    const bool scalerOn = scaler && scaler->enabled();
+    if (f.scalerOn != scalerOn) return false;
+    // What FitOf leaves at its defaults (no scaler, no rect) was left so when `f` was taken: the
+    // scaler's state and the rect are those of the same shape.
+    if (scalerOn && (f.scaleMode != scaler->uiScaleMode || f.scalerFactor != scaler->scaleFactor ||
+                     f.referenceResolution != scaler->referenceResolution || f.matchMode != scaler->screenMatchMode ||
+                     f.matchWidthOrHeight != scaler->matchWidthOrHeight))
+        return false;
+    if (!r) return true;
+    return f.anchorMin == r->anchorMin() && f.anchorMax == r->anchorMax() && f.pivot == r->pivot() &&
+           f.sizeDelta == r->sizeDelta() && f.worldVersion == r->worldVersion();
+}
+
+void CanvasCache::SizeToScreen(Root& root, int screenWidth, int screenHeight) {
     Canvas* c = root.canvas.get();
     if (!c) return;
-    if (root.fitted && FitOf(c, root.rect, root.scaler) == root.fit) return;
+    if (root.fitted && Fits(root.fit, screenWidth, screenHeight, c, root.rect, root.scaler)) return;
     SizeRootToScreen(c, root.scaler);
-    root.fit = FitOf(c, root.rect, root.scaler);
+    root.fit = FitOf(screenWidth, screenHeight, c, root.rect, root.scaler);
     root.fitted = true;
 }
 
 void CanvasCache::UpdateLayout() {
     Refresh();
-    for (Root& root : shape_.roots) SizeToScreen(root);
+    const int w = UIScreen::width(), h = UIScreen::height();
+    for (Root& root : shape_.roots) SizeToScreen(root, w, h);
     if (!dirty_ && LayoutWatch::changes == seenChanges_ && InputsUnchanged()) return;
     dirty_ = false;
     // Taken before the pass: what the pass itself moves makes the next call look again.

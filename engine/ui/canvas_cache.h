@@ -134,8 +134,10 @@ private:
     uint8_t KindsOn(const GameObject* go);
 
     void Refresh();
-    static RootFit FitOf(Canvas* c, RectTransform* rect, const CanvasScaler* scaler);
-    static void SizeToScreen(Root& root);
+    static RootFit FitOf(int screenWidth, int screenHeight, Canvas* c, RectTransform* rect, const CanvasScaler* scaler);
+    static bool Fits(const RootFit& f, int screenWidth, int screenHeight, Canvas* c, RectTransform* rect,
+                     const CanvasScaler* scaler);
+    static void SizeToScreen(Root& root, int screenWidth, int screenHeight);
     void Read(Shape& s);
     bool IsRoot(const Canvas* c);
     void ReadObject(GameObject* go, int node, bool inLayout, Root& root, Shape& s);
