@@ -167,7 +167,17 @@ void CanvasCache::ReadObject(GameObject* go, int node, bool inLayout, Root& root
     }
     s.key.push_back(IdOf(tr));
     s.key.push_back(static_cast<int32_t>(tr->children().size()));
-    const uint8_t kinds = KindsOn(go);
+    // One look at each component: its kind, and the graphics in order (listed after the
+    // object's canvas node, which they belong to).
+    uint8_t kinds = 0;
+    Graphic* graphics[8];
+    std::size_t graphicCount = 0;
+    for (const auto& c : go->components()) {
+        const uint8_t kind = KindOf(c.get());
+        kinds |= kind;
+        if ((kind & kGraphic) && graphicCount < std::size(graphics)) graphics[graphicCount] = static_cast<Graphic*>(c.get());
+        if (kind & kGraphic) ++graphicCount;
+    }
     if (kinds & kCanvas) {
         if (auto* c = go->GetComponent<Canvas>()) {
             s.nodes.push_back({c, node});
@@ -175,12 +185,16 @@ void CanvasCache::ReadObject(GameObject* go, int node, bool inLayout, Root& root
             s.key.insert(s.key.end(), {-2, IdOf(c)});  // a canvas node
         }
     }
-    if (kinds & kGraphic)
+    auto target = [&](Graphic* g) {
+        s.targets.push_back({g, go, node});
+        s.key.push_back(IdOf(g));
+    };
+    if (graphicCount <= std::size(graphics)) {
+        for (std::size_t i = 0; i < graphicCount; ++i) target(graphics[i]);
+    } else {
         for (const auto& c : go->components())
-            if (KindOf(c.get()) & kGraphic) {
-                s.targets.push_back({static_cast<Graphic*>(c.get()), go, node});
-                s.key.push_back(IdOf(c.get()));
-            }
+            if (KindOf(c.get()) & kGraphic) target(static_cast<Graphic*>(c.get()));
+    }
     if (inLayout) {
         auto* r = static_cast<RectTransform*>(tr);
         if (kinds & kFitter)
