@@ -123,35 +123,27 @@ Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerPa
     return const_cast<Param*>(static_cast<const Animator*>(this)->FindParam(name, type, op));
 }
 
+// The value it already has changes nothing a condition reads.
+void Animator::SetParam(Param& p, double value) {
+    if (p.value == value) return;
+    p.value = value;
+    ParamsChanged();
+}
+
 void Animator::SetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) {
-        p->value = 1;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) SetParam(*p, 1);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) {
-        p->value = 0;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) SetParam(*p, 0);
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) {
-        p->value = value ? 1 : 0;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) SetParam(*p, value ? 1 : 0);
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) {
-        p->value = value;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) SetParam(*p, value);
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) {
-        p->value = value;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) SetParam(*p, value);
 }
 bool Animator::GetBool(std::string_view name) const {
     // A trigger reads as a bool: set until a transition consumes it.
@@ -610,6 +602,7 @@ bool Animator::DeferTracks(int li) {
 
 void Animator::WriteDeferred() {
     if (!deferring_) return;
+    CatchUp();  // a sleeper's pose is for the time it has now
     deferring_ = false;
     for (Layer& L : layers_)
         for (auto& target : L.targets)
@@ -629,36 +622,52 @@ void Animator::WriteDeferred() {
 
 // ---- sleep and lifecycle --------------------------------------------------------------------
 
-// What StepHeld asks of every layer, after a step: the next steps would only move time on.
-bool Animator::CanSleep() const {
-    if (!controller_ || sleep_.on) return false;
-    for (int li = 0; li < layerCount(); ++li) {
-        if (controller_->layers[li].states.empty()) continue;
-        const Layer& L = layers_[li];
-        if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active || !still_[li][L.state]) return false;
-        const Layer::Holding& h = L.holding;
-        if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
-    }
-    return true;
+// After a step: whether the next steps of the layer would only move its time on (and write a
+// pose that does not change, or hold back one nobody has seen).
+Animator::Rest Animator::LayerRest(int li) const {
+    const Layer& L = layers_[li];
+    if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active) return Rest::None;
+    const Layer::Holding& h = L.holding;
+    if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return Rest::None;
+    if (still_[li][L.state]) return Rest::Still;
+    const AnimatorStateDef& s = StateDef(li, L.state);
+    // A clip played to its end reads its last pose and has fired its events.
+    if ((!s.loop || s.length <= 0) && L.time >= s.length) return Rest::Unseen;
+    return s.events.empty() && L.deferred.on ? Rest::Unseen : Rest::None;
 }
 
-bool Animator::Sleep(AnimatorSystem& system) {
-    WriteDeferred();  // asleep it watches the same targets for others' writes
+Animator::Rest Animator::CanSleep() const {
+    if (!controller_ || sleep_.on) return Rest::None;
+    Rest rest = Rest::Still;
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        const Rest r = LayerRest(li);
+        if (r == Rest::None) return Rest::None;
+        if (r == Rest::Unseen) rest = Rest::Unseen;
+    }
+    return rest;
+}
+
+// A still pose is written now and the animator leaves the step list; a pose played on unseen
+// keeps its writes held back.
+bool Animator::Sleep(AnimatorSystem& system, bool listed) {
+    if (!listed) WriteDeferred();  // asleep it watches the same targets for others' writes
     for (Layer& L : layers_)
         for (auto& target : L.targets)
             if (Transform* t = target.get(); t && !t->Watch(this)) {
                 StopWatching();
                 return false;
             }
-    sleep_ = {true, system.Mark(), speed};
+    sleep_ = {true, system.Mark(), speed, listed};
     system.asleep.emplace_back(this);
     return true;
 }
 
+// Targets holding writes back stay watched until the writes are made.
 void Animator::StopWatching() {
     for (Layer& L : layers_)
         for (auto& target : L.targets)
-            if (Transform* t = target.get()) t->Unwatch(this);
+            if (Transform* t = target.get(); t && !t->DeferredTo(this)) t->Unwatch(this);
 }
 
 void Animator::CatchUp() {
@@ -666,15 +675,26 @@ void Animator::CatchUp() {
     AnimatorSystem* system = AnimatorSystem::Of(false);
     if (!system) return;
     const std::size_t end = system->Owed(order_);
+    if (end <= sleep_.mark) return;
     for (int li = 0; li < layerCount(); ++li) {
         if (controller_->layers[li].states.empty()) continue;
         Layer& L = layers_[li];
         const double rate = std::max(0.f, StateDef(li, L.state).speed);
-        // As Step, StepLayer and StepHeld add it, frame by frame.
-        for (std::size_t f = sleep_.mark; f < end; ++f)
-            L.time = L.time + std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed) * rate;
+        // As Step, StepLayer and StepHeld add it, frame by frame (at once where that is the same).
+        double time = 0;
+        if (sleep_.speed == 1.f && rate == 1.0 && system->AddAtOnce(L.time, sleep_.mark, end, time)) {
+            L.time = time;
+        } else {
+            for (std::size_t f = sleep_.mark; f < end; ++f)
+                L.time = L.time + std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed) * rate;
+        }
+        // Each of those steps would have held its pose back again, for its time, in layer order.
+        if (L.deferred.on) {
+            L.deferred.time = L.time;
+            L.deferred.order = ++writes_;
+        }
     }
-    sleep_.mark = std::max(sleep_.mark, end);
+    sleep_.mark = end;
 }
 
 void Animator::Wake() {
@@ -682,7 +702,13 @@ void Animator::Wake() {
     CatchUp();
     StopWatching();
     sleep_.on = false;
-    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this);
+    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this, sleep_.listed);
+}
+
+// A sleeper whose held-back pose is needed moves on in the frame's step from now.
+void Animator::OnWritesNeeded(Transform&) {
+    WriteDeferred();
+    Wake();
 }
 
 void Animator::ParamsChanged() {

@@ -43,11 +43,14 @@ public:
     virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layerIndex) {}
 };
 
-// A held pose (every layer in a state whose tracks have one key and no clip events, with no
-// cross-fade and no transition whose conditions hold) is not stepped: the animator sleeps until
-// a parameter, a request, the controller, a write to one of its targets or a disable may end the
-// hold, and its time is caught up on read as if it had stepped every frame (animator_system.h).
-// `speed` is read when it falls asleep: a change while it sleeps counts from the next wake.
+// A held pose (every layer in a state whose tracks have one key and no clip events, or whose
+// clip has played to its end, with no cross-fade and no transition whose conditions hold) is not
+// stepped: the animator sleeps until a parameter, a request, the controller, a write to one of
+// its targets or a disable may end the hold, and its time is caught up on read as if it had
+// stepped every frame (animator_system.h). A pose that moves but whose writes are all held back
+// (below), in states without clip events, sleeps the same way until one of its targets is needed.
+// A still pose reads `speed` when it falls asleep (a change while it sleeps counts from the next
+// wake); any other sleeper wakes at its place in the frame's step when `speed` changes.
 // A step whose targets nobody has looked at since they last moved holds its writes back
 // (Transform::Defer): the pose is worked out from the layer's state and time of that step when
 // a target or anything below it is read or written, or before the layer changes state, so every
@@ -192,16 +195,21 @@ private:
     void WritePose(int li);  // the end of a layer's step: writes its tracks or holds them back
     bool DeferTracks(int li);
     void WriteDeferred();  // every held-back pose, in step order
-    void OnWritesNeeded(Transform&) override { WriteDeferred(); }
+    void OnWritesNeeded(Transform&) override;
     void ResolveTargets(int li);
 
-    // Sleep (animator_system.h).
-    bool CanSleep() const;
-    bool Sleep(AnimatorSystem& system);  // false when a target is watched by another
+    // Sleep (animator_system.h). How a layer, and the animator, may rest after a step: not at all,
+    // holding a still pose, or playing on unseen (a moving pose held back, or an ended clip).
+    enum class Rest { None, Still, Unseen };
+    Rest LayerRest(int li) const;
+    Rest CanSleep() const;
+    // false when a target is watched by another. `listed`: it stays in the step list.
+    bool Sleep(AnimatorSystem& system, bool listed);
     void Wake();
     void CatchUp();  // adds the frames slept so far to the layers' times
     void StopWatching();
     void ParamsChanged();
+    void SetParam(Param& p, double value);
     void OnLocalWritten(Transform&) override { Wake(); }
 
     std::shared_ptr<AnimatorController> controller_;
@@ -219,6 +227,7 @@ private:
         bool on = false;
         std::size_t mark = 0;  // the first frame of the system's list it has not stepped
         float speed = 1;       // `speed` when it fell asleep
+        bool listed = false;   // kept in the system's step list, looked at for `speed`
     };
     Sleeping sleep_;
 };

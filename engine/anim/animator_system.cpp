@@ -4,6 +4,8 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -13,6 +15,22 @@ namespace {
 constexpr std::size_t kMaxDeltas = 4096;
 
 bool Before(const AnimatorSystem::Entry& e, uint64_t order) { return e.order < order; }
+
+// The exponent of the lowest set bit of a finite non-zero double: it is a multiple of 2^that.
+int LowestBit(double v) {
+    const auto bits = std::bit_cast<uint64_t>(v);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (exponent != 0) mantissa |= uint64_t{1} << 52;
+    return (exponent != 0 ? exponent - 1075 : -1074) + std::countr_zero(mantissa);
+}
+
+// A multiple of 2^grid with a magnitude below 2^(grid + 52): sums of two such stay exact.
+bool OnGrid(double v, int grid) {
+    if (!std::isfinite(v)) return false;
+    if (v == 0) return true;
+    return LowestBit(v) >= grid && std::fabs(v) < std::ldexp(1.0, grid + 52);
+}
 
 }  // namespace
 
@@ -46,10 +64,11 @@ void AnimatorSystem::Forget(uint64_t order) {
     if (it != awake.end() && it->order == order) awake.erase(it);
 }
 
-void AnimatorSystem::Woke(Animator& a) {
+void AnimatorSystem::Woke(Animator& a, bool listed) {
     asleep.erase(std::remove_if(asleep.begin(), asleep.end(), [&](const Ref<Animator>& r) { return !r || r == &a; }),
                  asleep.end());
-    if (!a.listed_) return;
+    // One still listed steps at its own place in the walk.
+    if (!a.listed_ || listed) return;
     Entry e{a.order_, Ref<Animator>(&a)};
     awake.insert(std::lower_bound(awake.begin(), awake.end(), a.order_, Before), e);
     // Not reached yet by this frame's walk: it steps in this frame still.
@@ -62,13 +81,42 @@ void AnimatorSystem::CatchUpSleepers() {
             a->CatchUp();
             a->sleep_.mark = 0;
         }
+    ClearHistory();
+}
+
+void AnimatorSystem::ClearHistory() {
     deltas.clear();
+    sums.clear();
+    grid = kNoGrid;
+    exact = true;
+}
+
+// The frame's time, and the running sum of the times a sleeper at speed 1 adds (as
+// Animator::CatchUp does), with whether every sum so far was exact.
+void AnimatorSystem::Record(float scaledDelta) {
+    if (sums.empty()) sums.push_back(0.0);
+    deltas.push_back(scaledDelta);
+    const double add = std::max(0.0, static_cast<double>(scaledDelta));
+    const double sum = sums.back() + add;
+    if (exact && std::isfinite(add) && add != 0) grid = std::min(grid, LowestBit(add));
+    if (exact && add != 0 && !OnGrid(sum, grid)) exact = false;
+    sums.push_back(sum);
+}
+
+// Every partial sum time + (sums[k] - sums[from]) is a multiple of 2^grid below 2^(grid + 53),
+// so each addition made one by one is exact, and so is the one made at once.
+bool AnimatorSystem::AddAtOnce(double time, std::size_t from, std::size_t to, double& result) const {
+    if (!exact || sums.empty() || to > sums.size() - 1 || from >= to) return false;
+    const double add = sums[to] - sums[from];
+    if (grid != kNoGrid && !OnGrid(time, grid)) return false;
+    result = time + add;
+    return true;
 }
 
 void AnimatorSystem::Step(float scaledDelta) {
-    if (asleep.empty()) deltas.clear();
+    if (asleep.empty()) ClearHistory();
     else if (deltas.size() >= kMaxDeltas) CatchUpSleepers();
-    deltas.push_back(scaledDelta);
+    Record(scaledDelta);
 
     // Callbacks may enable, disable or wake others: the step walks a copy, merged with the
     // animators woken on the way that come after the one stepping.
@@ -87,10 +135,19 @@ void AnimatorSystem::Step(float scaledDelta) {
         }
         at = e.order;
         Animator* a = e.animator.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (!a) continue;
+        if (a->sleep_.on) {
+            // Playing on unseen: only a new speed needs this frame's step.
+            if (a->speed == a->sleep_.speed) continue;
+            a->Wake();
+        }
+        if (!a->isActiveAndEnabled()) continue;
         a->Step(static_cast<double>(scaledDelta) * a->speed);
         a = e.animator.get();
-        if (a && a->listed_ && a->order_ == e.order && a->CanSleep() && a->Sleep(*this)) Forget(e.order);
+        if (!a || !a->listed_ || a->order_ != e.order) continue;
+        const Animator::Rest rest = a->CanSleep();
+        const bool listed = rest == Animator::Rest::Unseen;
+        if (rest != Animator::Rest::None && a->Sleep(*this, listed) && !listed) Forget(e.order);
     }
     walking = false;
     snapshot.clear();

@@ -106,9 +106,10 @@ bool Transform::Defer(TransformWatcher* w) {
     return true;
 }
 
+// Still held back while the watcher is asked, so it lets go of this transform as of the others.
 void Transform::AskForWrites() {
-    deferred_ = false;
     if (watcher_) watcher_->OnWritesNeeded(*this);
+    deferred_ = false;
 }
 
 Vector3 Transform::lossyScale() const {
