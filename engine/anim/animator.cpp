@@ -19,6 +19,9 @@ constexpr int kMaxSwitchesPerUpdate = 16;
 
 bool IsKeep(float t) { return std::isinf(t) && t < 0; }
 
+// A clip played to its end reads its last pose and has fired its events.
+bool PlayedToItsEnd(const AnimatorStateDef& s, double time) { return (!s.loop || s.length <= 0) && time >= s.length; }
+
 const char* KindName(AnimatorControllerParameterType t) {
     switch (t) {
     case AnimatorControllerParameterType::Float: return "Float";
@@ -68,15 +71,19 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::IndexTransitions() {
     leaving_.clear();
     still_.clear();
+    heldPose_.clear();
     if (!controller_) return;
     leaving_.resize(controller_->layers.size());
     still_.resize(controller_->layers.size());
+    heldPose_.resize(controller_->layers.size());
     for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
         const AnimatorLayerDef& layer = controller_->layers[li];
         leaving_[li].resize(layer.states.size());
-        for (const AnimatorStateDef& s : layer.states)
-            still_[li].push_back(s.events.empty() &&
-                                 std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; }));
+        for (const AnimatorStateDef& s : layer.states) {
+            const bool held = std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; });
+            heldPose_[li].push_back(held);
+            still_[li].push_back(held && s.events.empty());
+        }
         for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
             const AnimatorTransitionDef& t = layer.transitions[i];
             for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
@@ -451,20 +458,24 @@ bool Animator::Exit(int li) {
 
 bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
     if (to < from || controller_->layers[li].states[layers_[li].state].events.empty()) return true;
-    // Copy: a handler may replace the controller.
-    std::shared_ptr<AnimatorController> keep = controller_;
-    const AnimatorStateDef& s = keep->layers[li].states[layers_[li].state];
+    // Held from the first call: a handler may replace the controller.
+    std::shared_ptr<AnimatorController> keep;
+    const AnimatorStateDef& s = controller_->layers[li].states[layers_[li].state];
     auto hit = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
+    auto call = [&](const AnimationEventDef& e) {
+        if (!keep) keep = controller_;
+        return CallEvent(e, s);
+    };
     double len = s.length;
     if (s.loop && len > 0) {
         auto first = static_cast<int64_t>(std::floor(from / len));
         auto last = static_cast<int64_t>(std::floor(to / len));
         for (int64_t k = first; k <= last; ++k)
             for (const auto& e : s.events)
-                if (e.time <= len && hit(k * len + e.time) && !CallEvent(e, s)) return false;
+                if (e.time <= len && hit(k * len + e.time) && !call(e)) return false;
     } else {
         for (const auto& e : s.events)
-            if (e.time <= len && hit(e.time) && !CallEvent(e, s)) return false;
+            if (e.time <= len && hit(e.time) && !call(e)) return false;
     }
     return true;
 }
@@ -507,11 +518,14 @@ void Animator::ResolveTargets(int li) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     L.targets.clear();
+    L.plainTargets = true;
     for (const auto& track : s.tracks) {
         Transform* t = track.path.empty() ? transform() : transform()->Find(track.path);
         if (!t)
             Log::Warn("Animator: track '{}' of state '{}' names nothing below '{}'", track.path, s.fullPath,
                       gameObject()->name());
+        else if (!t->CanDefer())
+            L.plainTargets = false;
         L.targets.emplace_back(t);
     }
     L.written.assign(s.tracks.size(), {});
@@ -581,6 +595,12 @@ void Animator::WritePose(int li) {
         return;
     }
     if (StateDef(li, L.state).tracks.empty()) return;
+    if (!L.plainTargets) {
+        // Never held back: the writes held back by other layers come first.
+        WriteDeferred();
+        ApplyTracks(li, L.time);
+        return;
+    }
     if (DeferTracks(li)) {
         L.deferred = {true, L.time, ++writes_};
         deferring_ = true;
@@ -623,43 +643,103 @@ void Animator::WriteDeferred() {
 // ---- sleep and lifecycle --------------------------------------------------------------------
 
 // After a step: whether the next steps of the layer would only move its time on (and write a
-// pose that does not change, or hold back one nobody has seen).
-Animator::Rest Animator::LayerRest(int li) const {
-    const Layer& L = layers_[li];
+// pose that does not change, or hold back one nobody has seen), until its next clip event.
+Animator::Rest Animator::LayerRest(int li) {
+    Layer& L = layers_[li];
+    L.alarm = std::numeric_limits<double>::infinity();
     if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active) return Rest::None;
     const Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return Rest::None;
     if (still_[li][L.state]) return Rest::Still;
     const AnimatorStateDef& s = StateDef(li, L.state);
-    // A clip played to its end reads its last pose and has fired its events.
-    if ((!s.loop || s.length <= 0) && L.time >= s.length) return Rest::Unseen;
-    return s.events.empty() && L.deferred.on ? Rest::Unseen : Rest::None;
+    if (PlayedToItsEnd(s, L.time)) return Rest::Unseen;
+    if (!heldPose_[li][L.state] && !L.deferred.on) return Rest::None;
+    if (s.events.empty()) return Rest::Unseen;
+    L.alarm = NextEvent(s, L.time);
+    return std::isnan(L.alarm) ? Rest::None : Rest::Timed;
 }
 
-Animator::Rest Animator::CanSleep() const {
+// The earliest time after `from` at which FireEvents may call an event of the state (infinity
+// when none is left; NaN when it cannot tell). A loop's event comes at k * length + its time,
+// from the loop FireEvents starts at.
+double Animator::NextEvent(const AnimatorStateDef& s, double from) {
+    const double len = s.length;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : s.events) {
+        if (e.time > len) continue;
+        if (!(s.loop && len > 0)) {
+            if (e.time > from) next = std::min(next, static_cast<double>(e.time));
+            continue;
+        }
+        const auto first = static_cast<int64_t>(std::floor(from / len));
+        bool found = false;
+        for (int64_t k = first; k <= first + 3 && !found; ++k)
+            if (const double at = k * len + e.time; at > from) {
+                next = std::min(next, at);
+                found = true;
+            }
+        if (!found) return std::numeric_limits<double>::quiet_NaN();
+    }
+    return next;
+}
+
+// Some layer holds back a pose that changes with its time.
+bool Animator::PoseMoves() const {
+    for (int li = 0; li < layerCount(); ++li) {
+        const Layer& L = layers_[li];
+        if (!L.deferred.on || heldPose_[li][L.state]) continue;
+        const AnimatorStateDef& s = StateDef(li, L.state);
+        if (!PlayedToItsEnd(s, L.time)) return true;
+    }
+    return false;
+}
+
+Animator::Rest Animator::CanSleep() {
     if (!controller_ || sleep_.on) return Rest::None;
     Rest rest = Rest::Still;
     for (int li = 0; li < layerCount(); ++li) {
         if (controller_->layers[li].states.empty()) continue;
         const Rest r = LayerRest(li);
         if (r == Rest::None) return Rest::None;
-        if (r == Rest::Unseen) rest = Rest::Unseen;
+        rest = std::max(rest, r);
     }
     return rest;
 }
 
-// A still pose is written now and the animator leaves the step list; a pose played on unseen
-// keeps its writes held back.
-bool Animator::Sleep(AnimatorSystem& system, bool listed) {
-    if (!listed) WriteDeferred();  // asleep it watches the same targets for others' writes
+// A frame of a timed sleeper, at its place in the step: its layers move on as their steps would
+// have, unless one reaches its next event (false: it needs the step).
+bool Animator::Tick(double seconds, std::size_t frames) {
+    const double budget = std::max(0.0, seconds);
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        const Layer& L = layers_[li];
+        if (L.time + budget * std::max(0.f, StateDef(li, L.state).speed) >= L.alarm) return false;
+    }
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        Layer& L = layers_[li];
+        L.time = L.time + budget * std::max(0.f, StateDef(li, L.state).speed);
+        if (L.deferred.on) {
+            L.deferred.time = L.time;
+            L.deferred.order = ++writes_;
+        }
+    }
+    sleep_.mark = frames;
+    return true;
+}
+
+// A pose that no longer changes is written now (asleep, it watches the same targets for others'
+// writes); one that moves unseen keeps its writes held back. A still pose leaves the step list.
+bool Animator::Sleep(AnimatorSystem& system, bool listed, bool timed) {
+    if (!PoseMoves()) WriteDeferred();
     for (Layer& L : layers_)
         for (auto& target : L.targets)
             if (Transform* t = target.get(); t && !t->Watch(this)) {
                 StopWatching();
                 return false;
             }
-    sleep_ = {true, system.Mark(), speed, listed};
-    system.asleep.emplace_back(this);
+    sleep_ = {true, system.Mark(), speed, listed, timed};
+    system.AddSleeper(*this);
     return true;
 }
 

@@ -143,6 +143,7 @@ private:
         double nextTime = 0;     // destination start, seconds into it
         Request request;
         std::vector<Ref<Transform>> targets;  // per track of the current state
+        bool plainTargets = true;             // none of a kind that never holds writes back
         // Per track: for rotations the Euler angles last written and the rotation they gave, so
         // a held pose is not turned into a quaternion again every frame; the key pair last read.
         struct Written {
@@ -169,6 +170,7 @@ private:
             uint64_t order = 0;
         };
         Deferred deferred;
+        double alarm = 0;  // asleep: the time of its next clip event
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;
@@ -199,12 +201,17 @@ private:
     void ResolveTargets(int li);
 
     // Sleep (animator_system.h). How a layer, and the animator, may rest after a step: not at all,
-    // holding a still pose, or playing on unseen (a moving pose held back, or an ended clip).
-    enum class Rest { None, Still, Unseen };
-    Rest LayerRest(int li) const;
-    Rest CanSleep() const;
-    // false when a target is watched by another. `listed`: it stays in the step list.
-    bool Sleep(AnimatorSystem& system, bool listed);
+    // holding a still pose, playing on unseen (a moving pose held back, or an ended clip), or
+    // playing on until its next clip event (a pose that does not change, or held back).
+    enum class Rest { None, Still, Unseen, Timed };
+    Rest LayerRest(int li);  // sets the layer's alarm
+    static double NextEvent(const AnimatorStateDef& s, double from);
+    Rest CanSleep();
+    // false when a target is watched by another. `listed`: it stays in the step list; `timed`:
+    // its time moves on in each frame's Tick.
+    bool Sleep(AnimatorSystem& system, bool listed, bool timed);
+    bool Tick(double seconds, std::size_t frames);
+    bool PoseMoves() const;
     void Wake();
     void CatchUp();  // adds the frames slept so far to the layers' times
     void StopWatching();
@@ -217,6 +224,7 @@ private:
     std::vector<Layer> layers_;
     std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
     std::vector<std::vector<bool>> still_;  // per layer and state: a held pose without clip events
+    std::vector<std::vector<bool>> heldPose_;  // per layer and state: every track one key
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
     uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
     uint64_t order_ = 0;          // place in the frame's step, from the last OnEnable
@@ -228,6 +236,8 @@ private:
         std::size_t mark = 0;  // the first frame of the system's list it has not stepped
         float speed = 1;       // `speed` when it fell asleep
         bool listed = false;   // kept in the system's step list, looked at for `speed`
+        bool timed = false;    // moved on by Tick until a layer's next clip event
+        std::size_t slot = 0;  // its place in the system's list of sleepers
     };
     Sleeping sleep_;
 };

@@ -52,8 +52,7 @@ void AnimatorSystem::Disable(Animator& a) {
         a.CatchUp();  // a state kept over the disable keeps its time
         a.StopWatching();
         a.sleep_.on = false;
-        asleep.erase(std::remove_if(asleep.begin(), asleep.end(), [&](const Ref<Animator>& r) { return !r || r == &a; }),
-                     asleep.end());
+        RemoveSleeper(a);
     }
     if (a.listed_) Forget(a.order_);
     a.listed_ = false;
@@ -65,8 +64,7 @@ void AnimatorSystem::Forget(uint64_t order) {
 }
 
 void AnimatorSystem::Woke(Animator& a, bool listed) {
-    asleep.erase(std::remove_if(asleep.begin(), asleep.end(), [&](const Ref<Animator>& r) { return !r || r == &a; }),
-                 asleep.end());
+    RemoveSleeper(a);
     // One still listed steps at its own place in the walk.
     if (!a.listed_ || listed) return;
     Entry e{a.order_, Ref<Animator>(&a)};
@@ -75,12 +73,32 @@ void AnimatorSystem::Woke(Animator& a, bool listed) {
     if (walking && a.order_ > at) woken.insert(std::lower_bound(woken.begin(), woken.end(), a.order_, Before), e);
 }
 
+void AnimatorSystem::AddSleeper(Animator& a) {
+    a.sleep_.slot = asleep.size();
+    asleep.emplace_back(&a);
+}
+
+// The last sleeper takes its place (the list's order means nothing).
+void AnimatorSystem::RemoveSleeper(Animator& a) {
+    const std::size_t slot = a.sleep_.slot;
+    if (slot >= asleep.size() || asleep[slot] != &a) return;
+    asleep[slot] = asleep.back();
+    asleep.pop_back();
+    if (slot < asleep.size())
+        if (Animator* moved = asleep[slot].get()) moved->sleep_.slot = slot;
+}
+
+// Also drops the places of sleepers that are gone.
 void AnimatorSystem::CatchUpSleepers() {
-    for (auto& ref : asleep)
-        if (Animator* a = ref.get()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < asleep.size(); ++i)
+        if (Animator* a = asleep[i].get()) {
             a->CatchUp();
             a->sleep_.mark = 0;
+            a->sleep_.slot = kept;
+            asleep[kept++] = asleep[i];
         }
+    asleep.resize(kept);
     ClearHistory();
 }
 
@@ -88,6 +106,8 @@ void AnimatorSystem::ClearHistory() {
     deltas.clear();
     sums.clear();
     grid = kNoGrid;
+    limit = 0;
+    lastAdd = 0;
     exact = true;
 }
 
@@ -98,9 +118,22 @@ void AnimatorSystem::Record(float scaledDelta) {
     deltas.push_back(scaledDelta);
     const double add = std::max(0.0, static_cast<double>(scaledDelta));
     const double sum = sums.back() + add;
-    if (exact && std::isfinite(add) && add != 0) grid = std::min(grid, LowestBit(add));
-    if (exact && add != 0 && !OnGrid(sum, grid)) exact = false;
     sums.push_back(sum);
+    if (!exact || add == 0) return;
+    // Frame times repeat: the grid moves only with a new one.
+    if (add != lastAdd) {
+        lastAdd = add;
+        if (!std::isfinite(add)) {
+            exact = false;
+            return;
+        }
+        if (const int bit = LowestBit(add); bit < grid) {
+            grid = bit;
+            limit = std::ldexp(1.0, grid + 52);
+        }
+    }
+    // Every sum is a multiple of 2^grid; below the limit each is exact.
+    if (!(sum < limit)) exact = false;
 }
 
 // Every partial sum time + (sums[k] - sums[from]) is a multiple of 2^grid below 2^(grid + 53),
@@ -137,8 +170,10 @@ void AnimatorSystem::Step(float scaledDelta) {
         Animator* a = e.animator.get();
         if (!a) continue;
         if (a->sleep_.on) {
-            // Playing on unseen: only a new speed needs this frame's step.
-            if (a->speed == a->sleep_.speed) continue;
+            // Playing on: only a new speed, or a clip event this frame, needs the step.
+            if (a->speed == a->sleep_.speed &&
+                (!a->sleep_.timed || a->Tick(static_cast<double>(scaledDelta) * a->speed, deltas.size())))
+                continue;
             a->Wake();
         }
         if (!a->isActiveAndEnabled()) continue;
@@ -146,8 +181,9 @@ void AnimatorSystem::Step(float scaledDelta) {
         a = e.animator.get();
         if (!a || !a->listed_ || a->order_ != e.order) continue;
         const Animator::Rest rest = a->CanSleep();
-        const bool listed = rest == Animator::Rest::Unseen;
-        if (rest != Animator::Rest::None && a->Sleep(*this, listed) && !listed) Forget(e.order);
+        const bool listed = rest == Animator::Rest::Unseen || rest == Animator::Rest::Timed;
+        if (rest != Animator::Rest::None && a->Sleep(*this, listed, rest == Animator::Rest::Timed) && !listed)
+            Forget(e.order);
     }
     walking = false;
     snapshot.clear();

@@ -34,12 +34,14 @@ struct AnimatorSystem {
         Ref<Animator> animator;
     };
     std::vector<Entry> awake;  // stepped (or, asleep, looked at) every frame, by order
-    std::vector<Ref<Animator>> asleep;
+    std::vector<Ref<Animator>> asleep;  // in no order; a sleeper knows its place
     std::vector<float> deltas;  // scaled seconds of each frame stepped since the sleepers' marks
     // sums[k]: the sum of max(0, deltas[i]) for i < k. Exact while `exact`: every frame time is a
     // multiple of 2^grid and every sum below 2^(grid + 53).
     std::vector<double> sums;
     int grid = kNoGrid;
+    double limit = 0;    // 2^(grid + 52): sums below it stay exact
+    double lastAdd = 0;  // the frame time last recorded, other than 0
     bool exact = true;
     uint64_t nextOrder = 0;
     bool walking = false;  // inside Step
@@ -53,6 +55,7 @@ struct AnimatorSystem {
     void Enable(Animator& a);
     void Disable(Animator& a);
     void Woke(Animator& a, bool listed);  // listed: it never left the step list
+    void AddSleeper(Animator& a);
     void Step(float scaledDelta);
 
     // The first frame a sleeper marked now has not stepped.
@@ -67,6 +70,7 @@ private:
     static constexpr int kNoGrid = 1 << 30;  // no frame time other than 0 yet
     void Forget(uint64_t order);
     void CatchUpSleepers();
+    void RemoveSleeper(Animator& a);
     void Record(float scaledDelta);
     void ClearHistory();
 };

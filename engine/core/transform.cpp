@@ -4,7 +4,6 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace engine {
 
@@ -99,7 +98,7 @@ bool Transform::Watch(TransformWatcher* w) {
 }
 
 bool Transform::Defer(TransformWatcher* w) {
-    if ((watcher_ && watcher_ != w) || typeid(*this) != typeid(Transform)) return false;
+    if ((watcher_ && watcher_ != w) || !CanDefer()) return false;
     if (!(dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_)) return false;
     watcher_ = w;
     deferred_ = true;

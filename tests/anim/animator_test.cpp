@@ -485,7 +485,7 @@ TEST_F(AnimatorTest, SleeperWokenDuringTheStepMovesAtItsPlaceInTheOrder) {
     world->Frames(25);
     ASSERT_TRUE(before->asleep());
     ASSERT_TRUE(after->asleep());
-    ASSERT_FALSE(poke->asleep());
+    ASSERT_TRUE(poke->asleep()) << "until its clip event";
     world->RunUntil([&] { return before->GetBool("go"); }, 20);
     EXPECT_TRUE(after->GetCurrentAnimatorStateInfo(0).IsName("moving"));
     EXPECT_TRUE(before->GetCurrentAnimatorStateInfo(0).IsName("held"));
@@ -615,6 +615,63 @@ TEST_F(AnimatorTest, UnseenSleepersReadAndChangeSpeedAsIfSteppedEveryFrame) {
     samePose("played once", 0);
     EXPECT_EQ(lazyArm->localPosition(), Vector3(0, 3, 0));
     eagerArm->Unwatch(&bystander);
+}
+
+// Notes each clip event with the times of both layers of its animator.
+class Ticker : public Component {
+public:
+    std::vector<std::string> heard;
+    void Mark(std::string label) {
+        auto* a = GetComponent<Animator>();
+        heard.push_back(fmt::format("{} {:a} {:a}", label, a->GetCurrentAnimatorStateInfo(0).normalizedTime,
+                                    a->GetCurrentAnimatorStateInfo(1).normalizedTime));
+    }
+    static void Reflect(ClassBuilder<Ticker>& c) { c.base<Component>().method("Mark", &Ticker::Mark); }
+};
+
+// A pose that does not change between clip events, on two layers: one looping with events at
+// its start, inside and at its end, one playing once with two.
+constexpr const char* kTicking = R"({
+  "layers": [
+   {"name": "Loop", "states": [{"name": "tick", "length": 0.37, "loop": true, "speed": 1.2,
+     "events": [{"time": 0, "function": "Mark", "string": "start"}, {"time": 0.2, "function": "Mark", "string": "mid"},
+                {"time": 0.37, "function": "Mark", "string": "end"}],
+     "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 1, 0]}]}]}]},
+   {"name": "Once", "states": [{"name": "once", "length": 2,
+     "events": [{"time": 0.5, "function": "Mark", "string": "b1"}, {"time": 1.9, "function": "Mark", "string": "b2"}]}]}]})";
+
+// Between its clip events a figure is not stepped; its events come in the same frames, in the
+// same order, at the same times, as those of a figure stepped every frame, at any frame length
+// and speed.
+TEST_F(AnimatorTest, FigureAsleepUntilItsNextEventHearsEveryEventOfOneSteppedEveryFrame) {
+    RegisterComponent<Ticker>("AnimTestTicker");
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kTicking), "ticking");
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        GameObject::Create("Arm", go->transform());
+        go->AddComponent<Ticker>();
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(controller);
+        return a;
+    };
+    Animator* sleeper = figure("Sleeper");
+    Animator* stepped = figure("Stepped");
+    stepped->SetEnabled(false);  // out of the frame's step: this test steps it every frame
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 0.25, 1.0 / 60, 0.4};
+    int asleep = 0;
+    for (int i = 0; i < 900; ++i) {
+        world->SetFrameDelta(deltas[(i / 13) % 6]);
+        if (i % 101 == 60)
+            for (Animator* a : {sleeper, stepped}) a->speed = 0.5f + 0.1f * static_cast<float>(i % 9);
+        world->Frame();
+        stepped->Step(static_cast<double>(Time::deltaTime()) * stepped->speed);
+        asleep += sleeper->asleep();
+        EXPECT_EQ(sleeper->GetComponent<Ticker>()->heard, stepped->GetComponent<Ticker>()->heard) << "frame " << i;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(asleep, 600);
+    EXPECT_GT(stepped->GetComponent<Ticker>()->heard.size(), 300u);
+    EXPECT_EQ(sleeper->transform()->Find("Arm")->localPosition(), Vector3(0, 1, 0));
 }
 
 // A bone outside the figure whose held-back pose was asked for is let go: another may watch it,
