@@ -48,7 +48,9 @@ public:
 // stepped: the animator sleeps until a parameter, a request, the controller, a write to one of
 // its targets or a disable may end the hold, and its time is caught up on read as if it had
 // stepped every frame (animator_system.h). A pose that moves but whose writes are all held back
-// (below), in states without clip events, sleeps the same way until one of its targets is needed.
+// (below), in states without clip events, sleeps the same way until one of its targets is needed;
+// a pose that does not change, or is held back, in states with clip events sleeps until the frame
+// that reaches its next event, its time moved on at its place in each frame's step.
 // A still pose reads `speed` when it falls asleep (a change while it sleeps counts from the next
 // wake); any other sleeper wakes at its place in the frame's step when `speed` changes.
 // A step whose targets nobody has looked at since they last moved holds its writes back

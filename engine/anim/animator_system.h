@@ -9,7 +9,9 @@
 // Algorithm: an animator that ends its step so (Animator::CanSleep) falls asleep: it watches its
 // track targets and keeps the index of the first frame it has not stepped. One that holds a
 // still pose leaves the step list; one whose pose still moves or whose clip ended stays in it,
-// looked at only for a change of `speed`. The list of frame times since the oldest such index is
+// looked at only for a change of `speed`; one waiting for its next clip event stays in it too,
+// its time moved on there frame by frame (Animator::Tick) until the frame that reaches the
+// event, which it steps. The list of frame times since the oldest such index is
 // kept here; whatever may end the hold (a parameter, a request, the controller, a write to a
 // target, a read of a held-back pose, a disable) wakes it, and a read of its time catches it up:
 // it adds the frames it missed one by one, as its own steps would have, so its time and
