@@ -16,6 +16,8 @@
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/physics_internal.h"
 
+#include <cstring>
+
 namespace engine {
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -127,9 +129,18 @@ void PhysicsWorld::ApplySettings(Rigidbody* b) {
 }
 
 namespace {
-SimPose PoseOf(const btRigidBody* rb) {
+static_assert(sizeof(btTransform) == sizeof(RigidbodySim::recordedFrom));
+
+// The body's centre-of-mass pose. Turning the basis into a quaternion is the dear part, so the
+// last answer is kept with the bits of the transform it came from and given again while they
+// are the same.
+const SimPose& PoseOf(RigidbodySim& s, const btRigidBody* rb) {
     const btTransform& t = rb->getWorldTransform();
-    return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+    if (s.hasRecord && std::memcmp(&t, s.recordedFrom, sizeof s.recordedFrom) == 0) return s.recorded;
+    std::memcpy(s.recordedFrom, &t, sizeof s.recordedFrom);
+    s.recorded = {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+    s.hasRecord = true;
+    return s.recorded;
 }
 }  // namespace
 
@@ -141,7 +152,7 @@ void PhysicsWorld::PreStep(Rigidbody* b, float dt) {
     Transform* t = b->transform();
     s.path.clear();
     // A kinematic body is swept from where it was to where code puts it.
-    if (b->isKinematic) s.path.push_back(PoseOf(rb));
+    if (b->isKinematic) s.path.push_back(PoseOf(s, rb));
     if (t->worldVersion() != s.seenVersion) {
         // Moved by code: the body follows its transform.
         Quaternion r = t->rotation();
@@ -176,7 +187,7 @@ void PhysicsWorld::PreStep(Rigidbody* b, float dt) {
     }
     s.force = s.accel = s.torque = s.angAccel = Vector3::zero();
     // A dynamic body moved by code was placed, not carried: its path starts at the new pose.
-    if (!b->isKinematic) s.path.push_back(PoseOf(rb));
+    if (!b->isKinematic) s.path.push_back(PoseOf(s, rb));
     s.stepStartVel = FromBt(rb->getLinearVelocity());
 }
 
@@ -196,7 +207,7 @@ void PhysicsWorld::CorrectFreeFlight(float h) {
 
 void PhysicsWorld::RecordPoses() {
     for (Rigidbody* b : bodies_)
-        if (btRigidBody* rb = b->body()) b->sim().path.push_back(PoseOf(rb));
+        if (btRigidBody* rb = b->body()) b->sim().path.push_back(PoseOf(b->sim(), rb));
 }
 
 // Dynamic bodies (and kinematic ones driven by MovePosition) write their pose to their transforms.
@@ -213,10 +224,10 @@ void PhysicsWorld::WriteBack() {
             float wl = static_cast<float>(w.length());
             if (wl > b->maxAngularVelocity && wl > 0) rb->setAngularVelocity(w * (b->maxAngularVelocity / wl));
         }
-        const btTransform& pose = rb->getWorldTransform();
-        Quaternion r = FromBt(pose.getRotation());
+        SimPose pose = PoseOf(s, rb);
+        const Quaternion& r = pose.rotation;
         Transform* t = b->transform();
-        t->SetPosition(FromBt(pose.getOrigin()) - r * s.comLocal);
+        t->SetPosition(pose.position - r * s.comLocal);
         t->SetRotation(r);
         s.seenVersion = t->worldVersion();
     }

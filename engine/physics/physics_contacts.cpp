@@ -141,7 +141,7 @@ void PhysicsWorld::CollectContacts(std::vector<PairState>& cur) {
 
 // One entry per collider pair: the earliest fraction, every contact point, the total impulse.
 void PhysicsWorld::MergePairs(std::vector<PairState>& cur) {
-    std::stable_sort(cur.begin(), cur.end());
+    StableSort(cur, [](const PairState& x, const PairState& y) { return x < y; });
     std::size_t out = 0;
     for (std::size_t i = 0; i < cur.size(); ++i) {
         if (out > 0 && cur[out - 1].SameKey(cur[i])) {
@@ -288,8 +288,12 @@ void PhysicsWorld::Dispatch(std::vector<PairState>& cur) {
             ++j;
         }
     }
-    *prev_ = std::move(cur);
-    std::stable_sort(events.begin(), events.end(), [](const PairEvent& x, const PairEvent& y) {
+    // The last step's list becomes the storage of the next step's, before any callback runs
+    // (after this the world's members are left alone: a callback may do anything).
+    std::swap(*prev_, cur);
+    cur.clear();
+    *spare_ = std::move(cur);
+    StableSort(events, [](const PairEvent& x, const PairEvent& y) {
         if (x.fraction != y.fraction) return x.fraction < y.fraction;
         if (x.idA != y.idA) return x.idA < y.idA;
         return x.idB < y.idB;

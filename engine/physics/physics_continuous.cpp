@@ -41,22 +41,6 @@ constexpr float kMinSubStep = 1e-5f;       // seconds
 // anything before its discrete contact holds it, and its bounce is below Bullet's threshold.
 constexpr float kSweepTravel = 5e-3f;      // metres
 
-// The solids whose bounds meet the bounds of a sweep: neither the body itself, nor triggers, nor
-// objects it already touches (a ball rolling on the floor leaves the floor to its contact).
-struct SolidsNear : btBroadphaseAabbCallback {
-    const btCollisionObject* self = nullptr;
-    const LayerDispatcher* layers = nullptr;
-    const std::vector<const btCollisionObject*>* touching = nullptr;
-    std::vector<const btCollisionObject*>* found = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self || !o->hasContactResponse()) return true;
-        if (std::find(touching->begin(), touching->end(), o) != touching->end()) return true;
-        if (PairWanted(self, o) && layers->LayersCollide(self, o)) found->push_back(o);
-        return true;
-    }
-};
-
 // The nearest hit along d, with the normal part of d at that hit.
 struct ImpactSweep : btCollisionWorld::ConvexResultCallback {
     btVector3 motion;
@@ -76,6 +60,33 @@ struct ImpactSweep : btCollisionWorld::ConvexResultCallback {
 bool IsContinuous(const Rigidbody* b) { return b->collisionDetectionMode != CollisionDetectionMode::Discrete; }
 
 }  // namespace
+
+// Without the virtual call per node and leaf of btDbvtBroadphase::aabbTest, in its order (the
+// moving set, then the fixed one; depth first, the second child first).
+void SolidsNear(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, const btCollisionObject* self,
+                const LayerDispatcher* layers, const std::vector<const btCollisionObject*>& touching,
+                std::vector<const btCollisionObject*>& found) {
+    thread_local std::vector<const btDbvtNode*> stack;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& set : broadphase.m_sets) {
+        stack.clear();
+        if (set.m_root) stack.push_back(set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            auto* o = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
+            if (o == self || !o->hasContactResponse()) continue;
+            if (std::find(touching.begin(), touching.end(), o) != touching.end()) continue;
+            if (PairWanted(self, o) && layers->LayersCollide(self, o)) found.push_back(o);
+        }
+    }
+}
 
 // The fraction of the next h seconds at which the sub-step should end: past 1 when the first
 // impact falls at the very end, infinite when no continuous body meets anything.
@@ -102,12 +113,7 @@ float PhysicsWorld::FirstImpact(float h) const {
             hi.setMax(hi2);
             thread_local std::vector<const btCollisionObject*> found;
             found.clear();
-            SolidsNear near;
-            near.self = rb;
-            near.layers = layers;
-            near.touching = &s.touching;
-            near.found = &found;
-            world_->getBroadphase()->aabbTest(lo, hi, near);
+            SolidsNear(impl_->broadphase, lo, hi, rb, layers, s.touching, found);
             if (found.empty()) return;  // free flight: nothing to meet
             ImpactSweep cb;
             cb.motion = d;

@@ -41,13 +41,25 @@ struct OverlapFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's world without the pass that looks for continuous contacts of its own: no body of
+// ours sets a motion threshold for it (Bullet's continuous detection stays off, see
+// physics_continuous.cpp), so that pass would only predict every body's motion again to find
+// nothing. A body given a threshold by hand brings the pass back.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     std::unique_ptr<LayerDispatcher> dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     OverlapFilter filter;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<StepWorld> world;
 };
 
 struct PhysicsWorld::PairState {
@@ -81,8 +93,31 @@ Rigidbody* NearestBody(Collider* c);
 // The collider behind a wrapper of Bullet's narrowphase (compound children included).
 const Collider* ColliderOfWrapper(const btCollisionObjectWrapper* w);
 
+// The solids whose bounds meet [lo, hi], in the order the broadphase's own aabbTest gives them:
+// neither `self`, nor triggers, nor the objects in `touching` (a ball rolling on the floor leaves
+// the floor to its contact), only pairs the layers let collide (physics_continuous.cpp).
+void SolidsNear(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, const btCollisionObject* self,
+                const LayerDispatcher* layers, const std::vector<const btCollisionObject*>& touching,
+                std::vector<const btCollisionObject*>& found);
+
 // Where a collider's own collision object sits: its centre, its transform's rotation.
 btTransform ColliderPose(Collider* c);
+
+// std::stable_sort without its temporary buffer for the few pairs of a step: an insertion sort
+// is stable too, so both give the same order.
+template <class T, class Less> void StableSort(std::vector<T>& v, Less less) {
+    if (v.size() > 32) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (!less(v[i], v[i - 1])) continue;
+        T x = std::move(v[i]);
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = std::move(v[j - 1]);
+        v[j] = std::move(x);
+    }
+}
 
 template <class T> void EraseValue(std::vector<T*>& v, T* x) { v.erase(std::remove(v.begin(), v.end(), x), v.end()); }
 

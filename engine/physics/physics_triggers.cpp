@@ -116,6 +116,16 @@ void PhysicsWorld::TestTriggers(std::vector<PairState>& cur) {
         if (oa->getUserIndex() == 0 || ob->getUserIndex() == 0) continue;
         if (!IsTriggerObject(oa) && !IsTriggerObject(ob)) continue;
         if (!layers->LayersCollide(oa, ob)) continue;
+        const btCollisionShape* sa = oa->getCollisionShape();
+        const btCollisionShape* sb = ob->getCollisionShape();
+        if (!sa->isCompound() && !sb->isCompound() && sa->isConvex() && sb->isConvex()) {
+            // Two plain shapes (a ball in a zone): one leaf each, no lists.
+            Leaf a{sa, oa->getWorldTransform(), ColliderOf(oa, -1)};
+            Leaf b{sb, ob->getWorldTransform(), ColliderOf(ob, -1)};
+            if (a.collider && b.collider && a.collider != b.collider && AabbsOverlap(a, b) && ConvexOverlap(a, b))
+                cur.push_back(PairState::Trigger(a.collider, b.collider, 1));
+            continue;
+        }
         touching.clear();
         LeavesOf(oa, leavesA);
         LeavesOf(ob, leavesB);

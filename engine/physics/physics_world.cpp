@@ -80,10 +80,11 @@ btTransform ColliderPose(Collider* c) {
 
 // ---- world -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), prev_(std::make_unique<std::vector<PairState>>()) {
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), prev_(std::make_unique<std::vector<PairState>>()),
+      spare_(std::make_unique<std::vector<PairState>>()) {
     settings_ = &PhysicsSettings::Current();
     impl_->dispatcher = std::make_unique<LayerDispatcher>(&impl_->config, settings_);
-    impl_->world = std::make_unique<btDiscreteDynamicsWorld>(impl_->dispatcher.get(), &impl_->broadphase,
+    impl_->world = std::make_unique<StepWorld>(impl_->dispatcher.get(), &impl_->broadphase,
                                                              &impl_->solver, &impl_->config);
     world_ = impl_->world.get();
     world_->getPairCache()->setOverlapFilterCallback(&impl_->filter);
@@ -124,14 +125,26 @@ PhysicsWorld& PhysicsWorld::For(GameObject* go) {
     return s->Data<PhysicsWorld>();
 }
 
-std::vector<PhysicsWorld*> PhysicsWorld::Loaded() {
-    std::vector<PhysicsWorld*> out;
+PhysicsWorld::LoadedWorlds PhysicsWorld::Loaded() {
+    LoadedWorlds out;
     Runtime* r = Runtime::Current();
     if (!r) return out;
     for (Scene* s : {r->activeScene(), r->keptScene()})
         if (s)
-            if (auto* w = s->FindData<PhysicsWorld>()) out.push_back(w);
+            if (auto* w = s->FindData<PhysicsWorld>()) out.worlds[out.count++] = w;
     return out;
+}
+
+void StepWorld::createPredictiveContacts(btScalar timeStep) {
+    bool wanted = m_predictiveManifolds.size() > 0;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !wanted; ++i)
+        wanted = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (wanted) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
+    // What the pass leaves behind when it finds nothing.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
 // ---- step --------------------------------------------------------------------------------
@@ -160,7 +173,9 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* b : bodies_) PreStep(b, dt);
     // 4. Bullet advances dt, in sub-steps that end where a continuous body meets something;
     //    the solid contacts of every sub-step are collected.
-    std::vector<PairState> cur;
+    // The pairs' list reuses the storage of the step before last.
+    std::vector<PairState> cur = std::move(*spare_);
+    cur.clear();
     Advance(dt, cur);
     // 5. Dynamic bodies write their poses to their transforms.
     WriteBack();

@@ -59,7 +59,13 @@ public:
     // The world of the object's scene (created on first use).
     static PhysicsWorld& For(GameObject* go);
     // Worlds of the loaded scenes that have one (active scene first).
-    static std::vector<PhysicsWorld*> Loaded();
+    struct LoadedWorlds {
+        PhysicsWorld* worlds[2] = {};
+        int count = 0;
+        PhysicsWorld* const* begin() const { return worlds; }
+        PhysicsWorld* const* end() const { return worlds + count; }
+    };
+    static LoadedWorlds Loaded();
 
     btDiscreteDynamicsWorld& bt() { return *world_; }
 
@@ -138,6 +144,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<HingeJoint*> joints_;
     std::unique_ptr<std::vector<PairState>> prev_;  // the pairs of the last step, sorted
+    std::unique_ptr<std::vector<PairState>> spare_;  // storage for the next step's pairs
     int triggerCount_ = 0;
     bool impactAtStepEnd_ = false;  // the next step begins by solving a contact (physics_continuous.cpp)
 };

@@ -54,6 +54,11 @@ struct RigidbodySim {
     // ---- the step in progress ----
     Vector3 stepStartVel;                     // m/s at the start, for contacts' relative velocity
     std::vector<SimPose> path;                // at the step's start and after each sub-step
+    // The last pose taken from Bullet and the bits of the transform it was made from: a body
+    // that has not moved since is not converted again (also across steps).
+    SimPose recorded;
+    float recordedFrom[16] = {};
+    bool hasRecord = false;
     bool activeAtStart = false;
     bool hasJoint = false;
     bool touched = false;                     // a solid contact or a joint in the current sub-step

@@ -47,6 +47,14 @@ void BasketNet::Awake() {
         for (int j = 0; j < strands; ++j)
             for (int r = 0; r < rows; ++r)
                 strandKnots_.push_back(r * n + ((2 * j + (family == 0 ? r : -r)) % n + n) % n);
+    slotStart_.assign(knots_.size() + 1, 0);
+    for (int k : strandKnots_) ++slotStart_[static_cast<std::size_t>(k) + 1];
+    for (std::size_t k = 0; k < knots_.size(); ++k) slotStart_[k + 1] += slotStart_[k];
+    slots_.assign(strandKnots_.size(), 0);
+    std::vector<int> filled(slotStart_.begin(), slotStart_.end() - 1);
+    for (std::size_t slot = 0; slot < strandKnots_.size(); ++slot)
+        slots_[static_cast<std::size_t>(filled[static_cast<std::size_t>(strandKnots_[slot])]++)] = static_cast<int>(slot);
+    moved_.clear();
     lines_.clear();
     engine::Gradient g;
     g.SetKeys({{color, 0}, {color, 1}}, {{color.a, 0}, {color.a, 1}});
@@ -101,14 +109,20 @@ void BasketNet::PushOutOfBalls() {
             Vector3 pushed(ball.centre.x + out.x * need, p.y, ball.centre.z + out.z * need);
             k->velocity += (pushed - p) * 20.f;  // the shove carries on as a swing
             k->offset = pushed - k->rest;
+            if (!k->moved) {
+                k->moved = true;
+                moved_.push_back(static_cast<int>(k - knots_.begin()));
+            }
         }
 }
 
 void BasketNet::Spring(float dt) {
     bool still = true;
-    // Row 0 hangs on the rim and never moves.
-    for (auto k = knots_.begin() + columns(); k != knots_.end(); ++k) {
-        // A knot no ball touched stays exactly at rest: nothing to integrate.
+    // Only pushed knots can be out of place (row 0, on the rim, is never pushed); each is stepped
+    // on its own, so the order does not matter.
+    for (int i : moved_) {
+        Knot* k = &knots_[static_cast<std::size_t>(i)];
+        // A knot back exactly at rest stays there: nothing to integrate.
         if (k->offset == Vector3::zero() && k->velocity == Vector3::zero()) continue;
         Vector3 a = k->offset * -stiffness - k->velocity * damping;
         k->velocity += a * dt;
@@ -116,7 +130,7 @@ void BasketNet::Spring(float dt) {
         still = still && k->offset.sqrMagnitude() < 1e-6f && k->velocity.sqrMagnitude() < 1e-4f;
     }
     if (!still) return;
-    for (Knot& k : knots_) k.offset = k.velocity = Vector3::zero();
+    for (int i : moved_) knots_[static_cast<std::size_t>(i)].offset = knots_[static_cast<std::size_t>(i)].velocity = Vector3::zero();
     moving_ = false;
 }
 
@@ -136,6 +150,20 @@ void BasketNet::Redraw() {
     }
 }
 
+void BasketNet::RedrawMoved() {
+    const std::size_t perLine = static_cast<std::size_t>(rows);
+    for (int i : moved_) {
+        const Knot& k = knots_[static_cast<std::size_t>(i)];
+        for (int s = slotStart_[static_cast<std::size_t>(i)]; s < slotStart_[static_cast<std::size_t>(i) + 1]; ++s) {
+            const std::size_t slot = static_cast<std::size_t>(slots_[static_cast<std::size_t>(s)]);
+            engine::LineRenderer* line = lines_[slot / perLine].get();
+            if (!line) continue;
+            if (line->positions.size() != perLine) return Redraw();  // someone else's points: all anew
+            line->positions[slot % perLine] = k.rest + k.offset;
+        }
+    }
+}
+
 void BasketNet::LateUpdate() {
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
@@ -151,7 +179,10 @@ void BasketNet::LateUpdate() {
         PushOutOfBalls();  // the spring must not pull a knot back into the ball
         moving_ = true;
     }
-    Redraw();
+    RedrawMoved();
+    if (moving_) return;
+    for (int i : moved_) knots_[static_cast<std::size_t>(i)].moved = false;
+    moved_.clear();
 }
 
 void BasketNet::Reflect(engine::ClassBuilder<BasketNet>& c) {
@@ -172,13 +203,60 @@ void BasketNet::Reflect(engine::ClassBuilder<BasketNet>& c) {
 // ---------------------------------------------------------------------------------------------
 // BlobShadow
 
+// Watching its own transform it learns of others' writes from the transform; otherwise from
+// its version, whose reading marks it seen and so keeps it from holding its writes back.
 BlobShadow::Placed BlobShadow::Inputs(const engine::Transform* t, const engine::Material* m) const {
+    const engine::Transform* parent = transform()->parent();
     return {t,
+            parent,
             t->worldVersion(),
-            transform()->worldVersion(),
+            parent && parent != t && watching_ ? parent->worldVersion() : 0,
+            watching_ ? 0 : transform()->worldVersion(),
             {floorHeight, lift, diameter, growPerMetre, opacity, fadePerMetre, minOpacity},
             m,
             m ? m->color.a : 0};
+}
+
+BlobShadow::Placement BlobShadow::Work(const engine::Transform* t) const {
+    Placement p;
+    const Vector3 at = t->position();
+    const float height = std::max(0.f, at.y - floorHeight);
+    p.world = Vector3(at.x, floorHeight + lift, at.z);
+    // The disc is a plane renderer (10 m across): sized in world metres whatever the parent's scale.
+    const float across = diameter * (1 + growPerMetre * height) / 10.f;
+    const engine::Transform* parent = transform()->parent();
+    Vector3 parentScale = Vector3::one();
+    if (parent) {
+        p.hasParent = true;
+        p.parentToWorld = parent->localToWorldMatrix();
+        p.parentRotation = parent->rotation();
+        parentScale = parent->lossyScale();
+    }
+    auto safe = [](float s) { return std::abs(s) > 1e-6f ? s : 1.f; };
+    p.localScale = Vector3(across / safe(parentScale.x), 1 / safe(parentScale.y), across / safe(parentScale.z));
+    return p;
+}
+
+// As SetPosition and SetRotation would have written it with the parent as it stood.
+void BlobShadow::Write(const Placement& p) {
+    engine::Transform* own = transform();
+    writing_ = true;
+    own->SetLocalPosition(p.hasParent ? p.parentToWorld.inverse().MultiplyPoint3x4(p.world) : p.world);
+    own->SetLocalRotation(p.hasParent ? engine::Quaternion::Inverse(p.parentRotation) * engine::Quaternion::identity()
+                                      : engine::Quaternion::identity());
+    own->SetLocalScale(p.localScale);
+    writing_ = false;
+}
+
+void BlobShadow::WriteHeld() {
+    if (!holding_) return;
+    holding_ = false;
+    transform()->EndDefer();
+    Write(held_);
+}
+
+void BlobShadow::OnLocalWritten(engine::Transform&) {
+    if (!writing_) movedByOthers_ = true;
 }
 
 void BlobShadow::LateUpdate() {
@@ -186,19 +264,40 @@ void BlobShadow::LateUpdate() {
     if (!t) return;
     auto* r = GetComponent<engine::Renderer>();
     std::shared_ptr<engine::Material> m = r ? r->material() : nullptr;
-    if (placed_.target && Inputs(t, m.get()) == placed_) return;
-    Vector3 p = t->position();
-    float height = std::max(0.f, p.y - floorHeight);
-    transform()->SetPosition(Vector3(p.x, floorHeight + lift, p.z));
-    transform()->SetRotation(engine::Quaternion::identity());
-    // The disc is a plane renderer (10 m across): sized in world metres whatever the parent's scale.
-    float across = diameter * (1 + growPerMetre * height) / 10.f;
-    Vector3 parentScale = transform()->parent() ? transform()->parent()->lossyScale() : Vector3::one();
-    auto safe = [](float s) { return std::abs(s) > 1e-6f ? s : 1.f; };
-    transform()->SetLocalScale(Vector3(across / safe(parentScale.x), 1 / safe(parentScale.y), across / safe(parentScale.z)));
+    if (!watching_) {
+        watching_ = transform()->Watch(this);
+        placed_ = {};
+    }
+    const Placed now = Inputs(t, m.get());
+    if (placed_.target && !movedByOthers_ && now == placed_) return;
+    const float height = std::max(0.f, t->position().y - floorHeight);
+    const Placement p = Work(t);
+    movedByOthers_ = false;
+    // Held back while nobody has looked at the disc since it last moved; written now otherwise.
+    if (watching_ && (holding_ || transform()->Defer(this))) {
+        held_ = p;
+        holding_ = true;
+    } else {
+        Write(p);
+    }
     if (m) m->color.a = std::clamp(opacity - fadePerMetre * height, minOpacity, opacity);
-    placed_ = Inputs(t, m.get());
+    if (watching_) {
+        // Writing its own transform moved neither the target nor the parent.
+        placed_ = now;
+        placed_.alpha = m ? m->color.a : 0;
+    } else {
+        placed_ = Inputs(t, m.get());
+    }
 }
+
+void BlobShadow::StopWatching() {
+    WriteHeld();
+    if (watching_) transform()->Unwatch(this);
+    watching_ = false;
+}
+
+void BlobShadow::OnDisable() { StopWatching(); }
+void BlobShadow::OnDestroy() { StopWatching(); }
 
 void BlobShadow::Reflect(engine::ClassBuilder<BlobShadow>& c) {
     c.base<engine::Component>()

@@ -6,6 +6,7 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,8 @@ namespace swish {
 // as line renderers it makes as its children, on its object at the ring's centre. A ball whose
 // collider the thrower gave to `cloth` (the same list a simulated cloth collides with) pushes the
 // knots out of its way; each knot then springs back and settles. While no ball is near and the
-// net hangs still, a frame costs one distance test per ball.
+// net hangs still, a frame costs one distance test per ball; while it swings, only the knots a
+// ball moved since it last hung still are stepped and redrawn (the others sit exactly at rest).
 class BasketNet : public engine::Component {
 public:
     engine::Ref<engine::Cloth> cloth;  // the ring's net cloth: whose ball colliders push the net
@@ -50,6 +52,7 @@ public:
 private:
     struct Knot {
         engine::Vector3 rest, offset, velocity;
+        bool moved = false;  // pushed since the net last hung still: listed in moved_
     };
     Knot& At(int row, int column) { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
     const Knot& At(int row, int column) const { return knots_[static_cast<std::size_t>(row * columns() + column)]; }
@@ -62,10 +65,16 @@ private:
     // Pushes the knots out of the balls in near_.
     void PushOutOfBalls();
     void Spring(float dt);
+    // Writes every strand point (all), or those of the moved knots.
     void Redraw();
+    void RedrawMoved();
 
     std::vector<Knot> knots_;
     std::vector<int> strandKnots_;  // each line's knot indices, row by row
+    // Where each knot is drawn: knot k at slots_[slotStart_[k] .. slotStart_[k + 1]), each slot
+    // a line index times rows plus the point's row (half the knots lie on no strand).
+    std::vector<int> slotStart_, slots_;
+    std::vector<int> moved_;  // knots pushed since the net last hung still
     std::vector<BallNear> near_;
     std::vector<engine::Ref<engine::LineRenderer>> lines_;
     bool moving_ = false;
@@ -73,7 +82,10 @@ private:
 
 // BlobShadow: keeps its object (a soft dark disc) flat on the floor under `target`, growing
 // and fading as the target rises. Its renderer's own material copy carries the fade.
-class BlobShadow : public engine::Component {
+// The disc's placement is worked out each frame its target moves but written only when someone
+// looks at the disc (a camera drawing it, a test reading it): it then reads exactly as if written
+// in that frame's late update. Nobody draws a headless run, so there it costs no matrix work.
+class BlobShadow : public engine::Component, private engine::TransformWatcher {
 public:
     engine::Ref<engine::GameObject> target;  // followed; the parent when none is set
     float floorHeight = 0;     // metres, world y of the floor
@@ -85,21 +97,44 @@ public:
     float minOpacity = 0.1f;
 
     void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     static void Reflect(engine::ClassBuilder<BlobShadow>& c);
 
 private:
-    // What the last placing read and wrote: while it all stands, placing again changes nothing
-    // (a figure standing at the line keeps its shadow without a frame of work).
+    // What the last placing read: while it all stands, placing again changes nothing (a figure
+    // standing at the line keeps its shadow without a frame of work).
     struct Placed {
         const engine::Transform* target = nullptr;
-        uint64_t targetVersion = 0, ownVersion = 0;
+        const engine::Transform* parent = nullptr;
+        uint64_t targetVersion = 0, parentVersion = 0, ownVersion = 0;
         float settings[7] = {};
         const engine::Material* material = nullptr;
         float alpha = 0;
         bool operator==(const Placed&) const = default;
     };
+    // A placement worked out from the target and the disc's parent as they stood.
+    struct Placement {
+        engine::Vector3 world;  // the disc's world position
+        bool hasParent = false;
+        engine::Matrix4x4 parentToWorld;
+        engine::Quaternion parentRotation;
+        engine::Vector3 localScale;
+    };
     Placed Inputs(const engine::Transform* t, const engine::Material* m) const;
+    Placement Work(const engine::Transform* t) const;
+    void Write(const Placement& p);
+    void WriteHeld();
+    void StopWatching();
+    void OnLocalWritten(engine::Transform&) override;
+    void OnWritesNeeded(engine::Transform&) override { WriteHeld(); }
+
     Placed placed_;
+    Placement held_;
+    bool watching_ = false;  // of its own transform: told of writes, may hold its own back
+    bool holding_ = false;  // held_ not written yet
+    bool writing_ = false;
+    bool movedByOthers_ = false;  // its transform written by someone else since the last placing
 };
 
 }  // namespace swish

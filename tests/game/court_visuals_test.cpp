@@ -7,6 +7,7 @@
 
 #include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/view/line_renderer.h"
@@ -28,6 +29,21 @@ protected:
         for (int r = 0; r < net->rows; ++r)
             for (int c = 0; c < net->columns(); ++c) most = std::max(most, (net->KnotPosition(r, c) - rest[r * net->columns() + c]).magnitude());
         return most;
+    }
+    // Every strand's points lie exactly on its knots: strand j of the first family runs one
+    // column over per row from column 2j, of the second one column back.
+    void ExpectStrandsOnTheKnots(int frame) const {
+        const int n = net->columns();
+        for (int family = 0; family < 2; ++family)
+            for (int j = 0; j < net->strands; ++j) {
+                const std::string name = std::string(family == 0 ? "StrandA_" : "StrandB_") + std::to_string(j);
+                auto* line = net->transform()->Find(name)->gameObject()->GetComponent<engine::LineRenderer>();
+                ASSERT_EQ(line->positionCount(), net->rows);
+                for (int r = 0; r < net->rows; ++r) {
+                    const int c = ((2 * j + (family == 0 ? r : -r)) % n + n) % n;
+                    ASSERT_EQ(line->GetPosition(r), net->KnotPosition(r, c)) << name << " row " << r << ", frame " << frame;
+                }
+            }
     }
     BasketNet* net = nullptr;
     std::vector<Vector3> rest;
@@ -63,13 +79,19 @@ TEST_F(CourtLooks, TheNetSwingsOutOfABallDroppingThroughItAndSettles) {
         for (int r = 1; r < net->rows; ++r)
             for (int c = 0; c < net->columns(); ++c)
                 EXPECT_GE((net->KnotPosition(r, c) - b).magnitude(), ballRadius - 1e-3f) << "knot inside the ball, frame " << i;
+        ExpectStrandsOnTheKnots(i);
     }
     EXPECT_TRUE(net->swinging() || widest > 0);
     EXPECT_GT(widest, 0.01f) << "the net moved";
     // Gone through: the knots spring back and the net hangs still again.
     ball->gameObject()->SetActive(false);
-    ASSERT_TRUE(world->RunUntil([&] { return !net->swinging(); }, 300));
-    EXPECT_LT(Displacement(), 1e-6f);
+    int frame = 40;
+    ASSERT_TRUE(world->RunUntil([&] {
+        ExpectStrandsOnTheKnots(frame++);
+        return !net->swinging();
+    }, 300));
+    EXPECT_EQ(Displacement(), 0) << "settled exactly at rest";
+    ExpectStrandsOnTheKnots(frame);
 }
 
 TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
@@ -123,6 +145,47 @@ TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
     world->Frame();
     EXPECT_NEAR(shadow->position().x, 4, 1e-4);
     EXPECT_NEAR(shadow->position().z, -2, 1e-4);
+}
+
+// Unread, a shadow holds its placement back; whenever it is read, even after its ball moved on,
+// it reads to the bit as a shadow written in every late update (one whose transform someone else
+// watches cannot hold back).
+TEST_F(CourtLooks, AShadowNobodyLooksAtReadsAsOneWrittenEveryFrame) {
+    Ball* held = Launch(Vector3(2, 1, 1), {0, 0, 0});
+    Ball* written = Launch(Vector3(2, 1, 1), {0, 0, 0});
+    engine::Transform* heldShadow = held->transform()->Find("Shadow");
+    engine::Transform* writtenShadow = written->transform()->Find("Shadow");
+    struct Busy : engine::TransformWatcher {
+        void OnLocalWritten(engine::Transform&) override {}
+    } busy;
+    ASSERT_TRUE(writtenShadow->Watch(&busy));
+    auto pose = [&](int i) {
+        for (Ball* b : {held, written}) {
+            b->thisRigidbody->isKinematic = true;
+            b->transform()->SetPosition(Vector3(2 + 0.03f * i, 1 + 0.5f * std::sin(0.2f * i), 1 - 0.02f * i));
+            b->transform()->SetRotation(engine::Quaternion::Euler(7.f * i, 11.f * i, 3.f * i));
+            if (i == 20) b->transform()->SetLocalScale(Vector3(1.1f, 0.9f, 1.2f));
+        }
+    };
+    auto alpha = [](engine::Transform* t) { return t->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial()->color.a; };
+    int heldBack = 0;
+    for (int i = 0; i < 40; ++i) {
+        pose(i);
+        world->Frame();
+        EXPECT_EQ(alpha(heldShadow), alpha(writtenShadow)) << i;
+        if (i % 4 != 3) continue;
+        heldBack += heldShadow->deferred();
+        if (i % 8 == 7) pose(i + 100);  // moved on before anyone looked
+        const engine::Quaternion a = heldShadow->localRotation(), b = writtenShadow->localRotation();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << i;
+        EXPECT_EQ(heldShadow->localPosition(), writtenShadow->localPosition()) << i;
+        EXPECT_EQ(heldShadow->localScale(), writtenShadow->localScale()) << i;
+        EXPECT_FALSE(heldShadow->deferred()) << "written once read";
+    }
+    EXPECT_EQ(heldBack, 10) << "held back in every frame nobody read it";
+    world->Frame();
+    EXPECT_NEAR(heldShadow->position().y, 0.006f, 1e-4) << "on the floor again after a late update";
+    writtenShadow->Unwatch(&busy);
 }
 
 TEST_F(CourtLooks, TheMeterMarkSpansThePerfectPartOfTheGaugeForTheDistance) {

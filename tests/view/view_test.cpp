@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <random>
+
 namespace engine {
 namespace {
 
@@ -216,6 +220,63 @@ TEST_F(ViewTest, ParticleCountFollowsRateLifetimeAndMax) {
     EXPECT_FALSE(ps->isEmitting());
     ps->Clear();
     EXPECT_TRUE(ps->isStopped());
+}
+
+// Each particle counted down on its own, as a reference for the runs the system keeps.
+struct CountdownEachParticle {
+    std::vector<float> lives;
+    void Add(float life, int n) { lives.insert(lives.end(), static_cast<std::size_t>(std::max(n, 0)), life); }
+    void Step(float dt) {
+        for (float& l : lives) l -= dt;
+        std::erase_if(lives, [](float l) { return l <= 0; });
+    }
+};
+
+TEST(ParticleLives, EachParticleDiesInTheStepItsOwnCountdownWouldEnd) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<float(std::mt19937&, int)> life;  // lifetime of the particles born in a step
+        std::function<float(std::mt19937&, int)> dt;    // length of a step
+    };
+    auto uniform = [](float lo, float hi) { return [=](std::mt19937& r, int) { return std::uniform_real_distribution<float>(lo, hi)(r); }; };
+    auto constant = [](float v) { return [=](std::mt19937&, int) { return v; }; };
+    const Case cases[] = {
+        {"steady frames", constant(0.6f), constant(1 / 60.f)},
+        {"uneven frames", constant(0.6f), uniform(0.001f, 0.05f)},
+        {"lifetime changed while others live", uniform(-0.05f, 1.2f), constant(1 / 60.f)},
+        {"both changing", uniform(0, 0.4f), uniform(0.001f, 0.05f)},
+        {"steady stretches broken by slow motion", [](std::mt19937& r, int) { return r() % 5 ? 0.6f : 0.25f; },
+         [](std::mt19937&, int step) { return step % 90 < 60 ? 1 / 60.f : step % 90 < 75 ? 1 / 240.f : 1 / 30.f; }},
+        {"one step of another length now and then", constant(0.4f),
+         [](std::mt19937& r, int) { return r() % 10 ? 1 / 60.f : 1 / 50.f; }},
+        {"lifetimes in steps of a frame",
+         [](std::mt19937& r, int) { return static_cast<float>(r() % 40) / 60.f; }, constant(1 / 60.f)},
+        {"endless, not a number, too long to shorten",
+         [=](std::mt19937& r, int) { const float v[] = {inf, nan, 3e9f, -inf, 0.f, -0.f, 0.5f}; return v[r() % 7]; },
+         [=](std::mt19937&, int step) { return step == 250 ? inf : 1 / 60.f; }},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(7);
+        ParticleLives lives;
+        CountdownEachParticle reference;
+        for (int step = 0; step < 400; ++step) {
+            const float dt = c.dt(rng, step);
+            lives.Step(dt);
+            reference.Step(dt);
+            for (int k = static_cast<int>(rng() % 3); k > 0; --k) {
+                const float life = c.life(rng, step);
+                const int n = static_cast<int>(rng() % 4) - 1;
+                lives.Add(life, n);
+                reference.Add(life, n);
+            }
+            ASSERT_EQ(lives.count(), static_cast<int>(reference.lives.size())) << c.name << ", step " << step;
+            if (step == 300) {
+                lives.Clear();
+                reference.lives.clear();
+            }
+        }
+    }
 }
 
 TEST_F(ViewTest, TrailDropsPointsOlderThanItsTime) {
