@@ -35,6 +35,7 @@ struct InputState {
     std::vector<std::pair<KeyCode, ButtonState>> keys;
     bool mouseAsTouch = true;
     std::string typed;  // this frame's inputString
+    ~InputState();
 
     ButtonState* Key(KeyCode k, bool create) {
         for (auto& [code, s] : keys)
@@ -50,9 +51,25 @@ struct InputState {
     }
 };
 
+// The current runtime's state, remembered: every input query of a frame asks for it. A state
+// forgets itself when its runtime frees it, so a runtime made later at the same address gets
+// its own.
+struct StateCache {
+    Runtime* runtime = nullptr;
+    InputState* state = nullptr;
+};
+StateCache g_state;
+
+InputState::~InputState() {
+    if (g_state.state == this) g_state = {};
+}
+
 InputState* State() {
     Runtime* rt = Runtime::Current();
-    return rt ? &rt->Service<InputState>() : nullptr;
+    if (rt && rt == g_state.runtime) return g_state.state;
+    if (!rt) return nullptr;
+    g_state = {rt, &rt->Service<InputState>()};
+    return g_state.state;
 }
 
 const ButtonState kNone{};

@@ -55,7 +55,8 @@ void Log::Format(LogLevel level, std::string_view format, fmt::format_args args)
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    if (s.consoleOn) s.console->log(ToSpd(level), "{}", text);
+    // The text is the whole message: handed over as it is, not formatted again.
+    if (s.consoleOn) s.console->log(ToSpd(level), spdlog::string_view_t(text.data(), text.size()));
     std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.captures) c->Append(level, text);
 }

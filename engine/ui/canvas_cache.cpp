@@ -25,35 +25,99 @@ void CanvasCache::RemoveCanvas(Canvas* c) {
 
 const std::vector<CanvasCache::Root>& CanvasCache::roots() {
     Refresh();
-    return roots_;
+    return shape_.roots;
 }
 const std::vector<CanvasCache::CanvasNode>& CanvasCache::nodes() {
     Refresh();
-    return nodes_;
+    return shape_.nodes;
 }
 const std::vector<CanvasCache::Target>& CanvasCache::targets() {
     Refresh();
-    return targets_;
+    return shape_.targets;
+}
+
+namespace {
+enum Kind : uint8_t {
+    kGraphic = 1, kCanvas = 2, kScaler = 4, kFitter = 8, kGroup = 16, kElement = 32, kText = 64, kRect = 128
+};
+int32_t IdOf(const Object* o) { return o ? o->GetInstanceID() : 0; }
+}  // namespace
+
+// The engine's per-type cast lists hold every class any lookup ever tested; the cache asks
+// about its few kinds at once, once per class.
+uint8_t CanvasCache::KindOf(const Component* c) {
+    const std::type_info* type = &typeid(*c);
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots;
+    for (; kinds_[i].type; i = (i + 1) % kKindSlots)
+        if (kinds_[i].type == type) return kinds_[i].kind;
+    auto* m = const_cast<Component*>(c);
+    const uint8_t kind = (dynamic_cast<Graphic*>(m) ? kGraphic : 0) | (dynamic_cast<Canvas*>(m) ? kCanvas : 0) |
+                         (dynamic_cast<CanvasScaler*>(m) ? kScaler : 0) |
+                         (dynamic_cast<ContentSizeFitter*>(m) ? kFitter : 0) | (dynamic_cast<LayoutGroup*>(m) ? kGroup : 0) |
+                         (dynamic_cast<LayoutElement*>(m) ? kElement : 0) | (dynamic_cast<Text*>(m) ? kText : 0) |
+                         (dynamic_cast<RectTransform*>(m) ? kRect : 0);
+    // Kept while the table stays sparse; past that every further class is asked each time.
+    if (kindsUsed_ < kKindSlots / 2) {
+        kinds_[i] = {type, kind};
+        ++kindsUsed_;
+    }
+    return kind;
+}
+
+uint8_t CanvasCache::KindsOn(const GameObject* go) {
+    uint8_t kinds = 0;
+    for (const auto& c : go->components()) kinds |= KindOf(c.get());
+    return kinds;
+}
+
+void CanvasCache::Shape::Clear() {
+    roots.clear();
+    nodes.clear();
+    targets.clear();
+    watched.clear();
+    placed.clear();
+    key.clear();
 }
 
 // The cached pointers stay valid while the version holds: every way a component or object goes
 // away moves it first.
 void CanvasCache::Refresh() {
     Runtime& rt = Runtime::Get();
-    if (rt.structureVersion() != builtAt_) Rebuild(rt);
+    if (rt.structureVersion() == builtAt_) return;
+    builtAt_ = rt.structureVersion();
+    Read(read_);
+    if (read_.key == shape_.key && generation_ != 0) return;
+    std::swap(read_, shape_);
+    Adopt();
 }
 
-void CanvasCache::Rebuild(Runtime& rt) {
-    builtAt_ = rt.structureVersion();
+// A new shape: stamped for the layout's watch, its settings recorded, a full pass due.
+void CanvasCache::Adopt() {
     generation_ = ++LayoutWatch::generation;
     dirty_ = true;
-    roots_.clear();
-    nodes_.clear();
-    targets_.clear();
-    watched_.clear();
+    for (Watched& w : shape_.watched) {
+        w.Record();
+        for (RectTransform* p = w.rect; p && p->sizeWatch_ != generation_; p = RectOf(p->parent()))
+            p->sizeWatch_ = generation_;
+    }
+    for (RectTransform* r : shape_.placed) r->placeWatch_ = generation_;
+}
+
+// Canvas::isRootCanvas, with the classes answered from the cache's list.
+bool CanvasCache::IsRoot(const Canvas* c) {
+    for (Transform* t = c->transform()->parent(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        if (!(KindsOn(go) & kCanvas)) continue;
+        if (auto* above = go->GetComponent<Canvas>(); above && above->enabled()) return false;
+    }
+    return true;
+}
+
+void CanvasCache::Read(Shape& s) {
+    s.Clear();
     std::vector<Canvas*> live;
     for (const Ref<Canvas>& ref : enabled_)
-        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) live.push_back(c);
+        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && IsRoot(c)) live.push_back(c);
     // Creation order of their objects, which is the scene's object order.
     std::sort(live.begin(), live.end(), [](const Canvas* a, const Canvas* b) {
         return a->gameObject()->GetInstanceID() < b->gameObject()->GetInstanceID();
@@ -61,64 +125,99 @@ void CanvasCache::Rebuild(Runtime& rt) {
     for (Canvas* c : live) {
         Root root;
         root.canvas = c;
-        root.scaler = c->GetComponent<CanvasScaler>();
-        if (RectTransform* r = RectOf(c)) CollectLayout(r, root);
-        root.nodeBegin = nodes_.size();
-        root.targetBegin = targets_.size();
-        CollectTargets(c->gameObject(), -1);
-        root.nodeEnd = nodes_.size();
-        root.targetEnd = targets_.size();
-        roots_.push_back(std::move(root));
+        GameObject* go = c->gameObject();
+        if (KindsOn(go) & kScaler) root.scaler = go->GetComponent<CanvasScaler>();
+        Transform* t = go->transform();
+        if (KindOf(t) & kRect) root.rect = static_cast<RectTransform*>(t);
+        s.key.insert(s.key.end(), {IdOf(c), IdOf(root.scaler), IdOf(root.rect)});
+        root.nodeBegin = s.nodes.size();
+        root.targetBegin = s.targets.size();
+        ReadObject(go, -1, root.rect != nullptr, root, s);
+        // Sizes are fitted children first.
+        std::reverse(root.fitters.begin(), root.fitters.end());
+        root.nodeEnd = s.nodes.size();
+        root.targetEnd = s.targets.size();
+        s.key.push_back(-1);  // end of a root
+        s.roots.push_back(std::move(root));
     }
 }
 
-void CanvasCache::CollectLayout(RectTransform* rootRect, Root& root) {
-    std::vector<RectTransform*> order;
-    CollectActiveRects(rootRect, order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (auto* f = (*it)->GetComponent<ContentSizeFitter>()) {
-            root.fitters.push_back(f);
-            Watch(*it);
-        }
-    for (RectTransform* r : order) {
-        auto* g = r->GetComponent<LayoutGroup>();
-        if (!g) continue;
-        root.groups.push_back(g);
-        Watch(r);
-        for (Transform* t : r->children()) {
-            auto* child = RectOf(t);
-            if (!child || !child->gameObject()->activeInHierarchy()) continue;
-            Watch(child);
-            child->placeWatch_ = generation_;
-        }
-    }
-}
-
-// A rect's size depends on its parents' sizes, so they are stamped too (up to the first one
-// already stamped, whose parents are).
-void CanvasCache::Watch(RectTransform* r) {
+void CanvasCache::Watch(RectTransform* r, Shape& s) {
     Watched w;
+    w.rect = r;
     GameObject* go = r->gameObject();
-    w.group = go->GetComponent<LayoutGroup>();
-    w.element = go->GetComponent<LayoutElement>();
-    w.fitter = go->GetComponent<ContentSizeFitter>();
-    w.text = go->GetComponent<Text>();
-    w.Record();
-    watched_.push_back(std::move(w));
-    for (RectTransform* p = r; p && p->sizeWatch_ != generation_; p = RectOf(p->parent()))
-        p->sizeWatch_ = generation_;
+    const uint8_t kinds = KindsOn(go);
+    if (kinds & kGroup) w.group = go->GetComponent<LayoutGroup>();
+    if (kinds & kElement) w.element = go->GetComponent<LayoutElement>();
+    if (kinds & kFitter) w.fitter = go->GetComponent<ContentSizeFitter>();
+    if (kinds & kText) w.text = go->GetComponent<Text>();
+    s.key.insert(s.key.end(), {IdOf(r), IdOf(w.group), IdOf(w.element), IdOf(w.fitter), IdOf(w.text)});
+    s.watched.push_back(std::move(w));
 }
 
-// Every graphic counts for the draw order, enabled or not; inactive subtrees do not.
-void CanvasCache::CollectTargets(GameObject* go, int node) {
-    if (!go->activeInHierarchy()) return;
-    if (auto* c = go->GetComponent<Canvas>()) {
-        nodes_.push_back({c, node});
-        node = static_cast<int>(nodes_.size()) - 1;
+// One pre-order walk of a root's active objects gives its canvas nodes and its graphics (every
+// graphic counts for the draw order, enabled or not), and, along the objects reached through
+// rects only (ui::CollectActiveRects), its fitters and groups with what they read. The key holds
+// every transform walked with its number of children, which fixes the tree's shape.
+void CanvasCache::ReadObject(GameObject* go, int node, bool inLayout, Root& root, Shape& s) {
+    Transform* tr = go->transform();
+    if (!go->activeInHierarchy()) {
+        s.key.push_back(-IdOf(tr));
+        return;
     }
-    for (const auto& c : go->components())
-        if (auto* g = detail::ComponentCast<Graphic>(c.get())) targets_.push_back({g, go, node});
-    for (Transform* t : go->transform()->children()) CollectTargets(t->gameObject(), node);
+    s.key.push_back(IdOf(tr));
+    s.key.push_back(static_cast<int32_t>(tr->children().size()));
+    // One look at each component: its kind, and the graphics in order (listed after the
+    // object's canvas node, which they belong to).
+    uint8_t kinds = 0;
+    Graphic* graphics[8];
+    std::size_t graphicCount = 0;
+    for (const auto& c : go->components()) {
+        const uint8_t kind = KindOf(c.get());
+        kinds |= kind;
+        if ((kind & kGraphic) && graphicCount < std::size(graphics)) graphics[graphicCount] = static_cast<Graphic*>(c.get());
+        if (kind & kGraphic) ++graphicCount;
+    }
+    if (kinds & kCanvas) {
+        if (auto* c = go->GetComponent<Canvas>()) {
+            s.nodes.push_back({c, node});
+            node = static_cast<int>(s.nodes.size()) - 1;
+            s.key.insert(s.key.end(), {-2, IdOf(c)});  // a canvas node
+        }
+    }
+    auto target = [&](Graphic* g) {
+        s.targets.push_back({g, go, node});
+        s.key.push_back(IdOf(g));
+    };
+    if (graphicCount <= std::size(graphics)) {
+        for (std::size_t i = 0; i < graphicCount; ++i) target(graphics[i]);
+    } else {
+        for (const auto& c : go->components())
+            if (KindOf(c.get()) & kGraphic) target(static_cast<Graphic*>(c.get()));
+    }
+    if (inLayout) {
+        auto* r = static_cast<RectTransform*>(tr);
+        if (kinds & kFitter)
+            if (auto* f = go->GetComponent<ContentSizeFitter>()) {
+                root.fitters.push_back(f);
+                s.key.insert(s.key.end(), {-3, IdOf(f)});
+                Watch(r, s);
+            }
+        if (kinds & kGroup)
+            if (auto* g = go->GetComponent<LayoutGroup>()) {
+                root.groups.push_back(g);
+                s.key.insert(s.key.end(), {-4, IdOf(g)});
+                Watch(r, s);
+                for (Transform* t : tr->children()) {
+                    if (!(KindOf(t) & kRect) || !t->gameObject()->activeInHierarchy()) continue;
+                    auto* child = static_cast<RectTransform*>(t);
+                    Watch(child, s);
+                    s.placed.push_back(child);
+                }
+            }
+    }
+    for (Transform* t : tr->children())
+        ReadObject(t->gameObject(), node, inLayout && (KindOf(t) & kRect), root, s);
 }
 
 // ---- what a pass read ---------------------------------------------------------------------
@@ -162,15 +261,16 @@ void CanvasCache::Watched::Record() {
 }
 
 bool CanvasCache::InputsUnchanged() const {
-    return std::all_of(watched_.begin(), watched_.end(), [](const Watched& w) { return w.Unchanged(); });
+    return std::all_of(shape_.watched.begin(), shape_.watched.end(), [](const Watched& w) { return w.Unchanged(); });
 }
 
 // ---- the pass -----------------------------------------------------------------------------
 
-CanvasCache::RootFit CanvasCache::FitOf(Canvas* c, const CanvasScaler* scaler) {
+CanvasCache::RootFit CanvasCache::FitOf(int screenWidth, int screenHeight, Canvas* c, RectTransform* r,
+                                         const CanvasScaler* scaler) {
     RootFit f;
-    f.screenWidth = UIScreen::width();
-    f.screenHeight = UIScreen::height();
+    f.screenWidth = screenWidth;
+    f.screenHeight = screenHeight;
     f.renderMode = c->renderMode;
     f.canvasFactor = c->scaleFactor;
     f.scalerOn = scaler && scaler->enabled();
@@ -181,7 +281,7 @@ CanvasCache::RootFit CanvasCache::FitOf(Canvas* c, const CanvasScaler* scaler) {
         f.matchMode = scaler->screenMatchMode;
         f.matchWidthOrHeight = scaler->matchWidthOrHeight;
     }
-    if (RectTransform* r = RectOf(c)) {
+    if (r) {
         f.anchorMin = r->anchorMin();
         f.anchorMax = r->anchorMax();
         f.pivot = r->pivot();
@@ -191,24 +291,44 @@ CanvasCache::RootFit CanvasCache::FitOf(Canvas* c, const CanvasScaler* scaler) {
     return f;
 }
 
-void CanvasCache::SizeToScreen(Root& root) {
+// FitOf(...) == f, read in place: the frame's check of every root.
+bool CanvasCache::Fits(const RootFit& f, int screenWidth, int screenHeight, Canvas* c, RectTransform* r,
+                       const CanvasScaler* scaler) {
+    if (f.screenWidth != screenWidth || f.screenHeight != screenHeight || f.renderMode != c->renderMode ||
+        f.canvasFactor != c->scaleFactor)
+        return false;
+    const bool scalerOn = scaler && scaler->enabled();
+    if (f.scalerOn != scalerOn) return false;
+    // What FitOf leaves at its defaults (no scaler, no rect) was left so when `f` was taken: the
+    // scaler's state and the rect are those of the same shape.
+    if (scalerOn && (f.scaleMode != scaler->uiScaleMode || f.scalerFactor != scaler->scaleFactor ||
+                     f.referenceResolution != scaler->referenceResolution || f.matchMode != scaler->screenMatchMode ||
+                     f.matchWidthOrHeight != scaler->matchWidthOrHeight))
+        return false;
+    if (!r) return true;
+    return f.anchorMin == r->anchorMin() && f.anchorMax == r->anchorMax() && f.pivot == r->pivot() &&
+           f.sizeDelta == r->sizeDelta() && f.worldVersion == r->worldVersion();
+}
+
+void CanvasCache::SizeToScreen(Root& root, int screenWidth, int screenHeight) {
     Canvas* c = root.canvas.get();
     if (!c) return;
-    if (root.fitted && FitOf(c, root.scaler) == root.fit) return;
+    if (root.fitted && Fits(root.fit, screenWidth, screenHeight, c, root.rect, root.scaler)) return;
     SizeRootToScreen(c, root.scaler);
-    root.fit = FitOf(c, root.scaler);
+    root.fit = FitOf(screenWidth, screenHeight, c, root.rect, root.scaler);
     root.fitted = true;
 }
 
 void CanvasCache::UpdateLayout() {
     Refresh();
-    for (Root& root : roots_) SizeToScreen(root);
+    const int w = UIScreen::width(), h = UIScreen::height();
+    for (Root& root : shape_.roots) SizeToScreen(root, w, h);
     if (!dirty_ && LayoutWatch::changes == seenChanges_ && InputsUnchanged()) return;
     dirty_ = false;
     // Taken before the pass: what the pass itself moves makes the next call look again.
     seenChanges_ = LayoutWatch::changes;
-    for (Watched& w : watched_) w.Record();
-    for (Root& root : roots_) {
+    for (Watched& w : shape_.watched) w.Record();
+    for (Root& root : shape_.roots) {
         if (!root.canvas) continue;
         for (ContentSizeFitter* f : root.fitters)
             if (f->enabled()) f->Fit();

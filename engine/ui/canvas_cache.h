@@ -3,9 +3,13 @@
 //
 // Shape: the enabled root canvases in object order, and under each, in pre-order, its active
 // rects with their size fitters and layout groups, and its graphics (the raycast targets in draw
-// order). It is rebuilt when Runtime::structureVersion() moves (objects made, destroyed,
-// reparented, reordered, (de)activated; components added, removed, enabled, disabled), so a
-// frame walks no tree and casts no object to find them.
+// order). When Runtime::structureVersion() moves (objects made, destroyed, reparented,
+// reordered, (de)activated; components added, removed, enabled, disabled) the shape is read
+// again, and taken only when it differs from the cached one: most such changes happen outside
+// the canvas trees (a ball, an effect, a spectator), and they leave the layout's watch as it was.
+// Shapes are told apart by the instance ids of what they hold and by the tree they were read
+// from, so an object made in the place of a destroyed one is never mistaken for it. A frame walks
+// no tree and casts no object to find them.
 //
 // Layout: UpdateLayout() sizes every root canvas to the screen (unless the screen, the scaler's
 // settings and the root's own rect and placement are as the last sizing left them), then runs
@@ -26,8 +30,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -68,6 +74,7 @@ public:
     };
     struct Root {
         Ref<Canvas> canvas;
+        RectTransform* rect = nullptr;                // the canvas's own, as the shape was read
         CanvasScaler* scaler = nullptr;               // the first on the canvas's object
         bool fitted = false;                          // `fit` is what the last sizing left
         RootFit fit;
@@ -92,6 +99,7 @@ private:
     // What a pass read of one watched object besides rects; the components are the first of
     // their type on the object, as the layout code finds them.
     struct Watched {
+        RectTransform* rect = nullptr;
         LayoutGroup* group = nullptr;
         LayoutElement* element = nullptr;
         ContentSizeFitter* fitter = nullptr;
@@ -110,22 +118,45 @@ private:
         bool Unchanged() const;
         void Record();
     };
+    // Everything read from the tree, and `key`: the instance ids of all of it and the shape of
+    // the tree walked (see Read), equal for two shapes exactly when they hold the same.
+    struct Shape {
+        std::vector<Root> roots;
+        std::vector<CanvasNode> nodes;
+        std::vector<Target> targets;
+        std::vector<Watched> watched;
+        std::vector<RectTransform*> placed;  // rects a layout group places
+        std::vector<int32_t> key;
+        void Clear();
+    };
+    // What the cache asks of a component's class (bits of Kind), answered once per class.
+    uint8_t KindOf(const Component* c);
+    uint8_t KindsOn(const GameObject* go);
 
     void Refresh();
-    static RootFit FitOf(Canvas* c, const CanvasScaler* scaler);
-    static void SizeToScreen(Root& root);
-    void Rebuild(Runtime& rt);
-    void CollectLayout(RectTransform* rootRect, Root& root);
-    void CollectTargets(GameObject* go, int node);
-    void Watch(RectTransform* r);
+    static RootFit FitOf(int screenWidth, int screenHeight, Canvas* c, RectTransform* rect, const CanvasScaler* scaler);
+    static bool Fits(const RootFit& f, int screenWidth, int screenHeight, Canvas* c, RectTransform* rect,
+                     const CanvasScaler* scaler);
+    static void SizeToScreen(Root& root, int screenWidth, int screenHeight);
+    void Read(Shape& s);
+    bool IsRoot(const Canvas* c);
+    void ReadObject(GameObject* go, int node, bool inLayout, Root& root, Shape& s);
+    void Watch(RectTransform* r, Shape& s);
+    void Adopt();
     bool InputsUnchanged() const;
 
     std::vector<Ref<Canvas>> enabled_;  // enabled canvases, in the order they were enabled
-    std::vector<Root> roots_;
-    std::vector<CanvasNode> nodes_;
-    std::vector<Target> targets_;
-    std::vector<Watched> watched_;
-    uint64_t builtAt_ = 0;      // Runtime::structureVersion() of the cached shape
+    Shape shape_;                       // the cached shape
+    Shape read_;                        // the last one read, kept for its storage
+    // The answers of KindOf by class, open addressing on the type's address.
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        uint8_t kind = 0;
+    };
+    static constexpr std::size_t kKindSlots = 256;
+    std::array<KindSlot, kKindSlots> kinds_{};
+    std::size_t kindsUsed_ = 0;
+    uint64_t builtAt_ = 0;      // Runtime::structureVersion() of the last read
     uint32_t generation_ = 0;   // the LayoutWatch stamp of this shape
     uint64_t seenChanges_ = 0;  // LayoutWatch::changes when the last pass began
     bool dirty_ = true;

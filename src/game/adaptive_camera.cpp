@@ -12,11 +12,13 @@
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/view/camera.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace swish {
 
@@ -94,6 +96,10 @@ float ShotFov(ShootCamPosType P, float alpha) {
         default: return 57;
     }
 }
+
+// Bit for bit: a cached result stands only for exactly the inputs it was computed from.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 
 bool IsBoardCam(ShootCamPosType P) { return P == ShootCamPosType::BOARD || P == ShootCamPosType::BOARD_UNDER; }
 
@@ -192,9 +198,17 @@ GameObject* AdaptiveCamera::getRing() const {
     return nullptr;
 }
 
+// Every way an object or a component goes away, or comes, moves the structure version.
 Ball* AdaptiveCamera::CurrentBallComp() const {
     GameObject* b = getCurrentBall();
-    return b ? b->GetComponent<Ball>() : nullptr;
+    if (!b) return nullptr;
+    const uint64_t version = engine::Runtime::Get().structureVersion();
+    if (b != ballObject_ || version != ballAt_) {
+        ballObject_ = b;
+        ballAt_ = version;
+        ballComp_ = b->GetComponent<Ball>();
+    }
+    return ballComp_;
 }
 
 AdaptiveCamera::ShootCamPosType AdaptiveCamera::ShootPos() const {
@@ -384,26 +398,37 @@ AdaptiveCamera::Pose AdaptiveCamera::ComputePose(CamType type, const Vector3& p)
     }
 }
 
-AdaptiveCamera::Pose AdaptiveCamera::ShotPose(const Vector3& p) const {
-    const ShootCamPosType P = ShootPos();
-    engine::Log::Debug("AdaptiveCamera.UpdateCam {0}", static_cast<int>(P));
-    const Vector3 offset = Flat(p - ringPos);
+AdaptiveCamera::Pose AdaptiveCamera::ComputeShotPose(ShootCamPosType P, const Vector3& p, const Vector3& ring, float& alpha) {
+    const Vector3 offset = Flat(p - ring);
     const float d = offset.magnitude();
     Pose pose;
     if (d <= 0.00001f) return pose;  // a player right below the ring: keep the previous pose
     const ShotRow row = RowFor(P, d);
     const Vector3 w = offset * ((d + row.e) / d);
-    Vector3 c = ringPos + Yaw(w, row.gamma);
+    Vector3 c = ring + Yaw(w, row.gamma);
     c.y = row.height;
-    const float alpha = VectorAngle(Flat(p - c), Flat(ringPos - c));
+    alpha = VectorAngle(Flat(p - c), Flat(ring - c));
     pose.fov = ShotFov(P, alpha);
-    engine::Log::Debug("AdaptiveCamera.UpdateCam player shoot angle {0}", alpha);
     Vector3 look = c + Yaw(Flat(p - c), row.beta * alpha);
     look.y = kLookHeight;
     pose.camPos = c;
     pose.lookAt = look;
     pose.apply = true;
     return pose;
+}
+
+AdaptiveCamera::Pose AdaptiveCamera::ShotPose(const Vector3& p) const {
+    const ShootCamPosType P = ShootPos();
+    engine::Log::Debug("AdaptiveCamera.UpdateCam {0}", static_cast<int>(P));
+    if (!shot_.valid || shot_.P != P || !SameBits(shot_.p, p) || !SameBits(shot_.ring, ringPos)) {
+        shot_.valid = true;
+        shot_.P = P;
+        shot_.p = p;
+        shot_.ring = ringPos;
+        shot_.pose = ComputeShotPose(P, p, ringPos, shot_.alpha);
+    }
+    if (shot_.pose.apply) engine::Log::Debug("AdaptiveCamera.UpdateCam player shoot angle {0}", shot_.alpha);
+    return shot_.pose;
 }
 
 void AdaptiveCamera::UpdateCam(float time) {
@@ -425,20 +450,37 @@ void AdaptiveCamera::UpdateCam(float time) {
     ApplyPose(pose, time);
 }
 
+// Only a camera without a parent: a parent's move would change what the same world pose writes.
+bool AdaptiveCamera::StillHolds(const Pose& pose, engine::Transform* t) {
+    return still_.valid && !t->parent() && SameBits(still_.camPos, pose.camPos) && SameBits(still_.lookAt, pose.lookAt) &&
+           SameBits(still_.rot, t->rotation()) && SameBits(still_.pos, t->position()) && SameBits(lastCamPos, still_.pos);
+}
+
 void AdaptiveCamera::ApplyPose(const Pose& pose, float time) {
     engine::Camera* cam = thisCamera.get();
     engine::Transform* t = cam->transform();
+    const bool still = time <= 0 && enableStable && !pose.exact;
+    if (still && StillHolds(pose, t)) {
+        lastPos = still_.pos;
+        lastRot = still_.rot;
+        return;
+    }
     const Quaternion r = Quaternion::LookRotation(pose.lookAt - pose.camPos);
-    const float a = RotationAngle(t->rotation(), r);
+    const Quaternion before = t->rotation();
+    const float a = RotationAngle(before, r);
     const Vector3 q = t->position();
     const float m = (q - lastCamPos).magnitude();
+    const bool wasStill = SameBits(q, lastCamPos);
     lastCamPos = q;
+    still_.valid = false;
     if (time > 0) {
         TransCam(cam->fieldOfView, pose.camPos, r);
     } else if (m < 0.2f && enableStable && !pose.exact) {
         // Still since the last frame: ease the remaining turn and creep towards the point.
-        t->SetRotation(Quaternion::Lerp(t->rotation(), r, StableTurn(a)));
+        t->SetRotation(Quaternion::Lerp(before, r, StableTurn(a)));
         t->SetPosition(Vector3::Lerp(q, pose.camPos, m > 0 ? std::min(0.01f / m, 1.f) : 1.f));
+        if (wasStill && SameBits(t->rotation(), before) && SameBits(t->position(), q))
+            still_ = {true, pose.camPos, pose.lookAt, q, before};
     } else {
         t->SetPosition(pose.camPos);
         t->LookAt(pose.lookAt);

@@ -32,6 +32,7 @@
 namespace engine {
 class Camera;
 class GameObject;
+class Transform;
 }  // namespace engine
 
 namespace swish {
@@ -177,6 +178,32 @@ private:
     engine::Routine _AdaptCam(engine::Vector3 ballPos, std::vector<engine::Ref<engine::GameObject>> allBalls,
                               int32_t timeMs);
 
+    // The shot pose is a pure function of the thrower's position type, the watched point and
+    // the ring: the last one is kept with what it was computed from.
+    struct ShotMemo {
+        bool valid = false;
+        ShootCamPosType P = ShootCamPosType::MIDDLE;
+        engine::Vector3 p, ring;
+        Pose pose;
+        float alpha = 0;
+    };
+    static Pose ComputeShotPose(ShootCamPosType P, const engine::Vector3& p, const engine::Vector3& ring, float& alpha);
+    // A still placement that moved nothing (its pose, and the camera's rotation and position as
+    // it found and left them, with lastCamPos there too): while all of that holds, placing the
+    // same pose again moves nothing either.
+    struct StillMemo {
+        bool valid = false;
+        engine::Vector3 camPos, lookAt, pos;
+        engine::Quaternion rot;
+    };
+    bool StillHolds(const Pose& pose, engine::Transform* t);
+
+    mutable ShotMemo shot_;
+    StillMemo still_;
+    // The Ball of the current ball object, as found at a structure version.
+    mutable engine::GameObject* ballObject_ = nullptr;
+    mutable Ball* ballComp_ = nullptr;
+    mutable uint64_t ballAt_ = 0;
     // The projection and size before the extra mode made the camera perspective.
     bool projectionSaved_ = false;
     bool savedOrthographic_ = false;

@@ -168,8 +168,16 @@ engine::Routine Ball::disableCameraBasket(float sec) {
     }
 }
 
+engine::Renderer* Ball::OwnRenderer() {
+    if (const uint64_t version = engine::Runtime::Get().structureVersion(); version != rendererAt_) {
+        rendererAt_ = version;
+        renderer_ = GetComponent<engine::Renderer>();
+    }
+    return renderer_;
+}
+
 void Ball::UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shared_ptr<engine::Material>& copy) {
-    auto* r = GetComponent<engine::Renderer>();
+    auto* r = OwnRenderer();
     if (!r || !shared) return;
     // One copy per material for the ball's whole life: a fade recolours it every frame, and a
     // copy per frame would pile up in the renderer.
@@ -178,7 +186,7 @@ void Ball::UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shar
 }
 
 void Ball::ApplyColor() {
-    if (auto* r = GetComponent<engine::Renderer>())
+    if (auto* r = OwnRenderer())
         if (auto m = r->material()) m->color = col;
 }
 

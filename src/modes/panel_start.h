@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace engine {
+class Animator;
 class GameObject;
 class Slider;
 class Text;
@@ -59,6 +60,12 @@ public:
     // Animator speed 1 / time scale, 1 at time scale 0.
     void Update() override;
     static void Reflect(engine::ClassBuilder<GuideHand>& c) { c.base<engine::Component>(); }
+
+private:
+    // The object's Animator as found at a structure version (components come and go only with
+    // a change of it).
+    engine::Animator* animator_ = nullptr;
+    uint64_t animatorAt_ = 0;
 };
 
 }  // namespace swish

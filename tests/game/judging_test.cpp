@@ -236,6 +236,22 @@ TEST_F(GameTest, AResultFadesForOneSecondPlusOneHundredFramesThenThePooledBallDr
     EXPECT_TRUE(world->log().Contains(fmt::format("[{0}]Ball.OnDisable", ball->ballId)));
 }
 
+// A renderer put on the ball in place of its own during a fade takes the fade from then on.
+TEST_F(GameTest, AFadeGoesOnOnARendererThatReplacedTheBallsOwn) {
+    LoadCourt();
+    Ball* ball = Launch({17, 0.5f, 9.6f}, {0, 0, 0});
+    ASSERT_TRUE(RunToResult(ball).heard);
+    world->Frames(70);  // fading
+    GameObject* go = ball->gameObject();
+    DestroyImmediate(go->GetComponent<engine::Renderer>());
+    auto* fresh = go->AddComponent<engine::MeshRenderer>();
+    fresh->SetMaterial(std::make_shared<engine::Material>());
+    world->Frames(5);
+    ASSERT_TRUE(go->activeSelf());
+    EXPECT_LT(ball->col.a, 0.9f);
+    EXPECT_FLOAT_EQ(fresh->material()->color.a, ball->col.a);
+}
+
 TEST_F(GameTest, TheFadeWaitsWhileTheGameIsPaused) {
     LoadCourt();
     Ball* ball = Launch({17, 0.5f, 9.6f}, {0, 0, 0});

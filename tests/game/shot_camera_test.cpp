@@ -3,6 +3,8 @@
 #include "tests/game/camera_fixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace game_test {
 namespace {
@@ -108,6 +110,56 @@ TEST_F(ShotCamera, AStillCameraEasesSmallTurnsAndSnapsAfterAJump) {
     EXPECT_TRUE(cam()->NeedResize());
     EXPECT_EQ(viewT()->position(), Vector3(0, 10, 0));
     EXPECT_EQ(cam()->toPos, at);
+}
+
+// A camera that has come to rest places nothing new while nothing it reads moves, and answers
+// at once to each thing it reads.
+TEST_F(ShotCamera, ASettledCameraAnswersEachThingItReads) {
+    cam()->autoAdapt = false;
+    shooter()->camType = S::MIDDLE;
+    engine::Transform* player = GameController::instance->player->transform();
+    player->SetPosition(Player(7));
+    auto settle = [&] {
+        for (int i = 0; i < 50; ++i) cam()->UpdateCam(-1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool snaps;  // placed at once (logged) instead of eased
+    } cases[] = {
+        {"player moved 1 mm", [&] { player->SetPosition(Player(7.001f)); }, false},
+        {"ring moved 1 mm", [&] { cam()->ringPos += Vector3(0, 0, 0.001f); }, false},
+        {"shooting position", [&] { shooter()->camType = S::LEFT; }, false},
+        {"camera turned from outside", [&] { viewT()->SetRotation(Quaternion::AngleAxis(0.5f, Vector3::up()) * viewT()->rotation()); }, false},
+        {"camera moved from outside", [&] { viewT()->SetPosition(viewT()->position() + Vector3(0, 0.05f, 0)); }, false},
+        {"last placement far away", [&] { cam()->lastCamPos = Vector3(0, 50, 0); }, true},
+        {"easing off", [&] { cam()->enableStable = false; }, true},
+    };
+    // The camera's pose, compared bit for bit.
+    struct Placed {
+        Vector3 pos;
+        Quaternion rot;
+        bool operator==(const Placed& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+    };
+    auto placed = [&] { return Placed{viewT()->position(), viewT()->rotation()}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle();
+        const Placed rest = placed();
+        cam()->UpdateCam(-1);
+        ASSERT_TRUE(placed() == rest) << "at rest";
+        const int snaps = world->log().Count("AdaptiveCamera.UpdateCam lookAt");
+        c.change();
+        const Placed changed = placed();
+        cam()->UpdateCam(-1);
+        EXPECT_TRUE(!(placed() == changed) || c.snaps) << "the camera answered";
+        EXPECT_EQ(world->log().Count("AdaptiveCamera.UpdateCam lookAt"), snaps + (c.snaps ? 1 : 0));
+        // Back to the court as it was for the next case.
+        player->SetPosition(Player(7));
+        cam()->ringPos = ringPos();
+        shooter()->camType = S::MIDDLE;
+        cam()->enableStable = true;
+    }
 }
 
 // A special ball thrown high; the camera's extra view follows it.

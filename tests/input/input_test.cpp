@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -222,6 +223,25 @@ TEST(InputScriptParse, ErrorsNameTheFileAndLine) {
         }
     }
     EXPECT_THROW(LoadInputScript("/nonexistent/input.txt"), LoadError);
+}
+
+// A runtime made where the last one was reads only its own input.
+TEST(InputRuntimes, ARuntimeMadeInThePlaceOfAnotherStartsWithNothingHeld) {
+    std::optional<testing::World> world;
+    world.emplace();
+    InstallInputModule();
+    auto inject = std::make_unique<testing::InputInjector>();
+    inject->TouchDown(2, {40, 50});
+    world->Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    const void* first = &*world;
+    inject.reset();
+    world.reset();
+    world.emplace();
+    ASSERT_EQ(static_cast<const void*>(&*world), first);
+    InstallInputModule();
+    world->Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
 }
 
 }  // namespace

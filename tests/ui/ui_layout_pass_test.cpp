@@ -190,6 +190,47 @@ TEST(UILayoutPass, ALayoutThatNeverSettlesRunsEveryPass) {
     EXPECT_NEAR(m.fixed->rect().height, 90, 1e-3f);
 }
 
+// Objects made, switched, given components or destroyed outside the canvases leave the cached
+// layout as it was: no full pass follows them.
+TEST(UILayoutPass, ChangesOutsideTheCanvasesLeaveTheLayoutAlone) {
+    UIWorld w;
+    Menu m;
+    w.world.Frames(3);
+    const int settled = m.group->arranged;
+    GameObject* ball = GameObject::Create("Ball");
+    w.world.Frame();
+    ball->SetActive(false);
+    w.world.Frame();
+    ball->SetActive(true);
+    ball->AddComponent<LayoutElement>();  // a layout component, but under no canvas
+    w.world.Frame();
+    GameObject::Create("Child")->transform()->SetParent(ball->transform());
+    DestroyImmediate(ball);
+    w.world.Frames(2);
+    EXPECT_EQ(m.group->arranged, settled);
+}
+
+// The same objects in the same pre-order may still form another tree: an image moved out of a
+// nested canvas that sorts above another canvas, to be the last child of its root, is met in the
+// same order but sorts with the root, under the other canvas.
+TEST(UILayoutPass, AnImageMovedOutOfANestedCanvasInTheSameOrderSortsWithItsNewCanvas) {
+    UIWorld w;
+    RectTransform* root = MakeCanvas("Root", 0);
+    RectTransform* nested = MakeRect("Nested", root, {1080, 1920});
+    auto* over = nested->gameObject()->AddComponent<Canvas>();
+    over->overrideSorting = true;
+    over->sortingOrder = 5;
+    RectTransform* image = MakeRect("Image", nested, {300, 300});
+    image->gameObject()->AddComponent<Image>();
+    RectTransform* other = MakeCanvas("Other", 3);
+    MakeRect("Cover", other, {300, 300})->gameObject()->AddComponent<Image>();
+    const Vector2 centre(540, 960);
+    ASSERT_EQ(EventSystem::HitTest(centre), image->gameObject());
+    image->SetParent(root, false);
+    image->SetAsLastSibling();
+    EXPECT_EQ(EventSystem::HitTest(centre)->name(), "Cover");
+}
+
 // The cached raycast list follows the tree: a button shown in front takes the pointer at once.
 TEST(UILayoutPass, RaycastTargetsFollowActivationAndOrder) {
     UIWorld w;
