@@ -19,6 +19,9 @@ constexpr int kMaxSwitchesPerUpdate = 16;
 
 bool IsKeep(float t) { return std::isinf(t) && t < 0; }
 
+// A clip played to its end reads its last pose and has fired its events.
+bool PlayedToItsEnd(const AnimatorStateDef& s, double time) { return (!s.loop || s.length <= 0) && time >= s.length; }
+
 const char* KindName(AnimatorControllerParameterType t) {
     switch (t) {
     case AnimatorControllerParameterType::Float: return "Float";
@@ -68,15 +71,19 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::IndexTransitions() {
     leaving_.clear();
     still_.clear();
+    heldPose_.clear();
     if (!controller_) return;
     leaving_.resize(controller_->layers.size());
     still_.resize(controller_->layers.size());
+    heldPose_.resize(controller_->layers.size());
     for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
         const AnimatorLayerDef& layer = controller_->layers[li];
         leaving_[li].resize(layer.states.size());
-        for (const AnimatorStateDef& s : layer.states)
-            still_[li].push_back(s.events.empty() &&
-                                 std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; }));
+        for (const AnimatorStateDef& s : layer.states) {
+            const bool held = std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; });
+            heldPose_[li].push_back(held);
+            still_[li].push_back(held && s.events.empty());
+        }
         for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
             const AnimatorTransitionDef& t = layer.transitions[i];
             for (int s = 0; s < static_cast<int>(layer.states.size()); ++s) {
@@ -123,35 +130,27 @@ Animator::Param* Animator::FindParam(std::string_view name, AnimatorControllerPa
     return const_cast<Param*>(static_cast<const Animator*>(this)->FindParam(name, type, op));
 }
 
+// The value it already has changes nothing a condition reads.
+void Animator::SetParam(Param& p, double value) {
+    if (p.value == value) return;
+    p.value = value;
+    ParamsChanged();
+}
+
 void Animator::SetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) {
-        p->value = 1;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "SetTrigger")) SetParam(*p, 1);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) {
-        p->value = 0;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Trigger, "ResetTrigger")) SetParam(*p, 0);
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) {
-        p->value = value ? 1 : 0;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Bool, "SetBool")) SetParam(*p, value ? 1 : 0);
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) {
-        p->value = value;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Int, "SetInteger")) SetParam(*p, value);
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) {
-        p->value = value;
-        ParamsChanged();
-    }
+    if (Param* p = FindParam(name, AnimatorControllerParameterType::Float, "SetFloat")) SetParam(*p, value);
 }
 bool Animator::GetBool(std::string_view name) const {
     // A trigger reads as a bool: set until a transition consumes it.
@@ -459,20 +458,24 @@ bool Animator::Exit(int li) {
 
 bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
     if (to < from || controller_->layers[li].states[layers_[li].state].events.empty()) return true;
-    // Copy: a handler may replace the controller.
-    std::shared_ptr<AnimatorController> keep = controller_;
-    const AnimatorStateDef& s = keep->layers[li].states[layers_[li].state];
+    // Held from the first call: a handler may replace the controller.
+    std::shared_ptr<AnimatorController> keep;
+    const AnimatorStateDef& s = controller_->layers[li].states[layers_[li].state];
     auto hit = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
+    auto call = [&](const AnimationEventDef& e) {
+        if (!keep) keep = controller_;
+        return CallEvent(e, s);
+    };
     double len = s.length;
     if (s.loop && len > 0) {
         auto first = static_cast<int64_t>(std::floor(from / len));
         auto last = static_cast<int64_t>(std::floor(to / len));
         for (int64_t k = first; k <= last; ++k)
             for (const auto& e : s.events)
-                if (e.time <= len && hit(k * len + e.time) && !CallEvent(e, s)) return false;
+                if (e.time <= len && hit(k * len + e.time) && !call(e)) return false;
     } else {
         for (const auto& e : s.events)
-            if (e.time <= len && hit(e.time) && !CallEvent(e, s)) return false;
+            if (e.time <= len && hit(e.time) && !call(e)) return false;
     }
     return true;
 }
@@ -515,11 +518,14 @@ void Animator::ResolveTargets(int li) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     L.targets.clear();
+    L.plainTargets = true;
     for (const auto& track : s.tracks) {
         Transform* t = track.path.empty() ? transform() : transform()->Find(track.path);
         if (!t)
             Log::Warn("Animator: track '{}' of state '{}' names nothing below '{}'", track.path, s.fullPath,
                       gameObject()->name());
+        else if (!t->CanDefer())
+            L.plainTargets = false;
         L.targets.emplace_back(t);
     }
     L.written.assign(s.tracks.size(), {});
@@ -589,6 +595,12 @@ void Animator::WritePose(int li) {
         return;
     }
     if (StateDef(li, L.state).tracks.empty()) return;
+    if (!L.plainTargets) {
+        // Never held back: the writes held back by other layers come first.
+        WriteDeferred();
+        ApplyTracks(li, L.time);
+        return;
+    }
     if (DeferTracks(li)) {
         L.deferred = {true, L.time, ++writes_};
         deferring_ = true;
@@ -610,6 +622,7 @@ bool Animator::DeferTracks(int li) {
 
 void Animator::WriteDeferred() {
     if (!deferring_) return;
+    CatchUp();  // a sleeper's pose is for the time it has now
     deferring_ = false;
     for (Layer& L : layers_)
         for (auto& target : L.targets)
@@ -629,36 +642,112 @@ void Animator::WriteDeferred() {
 
 // ---- sleep and lifecycle --------------------------------------------------------------------
 
-// What StepHeld asks of every layer, after a step: the next steps would only move time on.
-bool Animator::CanSleep() const {
-    if (!controller_ || sleep_.on) return false;
+// After a step: whether the next steps of the layer would only move its time on (and write a
+// pose that does not change, or hold back one nobody has seen), until its next clip event.
+Animator::Rest Animator::LayerRest(int li) {
+    Layer& L = layers_[li];
+    L.alarm = std::numeric_limits<double>::infinity();
+    if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active) return Rest::None;
+    const Layer::Holding& h = L.holding;
+    if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return Rest::None;
+    if (still_[li][L.state]) return Rest::Still;
+    const AnimatorStateDef& s = StateDef(li, L.state);
+    if (PlayedToItsEnd(s, L.time)) return Rest::Unseen;
+    if (!heldPose_[li][L.state] && !L.deferred.on) return Rest::None;
+    if (s.events.empty()) return Rest::Unseen;
+    L.alarm = NextEvent(s, L.time);
+    return std::isnan(L.alarm) ? Rest::None : Rest::Timed;
+}
+
+// The earliest time after `from` at which FireEvents may call an event of the state (infinity
+// when none is left; NaN when it cannot tell). A loop's event comes at k * length + its time,
+// from the loop FireEvents starts at.
+double Animator::NextEvent(const AnimatorStateDef& s, double from) {
+    const double len = s.length;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : s.events) {
+        if (e.time > len) continue;
+        if (!(s.loop && len > 0)) {
+            if (e.time > from) next = std::min(next, static_cast<double>(e.time));
+            continue;
+        }
+        const auto first = static_cast<int64_t>(std::floor(from / len));
+        bool found = false;
+        for (int64_t k = first; k <= first + 3 && !found; ++k)
+            if (const double at = k * len + e.time; at > from) {
+                next = std::min(next, at);
+                found = true;
+            }
+        if (!found) return std::numeric_limits<double>::quiet_NaN();
+    }
+    return next;
+}
+
+// Some layer holds back a pose that changes with its time.
+bool Animator::PoseMoves() const {
+    for (int li = 0; li < layerCount(); ++li) {
+        const Layer& L = layers_[li];
+        if (!L.deferred.on || heldPose_[li][L.state]) continue;
+        const AnimatorStateDef& s = StateDef(li, L.state);
+        if (!PlayedToItsEnd(s, L.time)) return true;
+    }
+    return false;
+}
+
+Animator::Rest Animator::CanSleep() {
+    if (!controller_ || sleep_.on) return Rest::None;
+    Rest rest = Rest::Still;
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        const Rest r = LayerRest(li);
+        if (r == Rest::None) return Rest::None;
+        rest = std::max(rest, r);
+    }
+    return rest;
+}
+
+// A frame of a timed sleeper, at its place in the step: its layers move on as their steps would
+// have, unless one reaches its next event (false: it needs the step).
+bool Animator::Tick(double seconds, std::size_t frames) {
+    const double budget = std::max(0.0, seconds);
     for (int li = 0; li < layerCount(); ++li) {
         if (controller_->layers[li].states.empty()) continue;
         const Layer& L = layers_[li];
-        if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active || !still_[li][L.state]) return false;
-        const Layer::Holding& h = L.holding;
-        if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
+        if (L.time + budget * std::max(0.f, StateDef(li, L.state).speed) >= L.alarm) return false;
     }
+    for (int li = 0; li < layerCount(); ++li) {
+        if (controller_->layers[li].states.empty()) continue;
+        Layer& L = layers_[li];
+        L.time = L.time + budget * std::max(0.f, StateDef(li, L.state).speed);
+        if (L.deferred.on) {
+            L.deferred.time = L.time;
+            L.deferred.order = ++writes_;
+        }
+    }
+    sleep_.mark = frames;
     return true;
 }
 
-bool Animator::Sleep(AnimatorSystem& system) {
-    WriteDeferred();  // asleep it watches the same targets for others' writes
+// A pose that no longer changes is written now (asleep, it watches the same targets for others'
+// writes); one that moves unseen keeps its writes held back. A still pose leaves the step list.
+bool Animator::Sleep(AnimatorSystem& system, bool listed, bool timed) {
+    if (!PoseMoves()) WriteDeferred();
     for (Layer& L : layers_)
         for (auto& target : L.targets)
             if (Transform* t = target.get(); t && !t->Watch(this)) {
                 StopWatching();
                 return false;
             }
-    sleep_ = {true, system.Mark(), speed};
-    system.asleep.emplace_back(this);
+    sleep_ = {true, system.Mark(), speed, listed, timed};
+    system.AddSleeper(*this);
     return true;
 }
 
+// Targets holding writes back stay watched until the writes are made.
 void Animator::StopWatching() {
     for (Layer& L : layers_)
         for (auto& target : L.targets)
-            if (Transform* t = target.get()) t->Unwatch(this);
+            if (Transform* t = target.get(); t && !t->DeferredTo(this)) t->Unwatch(this);
 }
 
 void Animator::CatchUp() {
@@ -666,15 +755,26 @@ void Animator::CatchUp() {
     AnimatorSystem* system = AnimatorSystem::Of(false);
     if (!system) return;
     const std::size_t end = system->Owed(order_);
+    if (end <= sleep_.mark) return;
     for (int li = 0; li < layerCount(); ++li) {
         if (controller_->layers[li].states.empty()) continue;
         Layer& L = layers_[li];
         const double rate = std::max(0.f, StateDef(li, L.state).speed);
-        // As Step, StepLayer and StepHeld add it, frame by frame.
-        for (std::size_t f = sleep_.mark; f < end; ++f)
-            L.time = L.time + std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed) * rate;
+        // As Step, StepLayer and StepHeld add it, frame by frame (at once where that is the same).
+        double time = 0;
+        if (sleep_.speed == 1.f && rate == 1.0 && system->AddAtOnce(L.time, sleep_.mark, end, time)) {
+            L.time = time;
+        } else {
+            for (std::size_t f = sleep_.mark; f < end; ++f)
+                L.time = L.time + std::max(0.0, static_cast<double>(system->deltas[f]) * sleep_.speed) * rate;
+        }
+        // Each of those steps would have held its pose back again, for its time, in layer order.
+        if (L.deferred.on) {
+            L.deferred.time = L.time;
+            L.deferred.order = ++writes_;
+        }
     }
-    sleep_.mark = std::max(sleep_.mark, end);
+    sleep_.mark = end;
 }
 
 void Animator::Wake() {
@@ -682,7 +782,13 @@ void Animator::Wake() {
     CatchUp();
     StopWatching();
     sleep_.on = false;
-    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this);
+    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this, sleep_.listed);
+}
+
+// A sleeper whose held-back pose is needed moves on in the frame's step from now.
+void Animator::OnWritesNeeded(Transform&) {
+    WriteDeferred();
+    Wake();
 }
 
 void Animator::ParamsChanged() {

@@ -43,11 +43,16 @@ public:
     virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layerIndex) {}
 };
 
-// A held pose (every layer in a state whose tracks have one key and no clip events, with no
-// cross-fade and no transition whose conditions hold) is not stepped: the animator sleeps until
-// a parameter, a request, the controller, a write to one of its targets or a disable may end the
-// hold, and its time is caught up on read as if it had stepped every frame (animator_system.h).
-// `speed` is read when it falls asleep: a change while it sleeps counts from the next wake.
+// A held pose (every layer in a state whose tracks have one key and no clip events, or whose
+// clip has played to its end, with no cross-fade and no transition whose conditions hold) is not
+// stepped: the animator sleeps until a parameter, a request, the controller, a write to one of
+// its targets or a disable may end the hold, and its time is caught up on read as if it had
+// stepped every frame (animator_system.h). A pose that moves but whose writes are all held back
+// (below), in states without clip events, sleeps the same way until one of its targets is needed;
+// a pose that does not change, or is held back, in states with clip events sleeps until the frame
+// that reaches its next event, its time moved on at its place in each frame's step.
+// A still pose reads `speed` when it falls asleep (a change while it sleeps counts from the next
+// wake); any other sleeper wakes at its place in the frame's step when `speed` changes.
 // A step whose targets nobody has looked at since they last moved holds its writes back
 // (Transform::Defer): the pose is worked out from the layer's state and time of that step when
 // a target or anything below it is read or written, or before the layer changes state, so every
@@ -140,6 +145,7 @@ private:
         double nextTime = 0;     // destination start, seconds into it
         Request request;
         std::vector<Ref<Transform>> targets;  // per track of the current state
+        bool plainTargets = true;             // none of a kind that never holds writes back
         // Per track: for rotations the Euler angles last written and the rotation they gave, so
         // a held pose is not turned into a quaternion again every frame; the key pair last read.
         struct Written {
@@ -166,6 +172,7 @@ private:
             uint64_t order = 0;
         };
         Deferred deferred;
+        double alarm = 0;  // asleep: the time of its next clip event
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;
@@ -192,16 +199,26 @@ private:
     void WritePose(int li);  // the end of a layer's step: writes its tracks or holds them back
     bool DeferTracks(int li);
     void WriteDeferred();  // every held-back pose, in step order
-    void OnWritesNeeded(Transform&) override { WriteDeferred(); }
+    void OnWritesNeeded(Transform&) override;
     void ResolveTargets(int li);
 
-    // Sleep (animator_system.h).
-    bool CanSleep() const;
-    bool Sleep(AnimatorSystem& system);  // false when a target is watched by another
+    // Sleep (animator_system.h). How a layer, and the animator, may rest after a step: not at all,
+    // holding a still pose, playing on unseen (a moving pose held back, or an ended clip), or
+    // playing on until its next clip event (a pose that does not change, or held back).
+    enum class Rest { None, Still, Unseen, Timed };
+    Rest LayerRest(int li);  // sets the layer's alarm
+    static double NextEvent(const AnimatorStateDef& s, double from);
+    Rest CanSleep();
+    // false when a target is watched by another. `listed`: it stays in the step list; `timed`:
+    // its time moves on in each frame's Tick.
+    bool Sleep(AnimatorSystem& system, bool listed, bool timed);
+    bool Tick(double seconds, std::size_t frames);
+    bool PoseMoves() const;
     void Wake();
     void CatchUp();  // adds the frames slept so far to the layers' times
     void StopWatching();
     void ParamsChanged();
+    void SetParam(Param& p, double value);
     void OnLocalWritten(Transform&) override { Wake(); }
 
     std::shared_ptr<AnimatorController> controller_;
@@ -209,6 +226,7 @@ private:
     std::vector<Layer> layers_;
     std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
     std::vector<std::vector<bool>> still_;  // per layer and state: a held pose without clip events
+    std::vector<std::vector<bool>> heldPose_;  // per layer and state: every track one key
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
     uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
     uint64_t order_ = 0;          // place in the frame's step, from the last OnEnable
@@ -219,6 +237,9 @@ private:
         bool on = false;
         std::size_t mark = 0;  // the first frame of the system's list it has not stepped
         float speed = 1;       // `speed` when it fell asleep
+        bool listed = false;   // kept in the system's step list, looked at for `speed`
+        bool timed = false;    // moved on by Tick until a layer's next clip event
+        std::size_t slot = 0;  // its place in the system's list of sleepers
     };
     Sleeping sleep_;
 };

@@ -4,6 +4,8 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -13,6 +15,22 @@ namespace {
 constexpr std::size_t kMaxDeltas = 4096;
 
 bool Before(const AnimatorSystem::Entry& e, uint64_t order) { return e.order < order; }
+
+// The exponent of the lowest set bit of a finite non-zero double: it is a multiple of 2^that.
+int LowestBit(double v) {
+    const auto bits = std::bit_cast<uint64_t>(v);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (exponent != 0) mantissa |= uint64_t{1} << 52;
+    return (exponent != 0 ? exponent - 1075 : -1074) + std::countr_zero(mantissa);
+}
+
+// A multiple of 2^grid with a magnitude below 2^(grid + 52): sums of two such stay exact.
+bool OnGrid(double v, int grid) {
+    if (!std::isfinite(v)) return false;
+    if (v == 0) return true;
+    return LowestBit(v) >= grid && std::fabs(v) < std::ldexp(1.0, grid + 52);
+}
 
 }  // namespace
 
@@ -34,8 +52,7 @@ void AnimatorSystem::Disable(Animator& a) {
         a.CatchUp();  // a state kept over the disable keeps its time
         a.StopWatching();
         a.sleep_.on = false;
-        asleep.erase(std::remove_if(asleep.begin(), asleep.end(), [&](const Ref<Animator>& r) { return !r || r == &a; }),
-                     asleep.end());
+        RemoveSleeper(a);
     }
     if (a.listed_) Forget(a.order_);
     a.listed_ = false;
@@ -46,29 +63,93 @@ void AnimatorSystem::Forget(uint64_t order) {
     if (it != awake.end() && it->order == order) awake.erase(it);
 }
 
-void AnimatorSystem::Woke(Animator& a) {
-    asleep.erase(std::remove_if(asleep.begin(), asleep.end(), [&](const Ref<Animator>& r) { return !r || r == &a; }),
-                 asleep.end());
-    if (!a.listed_) return;
+void AnimatorSystem::Woke(Animator& a, bool listed) {
+    RemoveSleeper(a);
+    // One still listed steps at its own place in the walk.
+    if (!a.listed_ || listed) return;
     Entry e{a.order_, Ref<Animator>(&a)};
     awake.insert(std::lower_bound(awake.begin(), awake.end(), a.order_, Before), e);
     // Not reached yet by this frame's walk: it steps in this frame still.
     if (walking && a.order_ > at) woken.insert(std::lower_bound(woken.begin(), woken.end(), a.order_, Before), e);
 }
 
+void AnimatorSystem::AddSleeper(Animator& a) {
+    a.sleep_.slot = asleep.size();
+    asleep.emplace_back(&a);
+}
+
+// The last sleeper takes its place (the list's order means nothing).
+void AnimatorSystem::RemoveSleeper(Animator& a) {
+    const std::size_t slot = a.sleep_.slot;
+    if (slot >= asleep.size() || asleep[slot] != &a) return;
+    asleep[slot] = asleep.back();
+    asleep.pop_back();
+    if (slot < asleep.size())
+        if (Animator* moved = asleep[slot].get()) moved->sleep_.slot = slot;
+}
+
+// Also drops the places of sleepers that are gone.
 void AnimatorSystem::CatchUpSleepers() {
-    for (auto& ref : asleep)
-        if (Animator* a = ref.get()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < asleep.size(); ++i)
+        if (Animator* a = asleep[i].get()) {
             a->CatchUp();
             a->sleep_.mark = 0;
+            a->sleep_.slot = kept;
+            asleep[kept++] = asleep[i];
         }
+    asleep.resize(kept);
+    ClearHistory();
+}
+
+void AnimatorSystem::ClearHistory() {
     deltas.clear();
+    sums.clear();
+    grid = kNoGrid;
+    limit = 0;
+    lastAdd = 0;
+    exact = true;
+}
+
+// The frame's time, and the running sum of the times a sleeper at speed 1 adds (as
+// Animator::CatchUp does), with whether every sum so far was exact.
+void AnimatorSystem::Record(float scaledDelta) {
+    if (sums.empty()) sums.push_back(0.0);
+    deltas.push_back(scaledDelta);
+    const double add = std::max(0.0, static_cast<double>(scaledDelta));
+    const double sum = sums.back() + add;
+    sums.push_back(sum);
+    if (!exact || add == 0) return;
+    // Frame times repeat: the grid moves only with a new one.
+    if (add != lastAdd) {
+        lastAdd = add;
+        if (!std::isfinite(add)) {
+            exact = false;
+            return;
+        }
+        if (const int bit = LowestBit(add); bit < grid) {
+            grid = bit;
+            limit = std::ldexp(1.0, grid + 52);
+        }
+    }
+    // Every sum is a multiple of 2^grid; below the limit each is exact.
+    if (!(sum < limit)) exact = false;
+}
+
+// Every partial sum time + (sums[k] - sums[from]) is a multiple of 2^grid below 2^(grid + 53),
+// so each addition made one by one is exact, and so is the one made at once.
+bool AnimatorSystem::AddAtOnce(double time, std::size_t from, std::size_t to, double& result) const {
+    if (!exact || sums.empty() || to > sums.size() - 1 || from >= to) return false;
+    const double add = sums[to] - sums[from];
+    if (grid != kNoGrid && !OnGrid(time, grid)) return false;
+    result = time + add;
+    return true;
 }
 
 void AnimatorSystem::Step(float scaledDelta) {
-    if (asleep.empty()) deltas.clear();
+    if (asleep.empty()) ClearHistory();
     else if (deltas.size() >= kMaxDeltas) CatchUpSleepers();
-    deltas.push_back(scaledDelta);
+    Record(scaledDelta);
 
     // Callbacks may enable, disable or wake others: the step walks a copy, merged with the
     // animators woken on the way that come after the one stepping.
@@ -87,10 +168,22 @@ void AnimatorSystem::Step(float scaledDelta) {
         }
         at = e.order;
         Animator* a = e.animator.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (!a) continue;
+        if (a->sleep_.on) {
+            // Playing on: only a new speed, or a clip event this frame, needs the step.
+            if (a->speed == a->sleep_.speed &&
+                (!a->sleep_.timed || a->Tick(static_cast<double>(scaledDelta) * a->speed, deltas.size())))
+                continue;
+            a->Wake();
+        }
+        if (!a->isActiveAndEnabled()) continue;
         a->Step(static_cast<double>(scaledDelta) * a->speed);
         a = e.animator.get();
-        if (a && a->listed_ && a->order_ == e.order && a->CanSleep() && a->Sleep(*this)) Forget(e.order);
+        if (!a || !a->listed_ || a->order_ != e.order) continue;
+        const Animator::Rest rest = a->CanSleep();
+        const bool listed = rest == Animator::Rest::Unseen || rest == Animator::Rest::Timed;
+        if (rest != Animator::Rest::None && a->Sleep(*this, listed, rest == Animator::Rest::Timed) && !listed)
+            Forget(e.order);
     }
     walking = false;
     snapshot.clear();

@@ -3,14 +3,21 @@
 //
 // Needs: every enabled animator advances by the frame's scaled time, in the order the animators
 // were enabled; a callback of one may set parameters of, enable, disable or destroy another.
-// Most of a court's animators hold a still pose for seconds at a time (a seated spectator): the
-// step of such an animator only moves its time on and writes the same pose again.
-// Algorithm: an animator that ends its step holding (Animator::CanSleep) falls asleep: it leaves
-// the step list, watches its track targets and keeps the index of the first frame it has not
-// stepped. The list of frame times since the oldest such index is kept here; whatever may end the
-// hold (a parameter, a request, the controller, a write to a target, a disable) wakes it, and a
-// read of its time catches it up: it adds the frames it missed one by one, as its own steps
-// would have, so its time and everything that follows from it come out to the same bits.
+// Most of a court's animators hold a still pose for seconds at a time (a seated spectator), or
+// move bones nobody looks at (a cheering spectator far from the camera, headless): the step of
+// such an animator only moves its time on and writes, or holds back, a pose nobody sees.
+// Algorithm: an animator that ends its step so (Animator::CanSleep) falls asleep: it watches its
+// track targets and keeps the index of the first frame it has not stepped. One that holds a
+// still pose leaves the step list; one whose pose still moves or whose clip ended stays in it,
+// looked at only for a change of `speed`; one waiting for its next clip event stays in it too,
+// its time moved on there frame by frame (Animator::Tick) until the frame that reaches the
+// event, which it steps. The list of frame times since the oldest such index is
+// kept here; whatever may end the hold (a parameter, a request, the controller, a write to a
+// target, a read of a held-back pose, a disable) wakes it, and a read of its time catches it up:
+// it adds the frames it missed one by one, as its own steps would have, so its time and
+// everything that follows from it come out to the same bits. Where those additions are exact
+// (frame times on a common binary grid, small enough sums) one subtraction of running sums gives
+// the same bits at once.
 // An animator woken during the step, later in the order than the one stepping, is stepped in
 // this frame still, at its place.
 #include "engine/core/object.h"
@@ -28,9 +35,16 @@ struct AnimatorSystem {
         uint64_t order;  // from the animator's last OnEnable
         Ref<Animator> animator;
     };
-    std::vector<Entry> awake;  // stepped every frame, by order
-    std::vector<Ref<Animator>> asleep;
+    std::vector<Entry> awake;  // stepped (or, asleep, looked at) every frame, by order
+    std::vector<Ref<Animator>> asleep;  // in no order; a sleeper knows its place
     std::vector<float> deltas;  // scaled seconds of each frame stepped since the sleepers' marks
+    // sums[k]: the sum of max(0, deltas[i]) for i < k. Exact while `exact`: every frame time is a
+    // multiple of 2^grid and every sum below 2^(grid + 53).
+    std::vector<double> sums;
+    int grid = kNoGrid;
+    double limit = 0;    // 2^(grid + 52): sums below it stay exact
+    double lastAdd = 0;  // the frame time last recorded, other than 0
+    bool exact = true;
     uint64_t nextOrder = 0;
     bool walking = false;  // inside Step
     uint64_t at = 0;       // the order being stepped, while walking
@@ -42,17 +56,25 @@ struct AnimatorSystem {
 
     void Enable(Animator& a);
     void Disable(Animator& a);
-    void Woke(Animator& a);
+    void Woke(Animator& a, bool listed);  // listed: it never left the step list
+    void AddSleeper(Animator& a);
     void Step(float scaledDelta);
 
     // The first frame a sleeper marked now has not stepped.
     std::size_t Mark() const { return deltas.size(); }
     // The end of the frames a sleeper of this order owes (this frame's step may not have reached it).
-    std::size_t Owed(uint64_t order) const { return deltas.size() - (walking && order > at && !deltas.empty() ? 1 : 0); }
+    std::size_t Owed(uint64_t order) const { return deltas.size() - (walking && order >= at && !deltas.empty() ? 1 : 0); }
+    // What adding max(0, deltas[f]) to `time` for each f in [from, to), in order, gives, when a
+    // single addition is known to give the same bits; false otherwise.
+    bool AddAtOnce(double time, std::size_t from, std::size_t to, double& result) const;
 
 private:
+    static constexpr int kNoGrid = 1 << 30;  // no frame time other than 0 yet
     void Forget(uint64_t order);
     void CatchUpSleepers();
+    void RemoveSleeper(Animator& a);
+    void Record(float scaledDelta);
+    void ClearHistory();
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace engine {
 
@@ -99,16 +98,17 @@ bool Transform::Watch(TransformWatcher* w) {
 }
 
 bool Transform::Defer(TransformWatcher* w) {
-    if ((watcher_ && watcher_ != w) || typeid(*this) != typeid(Transform)) return false;
+    if ((watcher_ && watcher_ != w) || !CanDefer()) return false;
     if (!(dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_)) return false;
     watcher_ = w;
     deferred_ = true;
     return true;
 }
 
+// Still held back while the watcher is asked, so it lets go of this transform as of the others.
 void Transform::AskForWrites() {
-    deferred_ = false;
     if (watcher_) watcher_->OnWritesNeeded(*this);
+    deferred_ = false;
 }
 
 Vector3 Transform::lossyScale() const {

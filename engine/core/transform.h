@@ -5,6 +5,7 @@
 #include "engine/core/math/math.h"
 
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -109,6 +110,8 @@ public:
     // so the held writes would mark nothing new), and only for a plain transform (a subclass may
     // react to each write): false otherwise, and when another watches it.
     bool Defer(TransformWatcher* w);
+    // Of the kind that may hold writes back (a plain transform).
+    bool CanDefer() const { return typeid(*this) == typeid(Transform); }
     // Ends a deferral without asking for the writes (the watcher makes them itself).
     void EndDefer() { deferred_ = false; }
     bool DeferredTo(const TransformWatcher* w) const { return deferred_ && watcher_ == w; }

@@ -1,4 +1,5 @@
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_system.h"
 #include "engine/anim/register.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -323,6 +324,8 @@ TEST_F(AnimatorTest, SleepingHeldPoseReadsAsIfSteppedEveryFrame) {
     same("a moved target put back");
     EXPECT_TRUE(sleeper->asleep());
 
+    sleeper->SetBool("go", false);  // the value it has: nothing a condition reads changes
+    EXPECT_TRUE(sleeper->asleep());
     sleeper->SetBool("go", true);
     stepped->SetBool("go", true);
     EXPECT_FALSE(sleeper->asleep());
@@ -412,6 +415,8 @@ TEST_F(AnimatorTest, PoseWrittenOnlyWhenReadReadsAsOneWrittenEveryFrame) {
     frames(3);
     EXPECT_TRUE(lazy->transform()->Find("Arm")->deferred());
     EXPECT_FALSE(eagerArm->deferred());
+    EXPECT_TRUE(lazy->asleep()) << "a moving pose nobody sees is not stepped";
+    EXPECT_FALSE(eager->asleep());
     frames(200);
     EXPECT_EQ(finger(lazy), finger(eager));  // a point below the bones asks for them
     EXPECT_EQ(bits(lazy), bits(eager));
@@ -480,12 +485,216 @@ TEST_F(AnimatorTest, SleeperWokenDuringTheStepMovesAtItsPlaceInTheOrder) {
     world->Frames(25);
     ASSERT_TRUE(before->asleep());
     ASSERT_TRUE(after->asleep());
-    ASSERT_FALSE(poke->asleep());
+    ASSERT_TRUE(poke->asleep()) << "until its clip event";
     world->RunUntil([&] { return before->GetBool("go"); }, 20);
     EXPECT_TRUE(after->GetCurrentAnimatorStateInfo(0).IsName("moving"));
     EXPECT_TRUE(before->GetCurrentAnimatorStateInfo(0).IsName("held"));
     world->Frame();
     EXPECT_TRUE(before->GetCurrentAnimatorStateInfo(0).IsName("moving"));
+}
+
+// Reads the bones of figures from clip events, and sets their speed.
+class Looker : public Component {
+public:
+    std::vector<Ref<Transform>> bones;
+    std::vector<Ref<Animator>> figures;
+    std::vector<std::array<float, 7>> seen;
+    void Look() {
+        for (auto& b : bones) {
+            const Vector3 p = b->localPosition();
+            const Quaternion q = b->localRotation();
+            seen.push_back({p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+    }
+    void Speed(float s) {
+        for (auto& f : figures) f->speed = s;
+    }
+    static void Reflect(ClassBuilder<Looker>& c) {
+        c.base<Component>().method("Look", &Looker::Look).method("Speed", &Looker::Speed);
+    }
+};
+
+// A swing nobody looks at, then a clip that plays once and stays on its last pose ("mood" is
+// read by no condition).
+constexpr const char* kSwingThenOnce = R"({
+  "parameters": [{"name": "end", "type": "Bool"}, {"name": "mood", "type": "Float"}],
+  "layers": [{"states": [
+    {"name": "swing", "length": 0.8, "loop": true,
+     "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.8, "value": [4, 0, 0]}]},
+                {"path": "Arm", "property": "localRotation", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.4, "value": [0, 90, 30]}, {"t": 0.8, "value": [0, 0, 0]}]}]},
+    {"name": "once", "length": 0.5,
+     "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.5, "value": [0, 3, 0]}]}]}],
+   "transitions": [{"from": "swing", "to": "once", "conditions": [{"param": "end", "mode": "If"}]}]}]})";
+
+// Looks every `look` seconds; sets the speed once every `loop` seconds.
+std::shared_ptr<AnimatorController> Looking(float look, float loop, float speed) {
+    return AnimatorController::FromJson(nlohmann::json::parse(fmt::format(R"({{"layers": [
+      {{"name": "Eyes", "states": [{{"name": "look", "length": {0}, "loop": true, "events": [{{"time": {1}, "function": "Look"}}]}}]}},
+      {{"name": "Hands", "states": [{{"name": "set", "length": {2}, "loop": true, "events": [{{"time": {3}, "function": "Speed", "float": {4}}}]}}]}}]}})",
+                                                                           look, look / 2, loop, loop / 2, speed)),
+                                        "looking");
+}
+
+// A moving pose nobody sees, and a clip played to its end, sleep; whatever is read of them (by an
+// animator earlier or later in the step, by game code between frames, right after a parameter
+// woke them), and whenever their speed changes (in a clip event before or after them in the
+// step, or from game code), they read to the bit as figures stepped and written every frame.
+TEST_F(AnimatorTest, UnseenSleepersReadAndChangeSpeedAsIfSteppedEveryFrame) {
+    RegisterComponent<Looker>("AnimTestLooker");
+    auto swing = AnimatorController::FromJson(nlohmann::json::parse(kSwingThenOnce), "swing_then_once");
+    auto looker = [](const char* name, const std::shared_ptr<AnimatorController>& c) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<Animator>()->SetController(c);
+        return go->AddComponent<Looker>();
+    };
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        GameObject::Create("Arm", go->transform());
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(swing);
+        return a;
+    };
+    // Step order: the first looker, the figures, the last looker.
+    Looker* first = looker("First", Looking(0.1f, 1.1f, 1.7f));
+    Animator* lazy = figure("Lazy");
+    Animator* eager = figure("Eager");
+    Looker* last = looker("Last", Looking(0.13f, 0.9f, 0.45f));
+    Bystander bystander;
+    Transform* lazyArm = lazy->transform()->Find("Arm");
+    Transform* eagerArm = eager->transform()->Find("Arm");
+    ASSERT_TRUE(eagerArm->Watch(&bystander));
+    for (Looker* l : {first, last}) {
+        l->figures = {lazy, eager};
+        l->bones = {lazyArm, eagerArm};
+    }
+    auto same = [&](const char* when, int frame) {
+        SCOPED_TRACE(fmt::format("{} frame {}", when, frame));
+        const AnimatorStateInfo a = lazy->GetCurrentAnimatorStateInfo(0), b = eager->GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(a.shortName, b.shortName);
+        EXPECT_EQ(std::memcmp(&a.normalizedTime, &b.normalizedTime, sizeof(float)), 0) << a.normalizedTime << " " << b.normalizedTime;
+    };
+    auto samePose = [&](const char* when, int frame) {
+        SCOPED_TRACE(fmt::format("{} frame {}", when, frame));
+        EXPECT_EQ(lazyArm->localPosition(), eagerArm->localPosition());
+        const Quaternion a = lazyArm->localRotation(), b = eagerArm->localRotation();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    };
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 1.0 / 60, 0.05};
+    int asleep = 0;
+    for (int i = 0; i < 600; ++i) {
+        world->SetFrameDelta(deltas[(i / 11) % 5]);
+        if (i % 97 == 50)
+            for (Animator* a : {lazy, eager}) a->speed = 0.6f + 0.01f * static_cast<float>(i % 7);
+        if (i % 23 == 5) {
+            for (Animator* a : {lazy, eager}) a->SetFloat("mood", static_cast<float>(i));
+            samePose("woken by a parameter", i);
+        }
+        if (i % 9 == 4) samePose("between frames", i);
+        world->Frame();
+        asleep += lazy->asleep();
+        same("swing", i);
+    }
+    EXPECT_GT(asleep, 300) << "woken by each look, asleep again after its next step";
+    EXPECT_FALSE(eager->asleep());
+    for (const Looker* l : {first, last}) {
+        std::vector<std::array<float, 7>> seen[2];  // of the lazy figure, of the eager one
+        for (std::size_t k = 0; k < l->seen.size(); ++k) seen[k % 2].push_back(l->seen[k]);
+        EXPECT_GT(seen[0].size(), 40u);
+        EXPECT_EQ(seen[0], seen[1]);
+    }
+    for (Looker* l : {first, last}) l->GetComponent<Animator>()->SetEnabled(false);
+    for (Animator* a : {lazy, eager}) a->SetBool("end", true);
+    for (int i = 0; i < 60; ++i) {
+        world->Frame();
+        // Seen: nothing is held back.
+        EXPECT_EQ(lazyArm->TransformPoint({0, 0, 1}), eagerArm->TransformPoint({0, 0, 1}));
+    }
+    same("played once", 0);
+    EXPECT_TRUE(lazy->GetCurrentAnimatorStateInfo(0).IsName("once"));
+    EXPECT_TRUE(lazy->asleep());
+    samePose("played once", 0);
+    EXPECT_EQ(lazyArm->localPosition(), Vector3(0, 3, 0));
+    eagerArm->Unwatch(&bystander);
+}
+
+// Notes each clip event with the times of both layers of its animator.
+class Ticker : public Component {
+public:
+    std::vector<std::string> heard;
+    void Mark(std::string label) {
+        auto* a = GetComponent<Animator>();
+        heard.push_back(fmt::format("{} {:a} {:a}", label, a->GetCurrentAnimatorStateInfo(0).normalizedTime,
+                                    a->GetCurrentAnimatorStateInfo(1).normalizedTime));
+    }
+    static void Reflect(ClassBuilder<Ticker>& c) { c.base<Component>().method("Mark", &Ticker::Mark); }
+};
+
+// A pose that does not change between clip events, on two layers: one looping with events at
+// its start, inside and at its end, one playing once with two.
+constexpr const char* kTicking = R"({
+  "layers": [
+   {"name": "Loop", "states": [{"name": "tick", "length": 0.37, "loop": true, "speed": 1.2,
+     "events": [{"time": 0, "function": "Mark", "string": "start"}, {"time": 0.2, "function": "Mark", "string": "mid"},
+                {"time": 0.37, "function": "Mark", "string": "end"}],
+     "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 1, 0]}]}]}]},
+   {"name": "Once", "states": [{"name": "once", "length": 2,
+     "events": [{"time": 0.5, "function": "Mark", "string": "b1"}, {"time": 1.9, "function": "Mark", "string": "b2"}]}]}]})";
+
+// Between its clip events a figure is not stepped; its events come in the same frames, in the
+// same order, at the same times, as those of a figure stepped every frame, at any frame length
+// and speed.
+TEST_F(AnimatorTest, FigureAsleepUntilItsNextEventHearsEveryEventOfOneSteppedEveryFrame) {
+    RegisterComponent<Ticker>("AnimTestTicker");
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kTicking), "ticking");
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        GameObject::Create("Arm", go->transform());
+        go->AddComponent<Ticker>();
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(controller);
+        return a;
+    };
+    Animator* sleeper = figure("Sleeper");
+    Animator* stepped = figure("Stepped");
+    stepped->SetEnabled(false);  // out of the frame's step: this test steps it every frame
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 0.25, 1.0 / 60, 0.4};
+    int asleep = 0;
+    for (int i = 0; i < 900; ++i) {
+        world->SetFrameDelta(deltas[(i / 13) % 6]);
+        if (i % 101 == 60)
+            for (Animator* a : {sleeper, stepped}) a->speed = 0.5f + 0.1f * static_cast<float>(i % 9);
+        world->Frame();
+        stepped->Step(static_cast<double>(Time::deltaTime()) * stepped->speed);
+        asleep += sleeper->asleep();
+        EXPECT_EQ(sleeper->GetComponent<Ticker>()->heard, stepped->GetComponent<Ticker>()->heard) << "frame " << i;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(asleep, 600);
+    EXPECT_GT(stepped->GetComponent<Ticker>()->heard.size(), 300u);
+    EXPECT_EQ(sleeper->transform()->Find("Arm")->localPosition(), Vector3(0, 1, 0));
+}
+
+// A bone outside the figure whose held-back pose was asked for is let go: another may watch it,
+// also once the animator is gone.
+TEST_F(AnimatorTest, ABoneWhosePoseWasAskedForIsLetGo) {
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "layers": [{"states": [{"name": "wave", "length": 1, "loop": true, "events": [{"time": 0.5, "function": "NoArg"}],
+        "tracks": [{"path": "../Flag", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 1, "value": [0, 2, 0]}]}]}]}]})"),
+                                                   "flag");
+    Transform* pole = GameObject::Create("Pole")->transform();
+    Transform* flag = GameObject::Create("Flag", pole)->transform();
+    GameObject* figure = GameObject::Create("Figure", pole);
+    figure->AddComponent<Recorder>();
+    auto* a = figure->AddComponent<Animator>();
+    a->SetController(controller);
+    world->Frames(3);
+    ASSERT_TRUE(flag->deferred());
+    EXPECT_GT(flag->localPosition().y, 0);
+    EXPECT_FALSE(a->asleep());
+    DestroyImmediate(figure);
+    Bystander bystander;
+    EXPECT_TRUE(flag->Watch(&bystander));
+    flag->Unwatch(&bystander);
 }
 
 TEST_F(AnimatorTest, EventsWithoutAReceiverAreReportedAndHandlerErrorsContained) {
@@ -529,6 +738,50 @@ TEST(AnimatorTurns, KeptTurnsGiveEulerToTheBit) {
         const Quaternion got = turns.Rotation(a), want = Quaternion::Euler(a);
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
             << fmt::format("{} {} {} {} vs {} {} {} {}", got.x, got.y, got.z, got.w, want.x, want.y, want.z, want.w);
+    }
+}
+
+// A sleeper's missed frames added at once give the bits of adding them one by one, as its steps
+// would have; where they would not (a start off the frame times' grid, sums too large to stay
+// exact) the system says so and the sleeper adds them one by one.
+TEST(AnimatorCatchUp, AddsAtOnceOnlyWhereThatGivesTheBitsOfOneByOne) {
+    auto repeat = [](std::vector<float> pattern, int times) {
+        std::vector<float> out;
+        for (int k = 0; k < times; ++k) out.insert(out.end(), pattern.begin(), pattern.end());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<float> deltas;
+        double time;
+        bool atOnce;
+        bool rounds = false;  // adding one by one rounds: a single addition would differ
+    };
+    const Case cases[] = {
+        {"60 fps from 0", repeat({1.f / 60}, 3000), 0, true},
+        {"mixed frames from a float start", repeat({1.f / 60, 1.f / 30, 0.013f, 0.25f, 0, 1.f / 60}, 500), 0.7f * 2.4f, true},
+        {"slow motion from a negative start", repeat({1.f / 60 * 0.3f, 1.f / 60}, 900), -3.5f, true},
+        {"a start off the grid", repeat({1.f / 60}, 300), 1e-9, false},
+        {"a time too large", repeat({1.f / 60}, 300), 2e7, false, true},
+        {"a frame of infinite length", {1.f / 60, std::numeric_limits<float>::infinity(), 1.f / 60}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimatorSystem system;
+        system.asleep.emplace_back(nullptr);  // a sleeper keeps the history
+        for (float d : c.deltas) system.Step(d);
+        const std::size_t n = c.deltas.size();
+        for (auto [from, to] : {std::pair<std::size_t, std::size_t>{0, n}, {n / 3, n - 1}}) {
+            double oneByOne = c.time, sum = 0;
+            for (std::size_t f = from; f < to; ++f) {
+                oneByOne = oneByOne + std::max(0.0, static_cast<double>(c.deltas[f]) * 1.f) * 1.0;
+                sum += std::max(0.0, static_cast<double>(c.deltas[f]));
+            }
+            double atOnce = 0;
+            ASSERT_EQ(system.AddAtOnce(c.time, from, to, atOnce), c.atOnce) << from << ".." << to;
+            if (c.atOnce) EXPECT_EQ(std::memcmp(&atOnce, &oneByOne, sizeof atOnce), 0) << atOnce << " vs " << oneByOne;
+            if (c.rounds) EXPECT_NE(c.time + sum, oneByOne);
+        }
     }
 }
 
