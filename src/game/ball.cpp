@@ -168,16 +168,8 @@ engine::Routine Ball::disableCameraBasket(float sec) {
     }
 }
 
-engine::Renderer* Ball::OwnRenderer() {
-    if (const uint64_t version = engine::Runtime::Get().structureVersion(); version != rendererAt_) {
-        rendererAt_ = version;
-        renderer_ = GetComponent<engine::Renderer>();
-    }
-    return renderer_;
-}
-
 void Ball::UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shared_ptr<engine::Material>& copy) {
-    auto* r = OwnRenderer();
+    auto* r = renderer_.Get(*this);
     if (!r || !shared) return;
     // One copy per material for the ball's whole life: a fade recolours it every frame, and a
     // copy per frame would pile up in the renderer.
@@ -186,7 +178,7 @@ void Ball::UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shar
 }
 
 void Ball::ApplyColor() {
-    if (auto* r = OwnRenderer())
+    if (auto* r = renderer_.Get(*this))
         if (auto m = r->material()) m->color = col;
 }
 

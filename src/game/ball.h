@@ -11,6 +11,7 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/core/sibling_component.h"
 #include "engine/view/material.h"
 
 #include <cstdint>
@@ -122,15 +123,11 @@ private:
     // Puts the ball's own copy of `shared` on its renderer, making the copy on first use.
     void UseOwnCopy(const std::shared_ptr<engine::Material>& shared, std::shared_ptr<engine::Material>& copy);
     float Height() const;
-    // The object's Renderer, looked up again only when the object tree changed (components come
-    // and go only with a change of it): a fade asks for it every frame.
-    engine::Renderer* OwnRenderer();
     void PlayContact(SoundController::Clips SoundController::*set, float volMul);
 
     engine::Ref<engine::GameObject> ring_;
     std::shared_ptr<engine::Material> standardCopy_, fadeCopy_;  // the renderer's own copies
-    engine::Renderer* renderer_ = nullptr;
-    uint64_t rendererAt_ = 0;  // Runtime::structureVersion() of renderer_
+    engine::SiblingComponent<engine::Renderer> renderer_;  // a fade asks for it every frame
     // Rings whose falling-test miss this flight has raised (a multi-basket ball raises it once
     // per ring, not every frame of its fall).
     std::vector<engine::Ref<engine::GameObject>> lowMissRings_;

@@ -8,7 +8,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math/mathf.h"
-#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/time/time.h"
@@ -110,11 +109,7 @@ void PanelStart::Reflect(engine::ClassBuilder<PanelStart>& c) {
 }
 
 void GuideHand::Update() {
-    if (const uint64_t version = engine::Runtime::Get().structureVersion(); version != animatorAt_) {
-        animatorAt_ = version;
-        animator_ = GetComponent<engine::Animator>();
-    }
-    engine::Animator* anim = animator_;
+    engine::Animator* anim = animator_.Get(*this);
     if (!anim) return;
     const float scale = engine::Time::timeScale();
     anim->speed = scale > 0 ? 1.f / scale : 1.f;

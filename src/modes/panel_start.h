@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/core/sibling_component.h"
 #include "engine/scene/resources.h"
 
 #include <cstdint>
@@ -62,10 +63,7 @@ public:
     static void Reflect(engine::ClassBuilder<GuideHand>& c) { c.base<engine::Component>(); }
 
 private:
-    // The object's Animator as found at a structure version (components come and go only with
-    // a change of it).
-    engine::Animator* animator_ = nullptr;
-    uint64_t animatorAt_ = 0;
+    engine::SiblingComponent<engine::Animator> animator_;
 };
 
 }  // namespace swish
