@@ -20,6 +20,7 @@ using engine::Vector3;
 namespace {
 
 constexpr float kClearance = 0.008f;  // metres a pushed knot keeps off the ball's surface
+constexpr float kReachSlack = 0.01f;  // metres: far above the rounding of a ball's place
 
 }  // namespace
 
@@ -77,19 +78,31 @@ Vector3 BasketNet::KnotPosition(int row, int column) const {
     return k.rest + k.offset;
 }
 
+// A ball centre b in the net's space lies within reach of the knots when it is no further
+// across than the rim plus the ball and no higher or lower than the net plus the ball; slack
+// widens the reach (false for a centre that is not a number: such a ball counts as near).
+bool BasketNet::OutOfReach(const Vector3& b, float radius, float slack) const {
+    const float across = std::sqrt(b.x * b.x + b.z * b.z);
+    return across > topRadius + radius + 0.05f + slack || b.y > radius + slack || b.y < -length - radius - slack;
+}
+
 bool BasketNet::FindBallsNear() {
     near_.clear();
     engine::Cloth* c = cloth.get();
     if (!c) return false;
+    const engine::Transform* own = transform();
     for (const auto& pair : c->sphereColliders) {
         engine::SphereCollider* s = pair.first.get();
         if (!s || !s->gameObject()->activeInHierarchy()) continue;
         engine::Transform* t = s->transform();
         Vector3 scale = t->lossyScale();
         float radius = s->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-        Vector3 b = transform()->InverseTransformPoint(t->TransformPoint(s->center()));
-        float across = std::sqrt(b.x * b.x + b.z * b.z);
-        if (across > topRadius + radius + 0.05f || b.y > radius || b.y < -length - radius) continue;
+        // A ball centred on its object is where its object is: far off, that tells without
+        // working out the moving ball's own matrix (the exact test below differs by rounding).
+        if (s->center() == Vector3::zero() && OutOfReach(own->InverseTransformPoint(t->position()), radius, kReachSlack))
+            continue;
+        Vector3 b = own->InverseTransformPoint(t->TransformPoint(s->center()));
+        if (OutOfReach(b, radius, 0)) continue;
         near_.push_back({b, radius});
     }
     return !near_.empty();

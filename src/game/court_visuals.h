@@ -62,6 +62,7 @@ private:
     };
     // The balls near the net this frame, into near_; true when any is.
     bool FindBallsNear();
+    bool OutOfReach(const engine::Vector3& b, float radius, float slack) const;
     // Pushes the knots out of the balls in near_.
     void PushOutOfBalls();
     void Spring(float dt);

@@ -94,6 +94,49 @@ TEST_F(CourtLooks, TheNetSwingsOutOfABallDroppingThroughItAndSettles) {
     ExpectStrandsOnTheKnots(frame);
 }
 
+// The net goes by the ball's sphere, wherever that sits on its object and however its parents
+// scale it: a sphere off its object's centre, or grown by a scaled parent, moved down through
+// the ring, pushes the knots out of the sphere.
+TEST_F(CourtLooks, TheNetClearsTheBallsSphereWhereverItSitsOnItsObject) {
+    struct Case {
+        const char* name;
+        Vector3 centre;  // the collider's centre on the ball, metres
+        float parentScale;
+    };
+    for (Case c : {Case{"off its centre", Vector3(0.9f, 0.5f, 0), 1}, Case{"scaled parent", Vector3::zero(), 1.6f}}) {
+        engine::GameObject* holder = engine::GameObject::Create("Holder");
+        holder->transform()->SetLocalScale(Vector3(c.parentScale, c.parentScale, c.parentScale));
+        Ball* ball = Launch(ringPos() + Vector3(0, 0.5f, 0), {0, 0, 0});
+        ball->thisRigidbody->isKinematic = true;
+        ball->transform()->SetParent(holder->transform(), true);
+        auto* collider = ball->GetComponent<engine::SphereCollider>();
+        const float scale = ball->transform()->lossyScale().x;  // uniform
+        collider->SetCenter(c.centre / scale);
+        net->cloth->sphereColliders = {{collider, nullptr}};
+        const float radius = collider->radius() * scale;
+        float widest = 0;
+        for (int i = 0; i < 30; ++i) {
+            const Vector3 sphere = ringPos() + Vector3(0, 0.3f - 0.025f * i, 0);
+            ball->transform()->SetPosition(sphere - c.centre);
+            world->Frame();
+            const Vector3 b = net->transform()->InverseTransformPoint(sphere);
+            for (int r = 1; r < net->rows; ++r)
+                for (int k = 0; k < net->columns(); ++k) {
+                    const Vector3 knot = net->KnotPosition(r, k);
+                    widest = std::max(widest, (knot - net->KnotPosition(0, k)).magnitude());
+                    if (std::abs(knot.y - b.y) < radius - 1e-3f)
+                        EXPECT_GE(Vector3(knot.x - b.x, 0, knot.z - b.z).magnitude(), std::sqrt(radius * radius - (knot.y - b.y) * (knot.y - b.y)))
+                            << c.name << ": knot inside the sphere, frame " << i;
+                }
+        }
+        EXPECT_TRUE(net->swinging()) << c.name;
+        ball->gameObject()->SetActive(false);
+        world->RunUntil([&] { return !net->swinging(); }, 400);
+        engine::Destroy(holder);
+        world->Frame();
+    }
+}
+
 TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
     float lastAcross = 0, lastAlpha = 1;
     for (float h : {0.12f, 1.0f, 3.0f}) {
