@@ -2,6 +2,7 @@
 #include "engine/core/transform.h"
 #include "engine/scene/resources.h"
 #include "engine/testing/world.h"
+#include "engine/time/time.h"
 #include "engine/view/camera.h"
 #include "engine/view/line_renderer.h"
 #include "engine/view/particle_system.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -220,6 +222,62 @@ TEST_F(ViewTest, ParticleCountFollowsRateLifetimeAndMax) {
     EXPECT_FALSE(ps->isEmitting());
     ps->Clear();
     EXPECT_TRUE(ps->isStopped());
+}
+
+// A system nobody reads for a while reads, whenever it is read, exactly as one read every frame:
+// through changed settings, bursts, uneven and slowed frames, calls and a switch off and on.
+TEST_F(ViewTest, ParticlesReadAlikeWhenReadEveryFrameOrNowAndThen) {
+    GameObject* a = GameObject::Create("EveryFrame");
+    GameObject* b = GameObject::Create("NowAndThen");
+    std::vector<ParticleSystem*> both;
+    for (GameObject* go : {a, b}) {
+        go->SetActive(false);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->startLifetime = 0.6f;
+        ps->emissionRate = 8;
+        ps->emissionRateMultiplier = 10;
+        ps->maxParticles = 200;
+        ps->duration = 0.7f;
+        both.push_back(ps);
+        go->SetActive(true);
+    }
+    auto state = [](ParticleSystem* ps) {
+        return std::tuple(ps->particleCount(), ps->isPlaying(), ps->isPaused(), ps->isStopped(), ps->isEmitting(), ps->time());
+    };
+    // What happens to both systems at a frame.
+    const std::vector<std::pair<int, std::function<void(ParticleSystem*)>>> events = {
+        {40, [](ParticleSystem* p) { p->emissionRateMultiplier = 30; }},
+        {45, [](ParticleSystem* p) { p->Play(); }},  // plays on in its loop
+        {55, [](ParticleSystem* p) { p->maxParticles = 12; }},
+        {70, [](ParticleSystem* p) { p->maxParticles = 200; p->startLifetime = 0.25f; }},
+        {90, [](ParticleSystem* p) { p->bursts = {{0.31f, 7}}; }},  // due two frames on, after unread frames
+        {130, [](ParticleSystem* p) { p->bursts.clear(); p->simulationSpeed = 0.5f; }},
+        {150, [](ParticleSystem* p) { p->Emit(9); p->startLifetime = 0.05f; }},
+        {170, [](ParticleSystem* p) { p->loop = false; }},
+        {185, [](ParticleSystem* p) { p->Play(); }},  // its cycle ended and its particles died unread
+        {260, [](ParticleSystem* p) { p->loop = true; p->Play(); }},
+        {280, [](ParticleSystem* p) { p->Pause(); }},
+        {290, [](ParticleSystem* p) { p->Play(); }},
+        {300, [](ParticleSystem* p) { p->gameObject()->SetActive(false); }},
+        {310, [](ParticleSystem* p) { p->emissionEnabled = false; p->gameObject()->SetActive(true); }},
+        {330, [](ParticleSystem* p) { p->emissionEnabled = true; p->Stop(); }},
+        {340, [](ParticleSystem* p) { p->Play(); p->useUnscaledTime = true; }},
+        {380, [](ParticleSystem* p) { p->Clear(); }},
+    };
+    std::size_t next = 0;
+    for (int frame = 0; frame < 420; ++frame) {
+        world.SetFrameDelta(frame % 97 < 60 ? 1 / 60.0 : frame % 97 < 80 ? 1 / 45.0 + 0.001 * (frame % 7) : 1 / 60.0);
+        Time::SetTimeScale(frame >= 200 && frame < 230 ? 0.25f : frame >= 350 && frame < 360 ? 0 : 1);
+        for (; next < events.size() && events[next].first == frame; ++next)
+            for (ParticleSystem* ps : both) events[next].second(ps);
+        world.Frame();
+        const auto every = state(both[0]);
+        if (frame % 23 == 5 || frame == 299 || frame == 379) {
+            EXPECT_EQ(every, state(both[1])) << "frame " << frame;
+        }
+    }
+    Time::SetTimeScale(1);
+    EXPECT_EQ(state(both[0]), state(both[1]));
 }
 
 // Each particle counted down on its own, as a reference for the runs the system keeps.
