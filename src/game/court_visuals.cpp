@@ -1,6 +1,7 @@
 #include "src/game/court_visuals.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/physics/cloth.h"
 #include "engine/physics/collider.h"
@@ -20,7 +21,6 @@ using engine::Vector3;
 namespace {
 
 constexpr float kClearance = 0.008f;  // metres a pushed knot keeps off the ball's surface
-constexpr float kReachSlack = 0.01f;  // metres: far above the rounding of a ball's place
 
 }  // namespace
 
@@ -79,11 +79,11 @@ Vector3 BasketNet::KnotPosition(int row, int column) const {
 }
 
 // A ball centre b in the net's space lies within reach of the knots when it is no further
-// across than the rim plus the ball and no higher or lower than the net plus the ball; slack
-// widens the reach (false for a centre that is not a number: such a ball counts as near).
-bool BasketNet::OutOfReach(const Vector3& b, float radius, float slack) const {
+// across than the rim plus the ball and no higher or lower than the net plus the ball (false
+// for a centre that is not a number: such a ball counts as near).
+bool BasketNet::OutOfReach(const Vector3& b, float radius) const {
     const float across = std::sqrt(b.x * b.x + b.z * b.z);
-    return across > topRadius + radius + 0.05f + slack || b.y > radius + slack || b.y < -length - radius - slack;
+    return across > topRadius + radius + 0.05f || b.y > radius || b.y < -length - radius;
 }
 
 bool BasketNet::FindBallsNear() {
@@ -97,12 +97,9 @@ bool BasketNet::FindBallsNear() {
         engine::Transform* t = s->transform();
         Vector3 scale = t->lossyScale();
         float radius = s->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-        // A ball centred on its object is where its object is: far off, that tells without
-        // working out the moving ball's own matrix (the exact test below differs by rounding).
-        if (s->center() == Vector3::zero() && OutOfReach(own->InverseTransformPoint(t->position()), radius, kReachSlack))
-            continue;
+        // The ball's matrix worked out here serves its shadow's placing later in the frame.
         Vector3 b = own->InverseTransformPoint(t->TransformPoint(s->center()));
-        if (OutOfReach(b, radius, 0)) continue;
+        if (OutOfReach(b, radius)) continue;
         near_.push_back({b, radius});
     }
     return !near_.empty();
@@ -234,6 +231,7 @@ BlobShadow::Placement BlobShadow::Work(const engine::Transform* t) const {
     Placement p;
     const Vector3 at = t->position();
     const float height = std::max(0.f, at.y - floorHeight);
+    p.height = height;
     p.world = Vector3(at.x, floorHeight + lift, at.z);
     // The disc is a plane renderer (10 m across): sized in world metres whatever the parent's scale.
     const float across = diameter * (1 + growPerMetre * height) / 10.f;
@@ -272,19 +270,32 @@ void BlobShadow::OnLocalWritten(engine::Transform&) {
     if (!writing_) movedByOthers_ = true;
 }
 
+engine::Material* BlobShadow::OwnMaterial(engine::Renderer* r) {
+    if (!r) return nullptr;
+    const uint64_t version = engine::Runtime::Get().structureVersion();
+    const auto& slots = r->sharedMaterials;
+    if (r == materialOf_ && version == materialAt_ && !slots.empty() && slots.front() &&
+        !material_.owner_before(slots.front()) && !slots.front().owner_before(material_))
+        return slots.front().get();
+    std::shared_ptr<engine::Material> m = r->material();
+    material_ = m;
+    materialOf_ = r;
+    materialAt_ = version;
+    return m.get();
+}
+
 void BlobShadow::LateUpdate() {
     engine::Transform* t = target ? target->transform() : transform()->parent();
     if (!t) return;
-    auto* r = GetComponent<engine::Renderer>();
-    std::shared_ptr<engine::Material> m = r ? r->material() : nullptr;
+    engine::Material* m = OwnMaterial(renderer_.Get(*this));
     if (!watching_) {
         watching_ = transform()->Watch(this);
         placed_ = {};
     }
-    const Placed now = Inputs(t, m.get());
+    const Placed now = Inputs(t, m);
     if (placed_.target && !movedByOthers_ && now == placed_) return;
-    const float height = std::max(0.f, t->position().y - floorHeight);
     const Placement p = Work(t);
+    const float height = p.height;
     movedByOthers_ = false;
     // Held back while nobody has looked at the disc since it last moved; written now otherwise.
     if (watching_ && (holding_ || transform()->Defer(this))) {
@@ -299,7 +310,7 @@ void BlobShadow::LateUpdate() {
         placed_ = now;
         placed_.alpha = m ? m->color.a : 0;
     } else {
-        placed_ = Inputs(t, m.get());
+        placed_ = Inputs(t, m);
     }
 }
 

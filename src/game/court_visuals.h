@@ -6,15 +6,18 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
+#include "engine/core/sibling_component.h"
 #include "engine/core/transform.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
 class Cloth;
 class LineRenderer;
 class Material;
+class Renderer;
 class Transform;
 }  // namespace engine
 
@@ -62,7 +65,7 @@ private:
     };
     // The balls near the net this frame, into near_; true when any is.
     bool FindBallsNear();
-    bool OutOfReach(const engine::Vector3& b, float radius, float slack) const;
+    bool OutOfReach(const engine::Vector3& b, float radius) const;
     // Pushes the knots out of the balls in near_.
     void PushOutOfBalls();
     void Spring(float dt);
@@ -116,6 +119,7 @@ private:
     };
     // A placement worked out from the target and the disc's parent as they stood.
     struct Placement {
+        float height;           // metres of the target above the floor, at least 0
         engine::Vector3 world;  // the disc's world position
         bool hasParent = false;
         engine::Matrix4x4 parentToWorld;
@@ -123,6 +127,8 @@ private:
         engine::Vector3 localScale;
     };
     Placed Inputs(const engine::Transform* t, const engine::Material* m) const;
+    // The renderer's own material copy, as Renderer::material() gives it.
+    engine::Material* OwnMaterial(engine::Renderer* r);
     Placement Work(const engine::Transform* t) const;
     void Write(const Placement& p);
     void WriteHeld();
@@ -132,6 +138,12 @@ private:
 
     Placed placed_;
     Placement held_;
+    engine::SiblingComponent<engine::Renderer> renderer_;
+    // The copy material() last gave and when: while the renderer still holds it, it is still the
+    // renderer's own (a live copy stays listed) and asking again would give it back.
+    std::weak_ptr<engine::Material> material_;
+    const engine::Renderer* materialOf_ = nullptr;
+    uint64_t materialAt_ = 0;  // structure version
     bool watching_ = false;  // of its own transform: told of writes, may hold its own back
     bool holding_ = false;  // held_ not written yet
     bool writing_ = false;

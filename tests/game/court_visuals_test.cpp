@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/view/line_renderer.h"
+#include "engine/view/material.h"
 #include "engine/view/renderer.h"
 
 namespace game_test {
@@ -124,9 +125,10 @@ TEST_F(CourtLooks, TheNetClearsTheBallsSphereWhereverItSitsOnItsObject) {
                 for (int k = 0; k < net->columns(); ++k) {
                     const Vector3 knot = net->KnotPosition(r, k);
                     widest = std::max(widest, (knot - net->KnotPosition(0, k)).magnitude());
-                    if (std::abs(knot.y - b.y) < radius - 1e-3f)
+                    if (std::abs(knot.y - b.y) < radius - 1e-3f) {
                         EXPECT_GE(Vector3(knot.x - b.x, 0, knot.z - b.z).magnitude(), std::sqrt(radius * radius - (knot.y - b.y) * (knot.y - b.y)))
                             << c.name << ": knot inside the sphere, frame " << i;
+                    }
                 }
         }
         EXPECT_TRUE(net->swinging()) << c.name;
@@ -188,6 +190,17 @@ TEST_F(CourtLooks, TheShadowLiesFlatUnderItsBallGrowsAndFadesWithHeight) {
     world->Frame();
     EXPECT_NEAR(shadow->position().x, 4, 1e-4);
     EXPECT_NEAR(shadow->position().z, -2, 1e-4);
+    // A material given to the disc's renderer is shared: the fade goes to a copy of its own.
+    auto* renderer = shadow->gameObject()->GetComponent<engine::Renderer>();
+    std::shared_ptr<engine::Material> shared = engine::Material::Create("Shared");
+    shared->color.a = 1;
+    renderer->SetSharedMaterial(shared);
+    other->transform()->SetPosition(Vector3(4, 2, -2));
+    world->Frame();
+    EXPECT_EQ(shared->color.a, 1) << "the shared material keeps its alpha";
+    EXPECT_NE(renderer->sharedMaterial(), shared);
+    EXPECT_EQ(renderer->sharedMaterial()->name, "Shared (Instance)");
+    EXPECT_NEAR(alpha(), std::max(disc->minOpacity, disc->opacity - disc->fadePerMetre * 2), 1e-6);
 }
 
 // Unread, a shadow holds its placement back; whenever it is read, even after its ball moved on,
