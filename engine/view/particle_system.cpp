@@ -66,6 +66,12 @@ ParticleSystem::Settings ParticleSystem::Current() const {
     return {duration, startLifetime, emissionRate, emissionRateMultiplier, maxParticles, loop, emissionEnabled};
 }
 
+bool ParticleSystem::RunsWith(const Settings& s) const {
+    return s.emissionRate == emissionRate && s.emissionRateMultiplier == emissionRateMultiplier &&
+           s.startLifetime == startLifetime && s.maxParticles == maxParticles && s.duration == duration &&
+           s.loop == loop && s.emissionEnabled == emissionEnabled;
+}
+
 bool ParticleSystem::PlaysOnRegardless() const {
     if (state_ != State::Playing || !emitting_) return false;
     for (const HeldSteps& run : held_)
@@ -135,17 +141,17 @@ void ParticleSystem::Update() {
     if (state_ != State::Playing) return;
     double dt = (useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * simulationSpeed;
     if (!(dt > 0)) return;
-    const Settings now = Current();
-    if (!bursts.empty() || held_.size() >= kMostHeldRuns) {
-        CatchUp();
-        if (state_ != State::Playing) return;
+    if (bursts.empty()) {
+        if (!held_.empty() && held_.back().dt == dt && RunsWith(held_.back().with)) {
+            ++held_.back().count;  // a steady clock, the settings unchanged
+            return;
+        }
+        if (held_.size() < kMostHeldRuns) return held_.push_back({dt, 1, Current()});
     }
-    if (!bursts.empty()) return Simulate(dt, now, true);
-    if (!held_.empty() && held_.back().dt == dt && held_.back().with == now) {
-        ++held_.back().count;
-    } else {
-        held_.push_back({dt, 1, now});
-    }
+    CatchUp();
+    if (state_ != State::Playing) return;
+    if (!bursts.empty()) return Simulate(dt, Current(), true);
+    held_.push_back({dt, 1, Current()});
 }
 
 void ParticleBurst::Reflect(ClassBuilder<ParticleBurst>& c) {

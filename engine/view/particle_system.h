@@ -68,7 +68,6 @@ private:
         float duration, startLifetime, emissionRate, emissionRateMultiplier;
         int maxParticles;
         bool loop, emissionEnabled;
-        bool operator==(const Settings&) const = default;
     };
     // Steps of one length and settings in a row, not made yet.
     struct HeldSteps {
@@ -77,6 +76,8 @@ private:
         Settings with;
     };
     Settings Current() const;
+    // The fields hold these settings.
+    bool RunsWith(const Settings& s) const;
     template <class F> void ForTree(bool withChildren, F&& f);
     // Makes the held steps, with the settings they were noted with.
     void CatchUp();
