@@ -106,24 +106,37 @@ bool BasketNet::FindBallsNear() {
 }
 
 void BasketNet::PushOutOfBalls() {
-    for (auto k = knots_.begin() + columns(); k != knots_.end(); ++k)
-        for (const BallNear& ball : near_) {
-            Vector3 p = k->rest + k->offset;
-            float dy = p.y - ball.centre.y;
-            if (std::abs(dy) >= ball.radius) continue;
-            float need = std::sqrt(ball.radius * ball.radius - dy * dy) + kClearance;
-            Vector3 h(p.x - ball.centre.x, 0, p.z - ball.centre.z);
-            float have = h.magnitude();
-            if (have >= need) continue;
-            Vector3 out = have > 1e-4f ? h / have : Vector3(k->rest.x, 0, k->rest.z).normalized();
-            Vector3 pushed(ball.centre.x + out.x * need, p.y, ball.centre.z + out.z * need);
-            k->velocity += (pushed - p) * 20.f;  // the shove carries on as a swing
-            k->offset = pushed - k->rest;
-            if (!k->moved) {
-                k->moved = true;
-                moved_.push_back(static_cast<int>(k - knots_.begin()));
-            }
+    const int n = columns();
+    for (int row = 1; row < rows; ++row) {
+        // A push moves a knot across only and the spring keeps it at its height: every knot of a
+        // row stays at the row's height at rest, so a ball above or below that misses them all.
+        const float y = knots_[static_cast<std::size_t>(row * n)].rest.y;
+        if (std::all_of(near_.begin(), near_.end(), [y](const BallNear& b) { return std::abs(y - b.centre.y) >= b.radius; }))
+            continue;
+        const auto rowEnd = knots_.begin() + (row + 1) * n;
+        for (auto k = knots_.begin() + row * n; k != rowEnd; ++k) PushOut(*k, static_cast<int>(k - knots_.begin()));
+    }
+}
+
+void BasketNet::PushOut(Knot& knot, int index) {
+    Knot* k = &knot;
+    for (const BallNear& ball : near_) {
+        Vector3 p = k->rest + k->offset;
+        float dy = p.y - ball.centre.y;
+        if (std::abs(dy) >= ball.radius) continue;
+        float need = std::sqrt(ball.radius * ball.radius - dy * dy) + kClearance;
+        Vector3 h(p.x - ball.centre.x, 0, p.z - ball.centre.z);
+        float have = h.magnitude();
+        if (have >= need) continue;
+        Vector3 out = have > 1e-4f ? h / have : Vector3(k->rest.x, 0, k->rest.z).normalized();
+        Vector3 pushed(ball.centre.x + out.x * need, p.y, ball.centre.z + out.z * need);
+        k->velocity += (pushed - p) * 20.f;  // the shove carries on as a swing
+        k->offset = pushed - k->rest;
+        if (!k->moved) {
+            k->moved = true;
+            moved_.push_back(index);
         }
+    }
 }
 
 void BasketNet::Spring(float dt) {

@@ -68,6 +68,7 @@ private:
     bool OutOfReach(const engine::Vector3& b, float radius) const;
     // Pushes the knots out of the balls in near_.
     void PushOutOfBalls();
+    void PushOut(Knot& k, int index);
     void Spring(float dt);
     // Writes every strand point (all), or those of the moved knots.
     void Redraw();

@@ -78,8 +78,11 @@ TEST_F(CourtLooks, TheNetSwingsOutOfABallDroppingThroughItAndSettles) {
         widest = std::max(widest, Displacement());
         const Vector3 b = net->transform()->InverseTransformPoint(ball->transform()->position());
         for (int r = 1; r < net->rows; ++r)
-            for (int c = 0; c < net->columns(); ++c)
+            for (int c = 0; c < net->columns(); ++c) {
                 EXPECT_GE((net->KnotPosition(r, c) - b).magnitude(), ballRadius - 1e-3f) << "knot inside the ball, frame " << i;
+                // Pushed across only: a row keeps its height to the bit.
+                EXPECT_EQ(net->KnotPosition(r, c).y, rest[r * net->columns() + c].y) << "row " << r << ", frame " << i;
+            }
         ExpectStrandsOnTheKnots(i);
     }
     EXPECT_TRUE(net->swinging() || widest > 0);
@@ -96,15 +99,17 @@ TEST_F(CourtLooks, TheNetSwingsOutOfABallDroppingThroughItAndSettles) {
 }
 
 // The net goes by the ball's sphere, wherever that sits on its object and however its parents
-// scale it: a sphere off its object's centre, or grown by a scaled parent, moved down through
-// the ring, pushes the knots out of the sphere.
+// scale it: a sphere off its object's centre, grown by a scaled parent, or passing near the
+// rim, moved down through the ring, pushes the knots out of the sphere.
 TEST_F(CourtLooks, TheNetClearsTheBallsSphereWhereverItSitsOnItsObject) {
     struct Case {
         const char* name;
         Vector3 centre;  // the collider's centre on the ball, metres
         float parentScale;
+        float across;  // metres off the ring's axis
     };
-    for (Case c : {Case{"off its centre", Vector3(0.9f, 0.5f, 0), 1}, Case{"scaled parent", Vector3::zero(), 1.6f}}) {
+    for (Case c : {Case{"off its centre", Vector3(0.9f, 0.5f, 0), 1, 0}, Case{"scaled parent", Vector3::zero(), 1.6f, 0},
+                   Case{"near the rim", Vector3::zero(), 1, 0.13f}}) {
         engine::GameObject* holder = engine::GameObject::Create("Holder");
         holder->transform()->SetLocalScale(Vector3(c.parentScale, c.parentScale, c.parentScale));
         Ball* ball = Launch(ringPos() + Vector3(0, 0.5f, 0), {0, 0, 0});
@@ -117,7 +122,7 @@ TEST_F(CourtLooks, TheNetClearsTheBallsSphereWhereverItSitsOnItsObject) {
         const float radius = collider->radius() * scale;
         float widest = 0;
         for (int i = 0; i < 30; ++i) {
-            const Vector3 sphere = ringPos() + Vector3(0, 0.3f - 0.025f * i, 0);
+            const Vector3 sphere = ringPos() + Vector3(c.across, 0.3f - 0.025f * i, 0);
             ball->transform()->SetPosition(sphere - c.centre);
             world->Frame();
             const Vector3 b = net->transform()->InverseTransformPoint(sphere);
