@@ -12,15 +12,18 @@ namespace {
 // Cleared when that cache goes, so a runtime made later at the same address looks up its own.
 Runtime* g_runtime = nullptr;
 CanvasCache* g_cache = nullptr;
+
+// Out of line: inlined, the service lookup's register saves fall on every call.
+[[gnu::noinline]] CanvasCache& LookUpCanvases(Runtime& rt) {
+    g_cache = &rt.Service<CanvasCache>();
+    g_runtime = &rt;
+    return *g_cache;
+}
 }  // namespace
 
 CanvasCache& Canvases() {
     Runtime& rt = Runtime::Get();
-    if (&rt != g_runtime) {
-        g_cache = &rt.Service<CanvasCache>();
-        g_runtime = &rt;
-    }
-    return *g_cache;
+    return &rt == g_runtime ? *g_cache : LookUpCanvases(rt);
 }
 
 // ---- the enabled canvases -----------------------------------------------------------------
