@@ -108,6 +108,11 @@ uint8_t CanvasCache::KindOf(const Component* c) {
     std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots;
     for (; kinds_[i].type; i = (i + 1) % kKindSlots)
         if (kinds_[i].type == type) return kinds_[i].kind;
+    return NewKind(c, type, i);
+}
+
+// Out of line: inlined, the casts' register saves fell on every answer from the table.
+[[gnu::noinline]] uint8_t CanvasCache::NewKind(const Component* c, const std::type_info* type, std::size_t i) {
     auto* m = const_cast<Component*>(c);
     const uint8_t kind = (dynamic_cast<Graphic*>(m) ? kGraphic : 0) | (dynamic_cast<Canvas*>(m) ? kCanvas : 0) |
                          (dynamic_cast<CanvasScaler*>(m) ? kScaler : 0) |

@@ -139,6 +139,7 @@ private:
     };
     // What the cache asks of a component's class (bits of Kind), answered once per class.
     uint8_t KindOf(const Component* c);
+    uint8_t NewKind(const Component* c, const std::type_info* type, std::size_t slot);
     uint8_t KindsOn(const GameObject* go);
 
     void Refresh();
