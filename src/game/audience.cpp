@@ -42,9 +42,27 @@ constexpr float kStandChance = 0.3f;  // a rise that stands up, a fall that sits
 engine::Camera* MainCamera() {
     static engine::Ref<engine::Camera> cam;
     engine::Camera* c = cam.get();
-    if (!c || !c->isActiveAndEnabled() || !c->CompareTag("MainCamera")) cam = c = engine::Camera::main();
+    if (!c || !c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera")) cam = c = engine::Camera::main();
     return c;
 }
+
+// A transform's world position, worked out again only after the transform may have moved (its
+// world version changed) or another transform is asked about: the seats of a court ask for the
+// same camera, player and pole many times a frame while they stand still.
+struct KnownPosition {
+    engine::Ref<engine::Transform> of;
+    uint64_t version = 0;
+    Vector3 at;
+    Vector3 Read(engine::Transform* t) {
+        const uint64_t v = t->worldVersion();  // read first: a later move changes it again
+        if (v != version || of.get() != t) {
+            at = t->position();
+            version = v;
+            of = t;
+        }
+        return at;
+    }
+};
 
 const char* StateName(State s) {
     switch (s) {
@@ -436,19 +454,31 @@ void AudienceSeatTimers::Step(float unscaledDelta) {
 #endif
 }
 
+Vector3 AudienceSeat::Place() const {
+    engine::Transform* t = gameObject()->transform();
+    const uint64_t v = t->worldVersion();
+    if (v != placeVersion_) {
+        place_ = t->position();
+        placeVersion_ = v;
+    }
+    return place_;
+}
+
 int32_t AudienceSeat::CalLod() const {
+    static KnownPosition camera;
     int32_t level = 1;
     if (engine::Camera* cam = MainCamera()) {
-        const float d2 = (cam->transform()->position() - transform()->position()).sqrMagnitude();
+        const float d2 = (camera.Read(cam->gameObject()->transform()) - Place()).sqrMagnitude();
         level = d2 < 3 ? 0 : d2 < 100 ? 3 : d2 < 400 ? 2 : 1;
     }
     return std::clamp(level, lodMin, lodMax);
 }
 
 void AudienceSeat::SetLod(int32_t level) {
-    if (person) person->gameObject()->SetActive(level > 0);
-    if (chair) chair->SetActive(level > 2);  // the chair shows at full detail only
-    if (level > 0 && person) person->SetLod(level);
+    AudiencePerson* p = person.get();
+    if (p) p->gameObject()->SetActive(level > 0);
+    if (GameObject* c = chair.get()) c->SetActive(level > 2);  // the chair shows at full detail only
+    if (level > 0 && p) p->SetLod(level);
 }
 
 // Called in the frame its timer ran out.
@@ -464,18 +494,26 @@ void AudienceSeat::Update() {
 }
 
 void AudienceSeat::TurnTowardsPlay() {
-    if (!person) return;
+    AudiencePerson* p = person.get();
+    if (!p) return;
     // The play is the middle between the local player and the pole; either may be missing.
-    auto turn = [this](const GameObject* player, const GameObject* pole) {
-        if (!player || !pole) return;
-        const Vector3 m = (player->transform()->position() + pole->transform()->position()) * 0.5f;
-        Face(transform()->position() - m);
+    struct Play {
+        KnownPosition player, pole;
     };
-    if (GameController* gc = GameController::instance.get())
-        turn(gc->player ? gc->player->gameObject() : nullptr, gc->pole.get());
+    auto turn = [this, p](Play& play, const GameObject* player, const GameObject* pole) {
+        if (!player || !pole) return;
+        const Vector3 m = (play.player.Read(player->transform()) + play.pole.Read(pole->transform())) * 0.5f;
+        Face(*p, Place() - m);
+    };
+    if (GameController* gc = GameController::instance.get()) {
+        static Play single;
+        BasketballPlayer* me = gc->player.get();
+        turn(single, me ? me->gameObject() : nullptr, gc->pole.get());
+    }
     if (GameVsController* vs = GameVsController::instance.get()) {
+        static Play versus;
         BasketballPlayer* me = vs->getVsPlayer(0);
-        turn(me ? me->gameObject() : nullptr, vs->getPole(0));
+        turn(versus, me ? me->gameObject() : nullptr, vs->getPole(0));
     }
 }
 
@@ -491,8 +529,8 @@ bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
 // it only when it differs from what it holds (compared as floats), so with both inputs as last
 // time and the spectator still holding what it got then, the turn is left out. The parent's
 // rotation and the spectator's are read as the write would read them.
-void AudienceSeat::Face(const Vector3& away) {
-    engine::Transform* t = person->transform();
+void AudienceSeat::Face(AudiencePerson& p, const Vector3& away) {
+    engine::Transform* t = p.gameObject()->transform();
     engine::Transform* parent = t->parent();
     const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion::identity();
     LastTurn& last = lastTurn_;

@@ -148,7 +148,11 @@ private:
     friend struct AudienceSeatTimers;
     void TurnTowardsPlay();
     // Turns the spectator to face along `away` (from the play to the seat, metres).
-    void Face(const engine::Vector3& away);
+    void Face(AudiencePerson& p, const engine::Vector3& away);
+    // Its world position (metres), read again only after the seat may have moved.
+    engine::Vector3 Place() const;
+    mutable engine::Vector3 place_;
+    mutable uint64_t placeVersion_ = 0;  // the world version place_ was read at (0: never)
     AudienceSeatTimers* Timers() const;  // the array holding this seat's timer, if it holds one
     int32_t timer_ = -1;  // index in AudienceSeatTimers
     // The last turn worked out: while its inputs are the same to the bit and the spectator holds

@@ -85,6 +85,29 @@ TEST_F(Crowd, DetailFollowsTheCameraDistanceWithinTheSeatsLimits) {
     EXPECT_FALSE(near->chair->activeSelf());
 }
 
+// The distance is measured again after the camera or what carries it moved, and from the camera
+// that is main now.
+TEST_F(Crowd, DetailFollowsTheMainCameraThroughMovesOfItsRigAndAChangeOfCamera) {
+    GameObject* rig = GameObject::Create("rig");
+    camera()->transform()->SetParent(rig->transform());
+    AudienceSeat* seat = Seat({9, 0, 0});
+    world->Frame();
+    ASSERT_EQ(seat->person->lod, 3);
+    rig->transform()->SetPosition({-20, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(seat->person->lod, 1) << "the rig carried the camera away";
+    camera()->SetActive(false);
+    GameObject* other = GameObject::Create("Other Camera");
+    other->SetTag("MainCamera");
+    other->AddComponent<engine::Camera>();
+    other->transform()->SetPosition({12, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(seat->person->lod, 3) << "measured from the new main camera";
+    other->transform()->SetPosition({23, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(seat->person->lod, 2);
+}
+
 TEST_F(Crowd, ASpectatorWithTwoModelsStaysAtTwoAndSaysSoAtEveryRequest) {
     UseSpectator(4);
     AudienceSeat* seat = Seat({9, 0, 0});
@@ -187,13 +210,15 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsToTheMiddleOfThePlayOnlyWhenBothEndsExist)
 // leaves the spectator untouched.
 TEST_F(Crowd, SeatsTurnTheirSpectatorsAgainAfterAnythingMoved) {
     GameController* gc = GameObject::Create("GameController")->AddComponent<GameController>();
-    GameObject* figure = GameObject::Create("player");
+    GameObject* team = GameObject::Create("team");
+    GameObject* figure = GameObject::Create("player", team->transform());
     gc->player = figure->AddComponent<BasketballPlayer>();
     figure->transform()->SetPosition({6, 0, 0});
     GameObject* pole = GameObject::Create("pole");
     pole->transform()->SetPosition({0, 0, -2});
     gc->pole = pole;
-    AudienceSeat* seat = Seat({8, 0, 9});
+    GameObject* stand = GameObject::Create("stand");
+    AudienceSeat* seat = Seat({8, 0, 9}, 1, true, false, stand);
     engine::Transform* spectator = seat->person->transform();
     auto facing = [&] {
         const Vector3 m = (figure->transform()->position() + pole->transform()->position()) * 0.5f;
@@ -212,6 +237,16 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsAgainAfterAnythingMoved) {
         {"the player moved", [&] { figure->transform()->SetPosition({-4, 0, 3}); }},
         {"the pole moved", [&] { pole->transform()->SetPosition({2, 0, -6}); }},
         {"the seat moved", [&] { seat->transform()->SetPosition({-8, 0, 9}); }},
+        {"the stand under the seat moved", [&] { stand->transform()->SetPosition({0, 0, 5}); }},
+        {"the player's team moved", [&] { team->transform()->SetPosition({1, 0, -7}); }},
+        {"another figure became the player", [&] {
+             // At the world version of the one it replaces: only which transform it is differs.
+             GameObject* next = GameObject::Create("player 2");
+             engine::Transform* t = next->transform();
+             for (float x = 3; t->worldVersion() < figure->transform()->worldVersion(); x += 1) t->SetPosition({x, 0, 8});
+             gc->player = next->AddComponent<BasketballPlayer>();
+             figure = next;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
