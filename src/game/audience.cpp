@@ -257,13 +257,6 @@ void AudiencePerson::FollowMoodCount() {
     }
 }
 
-void AudiencePerson::CountMood(int64_t frame, float unscaledDelta) {
-    countedFrom_ = updateStateCd;
-    countedFrame_ = frame;
-    updateStateCd -= unscaledDelta;
-    if (!(updateStateCd > 0)) SetUpdateCalls(true);
-}
-
 void AudiencePerson::Update() {
     SetUpdateCalls(false);  // on again when its timer next runs out
     if (lod != 3 || updateStateCd > 0) return;
@@ -529,18 +522,24 @@ bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
 // it only when it differs from what it holds (compared as floats), so with both inputs as last
 // time and the spectator still holding what it got then, the turn is left out. The parent's
 // rotation and the spectator's are read as the write would read them.
+// Whatever moved the spectator or anything above it since the last turn changed its world version:
+// with the version and the direction as then, the rotations compared below are as then too.
 void AudienceSeat::Face(AudiencePerson& p, const Vector3& away) {
     engine::Transform* t = p.gameObject()->transform();
+    LastTurn& last = lastTurn_;
+    if (last.valid && SameBits(last.away, away) && t->worldVersion() == last.version && last.of.get() == t) return;
     engine::Transform* parent = t->parent();
     const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion::identity();
-    LastTurn& last = lastTurn_;
-    if (last.valid && last.parented == (parent != nullptr) && SameBits(last.away, away) &&
-        SameBits(last.parent, parentRotation)) {
-        const engine::Quaternion now = t->localRotation();
-        if (now.x == last.local.x && now.y == last.local.y && now.z == last.local.z && now.w == last.local.w) return;
+    const engine::Quaternion now = t->localRotation();
+    const bool holds = last.valid && last.parented == (parent != nullptr) && SameBits(last.away, away) &&
+                       SameBits(last.parent, parentRotation) && now.x == last.local.x && now.y == last.local.y &&
+                       now.z == last.local.z && now.w == last.local.w;
+    if (!holds) {
+        t->SetRotation(CommonUtil::vecToQuaternion(away));
+        last = {away, parentRotation, t->localRotation(), parent != nullptr, true};
     }
-    t->SetRotation(CommonUtil::vecToQuaternion(away));
-    last = {away, parentRotation, t->localRotation(), parent != nullptr, true};
+    last.of = t;
+    last.version = t->worldVersion();
 }
 
 void AudienceSeat::Reflect(engine::ClassBuilder<AudienceSeat>& c) {

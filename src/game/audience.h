@@ -27,6 +27,7 @@
 namespace engine {
 class Animator;
 class GameObject;
+class Transform;
 }  // namespace engine
 
 namespace swish {
@@ -98,7 +99,12 @@ private:
     // started, is active and enabled and shows full detail: joins or leaves the counted ones.
     // A change before its place in this frame's Update pass counts as its own Update counted.
     void FollowMoodCount();
-    void CountMood(int64_t frame, float unscaledDelta);
+    void CountMood(int64_t frame, float unscaledDelta) {
+        countedFrom_ = updateStateCd;
+        countedFrame_ = frame;
+        updateStateCd -= unscaledDelta;
+        if (!(updateStateCd > 0)) SetUpdateCalls(true);
+    }
     bool started_ = false;
     int32_t moodTimer_ = -1;     // index in AudienceSeatTimers::moods while counted
     int64_t countedFrame_ = -1;  // the frame its timer was last counted down in
@@ -163,6 +169,8 @@ private:
         engine::Quaternion local;   // the spectator's local rotation after the turn
         bool parented = false;
         bool valid = false;
+        engine::Ref<engine::Transform> of;  // the spectator's transform
+        uint64_t version = 0;               // and its world version after the turn
     };
     LastTurn lastTurn_;
 };
