@@ -1,4 +1,5 @@
 #include "src/game/audience.h"
+#include "src/game/audience_timers.h"
 
 #include "src/common/common_util.h"
 #include "src/config/orvo_game_config.h"
@@ -18,9 +19,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace swish {
 
@@ -352,99 +350,11 @@ void AudienceSeat::OnDestroy() {
 
 float AudienceSeat::TimerLeft() const {
     AudienceSeatTimers* t = Timers();
-    return t ? t->left[static_cast<std::size_t>(timer_)] : updateCd;
+    return t ? t->Left(timer_) : updateCd;
 }
 
 AudienceSeatTimers* AudienceSeat::Timers() const {
     return timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
-}
-
-AudienceSeatTimers* AudienceSeatTimers::Of(bool make) {
-    engine::Runtime* rt = engine::Runtime::Current();
-    if (!rt) return nullptr;
-    if (!make) return rt->FindService<AudienceSeatTimers>();
-    AudienceSeatTimers& timers = rt->Service<AudienceSeatTimers>();
-    if (!timers.hooked) {
-        timers.hooked = true;
-        // The service lives as long as the runtime that runs the hook.
-        rt->AddPhaseHook(engine::Phase::Update, "AudienceSeat.timers", [t = &timers] {
-            t->Step(engine::Time::unscaledDeltaTime());
-        });
-    }
-    return &timers;
-}
-
-void AudienceSeatTimers::Add(AudienceSeat* seat) {
-    const std::size_t i = seats.size();
-    seat->timer_ = static_cast<int32_t>(i);
-    seats.push_back(seat);
-    if (left.size() < seats.size()) {  // a new group of idle lanes
-        left.resize(left.size() + kGroup, 0.f);
-        counting.resize(counting.size() + kGroup, 0u);
-    }
-    left[i] = seat->updateCd;
-    SetCounting(seat, seat->isActiveAndEnabled());
-}
-
-void AudienceSeatTimers::Remove(AudienceSeat* seat) {
-    const auto i = static_cast<std::size_t>(seat->timer_);
-    const std::size_t last = seats.size() - 1;
-    left[i] = left[last];
-    counting[i] = counting[last];
-    seats[i] = seats[last];
-    seats[i]->timer_ = static_cast<int32_t>(i);
-    seat->timer_ = -1;  // after the move: the last seat may be this one
-    seats.pop_back();
-    left[last] = 0.f;  // idle again
-    counting[last] = 0u;
-    if (left.size() - seats.size() >= kGroup) {
-        left.resize(left.size() - kGroup);
-        counting.resize(counting.size() - kGroup);
-    }
-}
-
-void AudienceSeatTimers::AddMood(AudiencePerson* person) {
-    person->moodTimer_ = static_cast<int32_t>(moods.size());
-    moods.push_back(person);
-}
-
-void AudienceSeatTimers::RemoveMood(AudiencePerson* person) {
-    const auto i = static_cast<std::size_t>(person->moodTimer_);
-    moods[i] = moods.back();
-    moods[i]->moodTimer_ = static_cast<int32_t>(i);
-    person->moodTimer_ = -1;  // after the move: the last one may be this one
-    moods.pop_back();
-}
-
-void AudienceSeatTimers::SetCounting(const AudienceSeat* seat, bool on) {
-    counting[static_cast<std::size_t>(seat->timer_)] = on ? ~0u : 0u;
-}
-
-// Each lane subtracts the frame's delta where it counts and nothing (+0, which leaves every value
-// as it is) where it does not: the same float as a countdown seat by seat.
-void AudienceSeatTimers::Step(float unscaledDelta) {
-    countedFrame = engine::Time::frameCount();
-    for (AudiencePerson* p : moods) p->CountMood(countedFrame, unscaledDelta);
-#if defined(__SSE2__)
-    const __m128 delta = _mm_set1_ps(unscaledDelta);
-    const __m128 zero = _mm_setzero_ps();
-    float* l = left.data();
-    const uint32_t* c = counting.data();
-    AudienceSeat* const* s = seats.data();
-    for (std::size_t g = 0, n = left.size(); g < n; g += kGroup) {
-        const __m128 on = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + g)));
-        const __m128 now = _mm_sub_ps(_mm_loadu_ps(l + g), _mm_and_ps(delta, on));
-        _mm_storeu_ps(l + g, now);
-        for (int out = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(now, zero), on)); out; out &= out - 1)
-            s[g + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(out)))]->SetUpdateCalls(true);
-    }
-#else
-    for (std::size_t i = 0; i < seats.size(); ++i) {
-        if (!counting[i]) continue;
-        left[i] -= unscaledDelta;
-        if (left[i] < 0) seats[i]->SetUpdateCalls(true);
-    }
-#endif
 }
 
 Vector3 AudienceSeat::Place() const {
@@ -478,12 +388,19 @@ void AudienceSeat::SetLod(int32_t level) {
 void AudienceSeat::Update() {
     SetUpdateCalls(false);
     AudienceSeatTimers* timers = Timers();
-    if (timers) updateCd = timers->left[static_cast<std::size_t>(timer_)];
-    if (updateCd >= 0) return;
+    if (timers) {
+        if (!timers->RunOut(timer_)) {
+            updateCd = timers->Left(timer_);
+            return;
+        }
+        // Run out: the seconds below zero are not given back, as the next draw replaces them now.
+    } else if (updateCd >= 0) {
+        return;
+    }
     SetLod(CalLod());
     TurnTowardsPlay();
     updateCd = AudiencePerson::Draw01() * 0.8f + 0.8f;
-    if (timers) timers->left[static_cast<std::size_t>(timer_)] = updateCd;
+    if (timers) timers->Restart(timer_, updateCd);
 }
 
 void AudienceSeat::TurnTowardsPlay() {
@@ -522,8 +439,8 @@ bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
 // it only when it differs from what it holds (compared as floats), so with both inputs as last
 // time and the spectator still holding what it got then, the turn is left out. The parent's
 // rotation and the spectator's are read as the write would read them.
-// Whatever moved the spectator or anything above it since the last turn changed its world version:
-// with the version and the direction as then, the rotations compared below are as then too.
+// Nothing that moved the spectator or anything above it since the last turn leaves its world
+// version as it was then: with the same direction, the rotations compared would be the same.
 void AudienceSeat::Face(AudiencePerson& p, const Vector3& away) {
     engine::Transform* t = p.gameObject()->transform();
     LastTurn& last = lastTurn_;

@@ -26,8 +26,8 @@
 
 namespace engine {
 class Animator;
-class GameObject;
 class Transform;
+class GameObject;
 }  // namespace engine
 
 namespace swish {
@@ -173,28 +173,6 @@ private:
         uint64_t version = 0;               // and its world version after the turn
     };
     LastTurn lastTurn_;
-};
-
-// The timers of the current runtime's started seats in one flat array, and the mood timers of its
-// full-detail spectators, counted down once a frame before the Update calls as each one's own
-// Update counted them (one switched off does not count); one whose timer runs out has its Update
-// called in that frame, at its place. The seats' arrays are padded to whole groups of four with
-// lanes that never count (stepped four at a time).
-struct AudienceSeatTimers {
-    static constexpr std::size_t kGroup = 4;
-    std::vector<float> left;          // seconds, per seat
-    std::vector<uint32_t> counting;   // all bits set while the seat is active and enabled, else 0
-    std::vector<AudienceSeat*> seats;
-    std::vector<AudiencePerson*> moods;  // the spectators whose mood timers count, in no order
-    int64_t countedFrame = -1;           // the frame counted last
-    bool hooked = false;
-    static AudienceSeatTimers* Of(bool make);
-    void Add(AudienceSeat* seat);
-    void Remove(AudienceSeat* seat);
-    void SetCounting(const AudienceSeat* seat, bool on);
-    void AddMood(AudiencePerson* person);
-    void RemoveMood(AudiencePerson* person);
-    void Step(float unscaledDelta);
 };
 
 class AudienceGroup : public engine::Component {
