@@ -218,6 +218,16 @@ void AudienceSeatTimers::Unplan() {
     steady_ = 0;
 }
 
+inline void AudienceSeatTimers::File(int64_t count, uint32_t lane) {
+    if (free_ < 0) Grow();
+    const int32_t node = free_;
+    Node& n = nodes_[static_cast<std::size_t>(node)];
+    free_ = n.next;
+    int32_t& head = ring_[static_cast<std::size_t>(count) & (kRing - 1)];
+    n = Node{lane, stamp_[lane & ~kRecount], head};
+    head = node;
+}
+
 // Files a counting lane under the count it runs out in (not before `notBefore`: a lane already
 // run out is called again at every count until it restarts, as a stepped one is). One too long to
 // look up is filed under a count it certainly lasts to, there counted up and looked up again.
@@ -232,24 +242,20 @@ void AudienceSeatTimers::Schedule(std::size_t lane, int64_t notBefore) {
     }
 }
 
-void AudienceSeatTimers::File(int64_t count, uint32_t lane) {
-    int32_t node = free_;
-    if (node >= 0) {
-        free_ = nodes_[static_cast<std::size_t>(node)].next;
-    } else {
-        node = static_cast<int32_t>(nodes_.size());
-        nodes_.emplace_back();
-    }
-    int32_t& head = ring_[static_cast<std::size_t>(count) % kRing];
-    nodes_[static_cast<std::size_t>(node)] = Node{lane, stamp_[lane & ~kRecount], head};
-    head = node;
+// A block of unused nodes.
+void AudienceSeatTimers::Grow() {
+    const std::size_t from = nodes_.size();
+    nodes_.resize(from + 64);
+    for (std::size_t k = from; k < nodes_.size(); ++k)
+        nodes_[k].next = k + 1 < nodes_.size() ? static_cast<int32_t>(k + 1) : free_;
+    free_ = static_cast<int32_t>(from);
 }
 
 // The lanes due in this count have their seats called; each stays filed for the next count until
 // it restarts (or stops counting, or goes). Nothing is filed more than the ring's length ahead.
 void AudienceSeatTimers::Fire(int64_t count) {
-    int32_t& head = ring_[static_cast<std::size_t>(count) % kRing];
-    int32_t& next = ring_[static_cast<std::size_t>(count + 1) % kRing];
+    int32_t& head = ring_[static_cast<std::size_t>(count) & (kRing - 1)];
+    int32_t& next = ring_[static_cast<std::size_t>(count + 1) & (kRing - 1)];
     int32_t node = head;
     head = -1;
     while (node >= 0) {

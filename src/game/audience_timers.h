@@ -88,12 +88,13 @@ private:
         int32_t next;    // the next node of the bucket, or of the free list; -1: none
     };
     static constexpr uint32_t kRecount = 1u << 31;
-    static constexpr std::size_t kRing = 2 * CountdownFrames::kMaxFrames;
+    static constexpr std::size_t kRing = 2 * CountdownFrames::kMaxFrames;  // a power of two
     void StepAll(float unscaledDelta);
     void Plan();
     void Unplan();
     void Schedule(std::size_t lane, int64_t notBefore);
     void File(int64_t count, uint32_t lane);
+    void Grow();
     void Fire(int64_t count);
     void Resize(std::size_t lanes);
 
