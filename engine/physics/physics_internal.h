@@ -51,6 +51,9 @@ public:
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
+    // Bullet's, without the damping of bodies that have none (our drag is applied before the
+    // step): it multiplies their velocities by (1 - 0)^dt, exactly 1.
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 struct PhysicsWorld::Impl {

@@ -147,6 +147,18 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        // A Rigidbody's Bullet body has no damping of any kind (Rigidbody::OnEnable); a body
+        // made by hand keeps Bullet's.
+        bool undamped = body->getUserIndex() == kPhysicsBodyObject && body->getLinearDamping() == 0 && body->getAngularDamping() == 0;
+        if (!undamped) body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 // ---- step --------------------------------------------------------------------------------
 
 void PhysicsWorld::ApplyWorldSettings() {
