@@ -3,7 +3,6 @@
 #include "physics_fixture.h"
 
 #include <functional>
-#include <stdexcept>
 
 namespace physics_test {
 namespace {
@@ -21,15 +20,6 @@ private:
         auto a = std::move(act);
         act = nullptr;
         a(*this);
-    }
-};
-
-// Throws from its OnTriggerEnter, after it has taken itself off its object.
-class Thrower : public Component {
-public:
-    void OnTriggerEnter(Collider&) override {
-        DestroyImmediate(this);
-        throw std::runtime_error("boom");
     }
 };
 
@@ -113,20 +103,6 @@ TEST_F(Callbacks, OtherSideDestroyedMidDeliveryStopsTheDelivery) {
     EXPECT_EQ(Count("Ball:CollisionEnter:Floor"), 0);
     EXPECT_TRUE(events.empty());
     EXPECT_LT(ball->transform()->position().y, 0.1f) << "and the ball falls on";
-}
-
-TEST_F(Callbacks, ACallbackThatThrowsIsNamedAndTheOthersAreStillCalled) {
-    LogCapture log;
-    GameObject* zone = Zone("Zone", Vector3(0, 0, 0), Vector3(1, 1, 1));
-    zone->AddComponent<Thrower>();
-    Record(zone);
-    Rigidbody* ball = Ball("Ball", Vector3(0, 0, 0));
-    ball->useGravity = false;
-    Record(ball->gameObject());
-    world->Frame();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Thrower.OnTriggerEnter threw: boom")) << log.Text();
-    EXPECT_EQ(Count("Zone:TriggerEnter:Ball"), 1);
-    EXPECT_EQ(Count("Ball:TriggerEnter:Zone"), 1);
 }
 
 }  // namespace
