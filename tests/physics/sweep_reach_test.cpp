@@ -14,6 +14,13 @@ constexpr float kBallRadius = 0.12f;
 
 class SweepReach : public PhysicsTest {
 protected:
+    template <class C> C* Static(const std::string& name, Vector3 pos, Vector3 euler) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(pos);
+        go->transform()->SetRotation(Quaternion::Euler(euler));
+        return go->AddComponent<C>();
+    }
+
     // The collision object of a static collider, once the world has taken it in.
     const btCollisionObject* ObjectOf(Collider* c) {
         world->Frame();
@@ -58,21 +65,13 @@ protected:
 };
 
 TEST_F(SweepReach, OnlyPathsBulletCannotMeetAreLeftOut) {
-    GameObject* rim = GameObject::Create("Rim");
-    rim->transform()->SetPosition(Vector3(0, 3.05f, 4));
-    rim->transform()->SetRotation(Quaternion::Euler(Vector3(4, 20, 0)));
-    auto* torus = rim->AddComponent<TorusCollider>();
+    auto* torus = Static<TorusCollider>("Rim", Vector3(0, 3.05f, 4), Vector3(4, 20, 0));
     torus->SetRingRadius(0.2386f);
     torus->SetTubeRadius(0.01f);
-    GameObject* rail = GameObject::Create("Rail");
-    rail->transform()->SetPosition(Vector3(3, 1, 0));
-    rail->transform()->SetRotation(Quaternion::Euler(Vector3(30, 0, 50)));
-    auto* capsule = rail->AddComponent<CapsuleCollider>();
+    auto* capsule = Static<CapsuleCollider>("Rail", Vector3(3, 1, 0), Vector3(30, 0, 50));
     capsule->SetRadius(0.05f);
     capsule->SetHeight(0.6f);
-    GameObject* knob = GameObject::Create("Knob");
-    knob->transform()->SetPosition(Vector3(-3, 1, 0));
-    auto* sphere = knob->AddComponent<SphereCollider>();
+    auto* sphere = Static<SphereCollider>("Knob", Vector3(-3, 1, 0), Vector3(0, 0, 0));
     sphere->SetRadius(0.08f);
 
     // Around the rim, at chord midpoints and joints alike (its tube is a polygon of capsules).
