@@ -154,18 +154,25 @@ bool OutOfReach(const btVector3& from, const btVector3& to, btScalar radius, con
 void SolidsNear(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, const btCollisionObject* self,
                 const LayerDispatcher* layers, const std::vector<const btCollisionObject*>& touching,
                 std::vector<const btCollisionObject*>& found) {
-    thread_local std::vector<const btDbvtNode*> stack;
+    // Depth first, both children pushed: never more nodes waiting than the set has leaves.
+    const btDbvtNode* small[64];
+    thread_local std::vector<const btDbvtNode*> large;
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& set : broadphase.m_sets) {
-        stack.clear();
-        if (set.m_root) stack.push_back(set.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
+        if (!set.m_root) continue;
+        const btDbvtNode** stack = small;
+        if (set.m_leaves + 1 > 64) {
+            large.resize(static_cast<std::size_t>(set.m_leaves) + 1);
+            stack = large.data();
+        }
+        int waiting = 0;
+        stack[waiting++] = set.m_root;
+        while (waiting > 0) {
+            const btDbvtNode* node = stack[--waiting];
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
+                stack[waiting++] = node->childs[0];
+                stack[waiting++] = node->childs[1];
                 continue;
             }
             auto* o = static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
