@@ -72,10 +72,14 @@ void Animator::IndexTransitions() {
     leaving_.clear();
     still_.clear();
     heldPose_.clear();
+    firstEvent_.clear();
+    eventMethods_.clear();
     if (!controller_) return;
     leaving_.resize(controller_->layers.size());
     still_.resize(controller_->layers.size());
     heldPose_.resize(controller_->layers.size());
+    firstEvent_.resize(controller_->layers.size());
+    std::size_t events = 0;
     for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
         const AnimatorLayerDef& layer = controller_->layers[li];
         leaving_[li].resize(layer.states.size());
@@ -83,6 +87,8 @@ void Animator::IndexTransitions() {
             const bool held = std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; });
             heldPose_[li].push_back(held);
             still_[li].push_back(held && s.events.empty());
+            firstEvent_[li].push_back(events);
+            events += s.events.size();
         }
         for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
             const AnimatorTransitionDef& t = layer.transitions[i];
@@ -93,6 +99,7 @@ void Animator::IndexTransitions() {
             }
         }
     }
+    eventMethods_.resize(events);
 }
 
 void Animator::ResetLayers() {
@@ -424,12 +431,12 @@ bool Animator::Enter(int li, int state, double time) {
     L.next = -1;
     ResolveTargets(li);
     AnimatorStateInfo info = Info(li, state, time);
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
-        if (!listener || !c->enabled()) continue;
+    const auto components = Components();
+    for (std::size_t i = 0; i < components->all.size(); ++i) {
+        AnimatorStateListener* listener = components->listeners[i];
+        if (!listener) continue;
+        Component* c = components->all[i].get();
+        if (!c || !c->enabled()) continue;
         Guard(c->TypeName(), "OnStateEnter", [&] { listener->OnStateEnter(*this, info, li); });
         if (!self || gen != generation_) return false;
     }
@@ -443,12 +450,12 @@ bool Animator::Exit(int li) {
     const Layer& L = layers_[li];
     if (L.state < 0) return true;
     AnimatorStateInfo info = Info(li, L.state, L.time);
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
-        if (!listener || !c->enabled()) continue;
+    const auto components = Components();
+    for (std::size_t i = 0; i < components->all.size(); ++i) {
+        AnimatorStateListener* listener = components->listeners[i];
+        if (!listener) continue;
+        Component* c = components->all[i].get();
+        if (!c || !c->enabled()) continue;
         Guard(c->TypeName(), "OnStateExit", [&] { listener->OnStateExit(*this, info, li); });
         if (!self || gen != generation_) return false;
     }
@@ -462,9 +469,10 @@ bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
     std::shared_ptr<AnimatorController> keep;
     const AnimatorStateDef& s = controller_->layers[li].states[layers_[li].state];
     auto hit = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
+    const int state = layers_[li].state;
     auto call = [&](const AnimationEventDef& e) {
         if (!keep) keep = controller_;
-        return CallEvent(e, s);
+        return CallEvent(li, state, e, s);
     };
     double len = s.length;
     if (s.loop && len > 0) {
@@ -480,20 +488,18 @@ bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
     return true;
 }
 
-bool Animator::CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s) {
+bool Animator::CallEvent(int li, int state, const AnimationEventDef& e, const AnimatorStateDef& s) {
     Ref<Animator> self(this);
     uint64_t gen = generation_;
     GameObject* go = gameObject();
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : go->components()) targets.emplace_back(c.get());
+    const auto components = Components();
+    const std::size_t slot = firstEvent_[li][state] + static_cast<std::size_t>(&e - s.events.data());
     int received = 0;
-    for (auto& ref : targets) {
+    for (const auto& ref : components->all) {
         Component* c = ref.get();
         if (!c || !c->classInfo()) continue;
         const ClassInfo* info = c->classInfo();
-        int want = e.arg.isNil() ? 0 : 1;
-        const MethodInfo* m = info->FindMethod(e.function, want);
-        if (!m) m = info->FindMethod(e.function, 1 - want);
+        const MethodInfo* m = EventMethod(slot, e, info);
         if (!m) continue;
         ++received;
         Value arg = e.arg;
@@ -512,6 +518,33 @@ bool Animator::CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s) 
     if (received == 0)
         Log::Warn("Animator: event '{}' of state '{}' has no receiver on '{}'", e.function, s.fullPath, go->name());
     return self && gen == generation_;
+}
+
+std::shared_ptr<const Animator::ObjectComponents> Animator::Components() {
+    const auto& now = gameObject()->components();
+    if (components_ && components_->all.size() == now.size() &&
+        std::equal(now.begin(), now.end(), components_->all.begin(),
+                   [](const std::unique_ptr<Component>& c, const Ref<Component>& kept) { return kept.get() == c.get(); }))
+        return components_;
+    auto fresh = std::make_shared<ObjectComponents>();
+    for (const auto& c : now) {
+        fresh->all.emplace_back(c.get());
+        fresh->listeners.push_back(dynamic_cast<AnimatorStateListener*>(c.get()));
+    }
+    components_ = std::move(fresh);
+    return components_;
+}
+
+// The arity the event's argument asks for first, then the other.
+const MethodInfo* Animator::EventMethod(std::size_t slot, const AnimationEventDef& e, const ClassInfo* info) {
+    auto& known = eventMethods_[slot];
+    for (const auto& [cls, method] : known)
+        if (cls == info) return method;
+    const int want = e.arg.isNil() ? 0 : 1;
+    const MethodInfo* m = info->FindMethod(e.function, want);
+    if (!m) m = info->FindMethod(e.function, 1 - want);
+    known.emplace_back(info, m);
+    return m;
 }
 
 void Animator::ResolveTargets(int li) {
@@ -546,7 +579,7 @@ Quaternion Animator::EulerTurns::Rotation(const Vector3& deg) {
     return y * x * z;
 }
 
-void Animator::ApplyTracks(int li, double time) {
+void Animator::ApplyTracks(int li, double time, Tracks which, const Transform* only) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (s.tracks.empty()) return;
@@ -564,10 +597,11 @@ void Animator::ApplyTracks(int li, double time) {
         return static_cast<float>(t);
     };
     for (std::size_t i = 0; i < s.tracks.size() && i < L.targets.size(); ++i) {
-        Transform* target = L.targets[i].get();
-        if (!target) continue;
-        const TransformTrack& track = s.tracks[i];
         Layer::Written& w = L.written[i];
+        if (which != Tracks::All && w.held != (which == Tracks::Held)) continue;
+        Transform* target = L.targets[i].get();
+        if (!target || (only && target != only)) continue;
+        const TransformTrack& track = s.tracks[i];
         // One key reads the same at every time.
         Vector3 v = track.keys.size() == 1 ? track.keys.front().value : track.Evaluate(clipTime(), w.segment);
         switch (track.property) {
@@ -589,7 +623,7 @@ void Animator::ApplyTracks(int li, double time) {
 // A step whose targets may hold its writes back only moves the time they are for on.
 void Animator::WritePose(int li) {
     Layer& L = layers_[li];
-    if (L.deferred.on) {
+    if (L.deferred.on && !L.deferred.partial) {
         L.deferred.time = L.time;
         L.deferred.order = ++writes_;
         return;
@@ -601,23 +635,33 @@ void Animator::WritePose(int li) {
         ApplyTracks(li, L.time);
         return;
     }
-    if (DeferTracks(li)) {
-        L.deferred = {true, L.time, ++writes_};
-        deferring_ = true;
+    bool partial = false;
+    if (!DeferTracks(li, partial)) {
+        ApplyTracks(li, L.time);
         return;
     }
-    ApplyTracks(li, L.time);
+    L.deferred = {true, L.time, ++writes_, partial};
+    deferring_ = true;
+    if (partial) ApplyTracks(li, L.time, Tracks::Written);
 }
 
-bool Animator::DeferTracks(int li) {
-    for (auto& target : layers_[li].targets)
-        if (Transform* t = target.get(); t && !t->Defer(this)) {
-            // Some of them may be held back now: write them all, then this step's.
-            deferring_ = true;
-            WriteDeferred();
-            return false;
-        }
-    return true;
+// A target held back by another layer of this animator is still unseen, so it is held back here
+// too, and the layers' writes to it are made in step order; one seen is written by each layer
+// at its step.
+// A target still held back from the last step stays so.
+bool Animator::DeferTracks(int li, bool& partial) {
+    Layer& L = layers_[li];
+    const bool kept = L.deferred.on;
+    bool any = false;
+    partial = false;
+    for (std::size_t i = 0; i < L.targets.size(); ++i) {
+        Transform* t = L.targets[i].get();
+        Layer::Written& w = L.written[i];
+        if (!kept || !w.held) w.held = t && t->Defer(this);
+        any = any || w.held;
+        partial = partial || (t && !w.held);
+    }
+    return any;
 }
 
 void Animator::WriteDeferred() {
@@ -636,8 +680,39 @@ void Animator::WriteDeferred() {
             if (layers_[li].deferred.on && (first < 0 || layers_[li].deferred.order < layers_[first].deferred.order)) first = li;
         if (first < 0) return;
         layers_[first].deferred.on = false;
-        ApplyTracks(first, layers_[first].deferred.time);
+        ApplyTracks(first, layers_[first].deferred.time, Tracks::Held);
     }
+}
+
+// The others stay held back: the target's own writes are all its reader needs (one reading
+// the world placement below it asks each transform on the way up for its own).
+void Animator::WriteDeferred(Transform& target) {
+    CatchUp();  // a sleeper's pose is for the time it has now
+    target.EndDefer();
+    target.Unwatch(this);
+    for (;;) {
+        int first = -1;
+        for (int li = 0; li < layerCount(); ++li) {
+            const Layer& L = layers_[li];
+            if (!L.deferred.on || (first >= 0 && L.deferred.order >= layers_[first].deferred.order)) continue;
+            for (std::size_t i = 0; i < L.targets.size(); ++i)
+                if (L.written[i].held && L.targets[i].get() == &target) {
+                    first = li;
+                    break;
+                }
+        }
+        if (first < 0) break;
+        Layer& L = layers_[first];
+        ApplyTracks(first, L.deferred.time, Tracks::Held, &target);
+        bool held = false;
+        for (std::size_t i = 0; i < L.targets.size(); ++i) {
+            if (L.targets[i].get() == &target) L.written[i].held = false;
+            held = held || L.written[i].held;
+        }
+        L.deferred.on = held;
+        L.deferred.partial = true;
+    }
+    deferring_ = std::any_of(layers_.begin(), layers_.end(), [](const Layer& L) { return L.deferred.on; });
 }
 
 // ---- sleep and lifecycle --------------------------------------------------------------------
@@ -653,7 +728,7 @@ Animator::Rest Animator::LayerRest(int li) {
     if (still_[li][L.state]) return Rest::Still;
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (PlayedToItsEnd(s, L.time)) return Rest::Unseen;
-    if (!heldPose_[li][L.state] && !L.deferred.on) return Rest::None;
+    if (!heldPose_[li][L.state] && (!L.deferred.on || L.deferred.partial)) return Rest::None;
     if (s.events.empty()) return Rest::Unseen;
     L.alarm = NextEvent(s, L.time);
     return std::isnan(L.alarm) ? Rest::None : Rest::Timed;
@@ -786,8 +861,8 @@ void Animator::Wake() {
 }
 
 // A sleeper whose held-back pose is needed moves on in the frame's step from now.
-void Animator::OnWritesNeeded(Transform&) {
-    WriteDeferred();
+void Animator::OnWritesNeeded(Transform& t) {
+    WriteDeferred(t);
     Wake();
 }
 

@@ -44,7 +44,22 @@ void AnimatorSystem::Enable(Animator& a) {
     if (a.listed_) return;
     a.listed_ = true;
     a.order_ = nextOrder++;
-    awake.push_back({a.order_, Ref<Animator>(&a)});
+    Join({a.order_, Ref<Animator>(&a)});
+}
+
+// Enabled or woken during the walk: not part of it (a woken one is visited from `woken`).
+void AnimatorSystem::Join(const Entry& e) {
+    if (!walking) {
+        awake.insert(std::lower_bound(awake.begin(), awake.end(), e.order, Before), e);
+        return;
+    }
+    auto it = std::lower_bound(awake.begin(), awake.end(), e.order, Before);
+    if (it != awake.end() && it->order == e.order) {
+        it->gone = false;  // left and came back in the same walk
+        return;
+    }
+    joining.insert(std::lower_bound(joining.begin(), joining.end(), e.order, Before), e);
+    reshaped = true;
 }
 
 void AnimatorSystem::Disable(Animator& a) {
@@ -60,7 +75,31 @@ void AnimatorSystem::Disable(Animator& a) {
 
 void AnimatorSystem::Forget(uint64_t order) {
     auto it = std::lower_bound(awake.begin(), awake.end(), order, Before);
-    if (it != awake.end() && it->order == order) awake.erase(it);
+    if (it != awake.end() && it->order == order) {
+        if (!walking) {
+            awake.erase(it);
+            return;
+        }
+        it->gone = true;
+        reshaped = true;
+        return;
+    }
+    auto j = std::lower_bound(joining.begin(), joining.end(), order, Before);
+    if (j != joining.end() && j->order == order) joining.erase(j);
+}
+
+void AnimatorSystem::Reshape() {
+    reshaped = false;
+    spare.clear();
+    std::size_t j = 0;
+    for (const Entry& e : awake) {
+        if (e.gone) continue;
+        while (j < joining.size() && joining[j].order < e.order) spare.push_back(joining[j++]);
+        spare.push_back(e);
+    }
+    spare.insert(spare.end(), joining.begin() + static_cast<std::ptrdiff_t>(j), joining.end());
+    joining.clear();
+    awake.swap(spare);
 }
 
 void AnimatorSystem::Woke(Animator& a, bool listed) {
@@ -68,7 +107,7 @@ void AnimatorSystem::Woke(Animator& a, bool listed) {
     // One still listed steps at its own place in the walk.
     if (!a.listed_ || listed) return;
     Entry e{a.order_, Ref<Animator>(&a)};
-    awake.insert(std::lower_bound(awake.begin(), awake.end(), a.order_, Before), e);
+    Join(e);
     // Not reached yet by this frame's walk: it steps in this frame still.
     if (walking && a.order_ > at) woken.insert(std::lower_bound(woken.begin(), woken.end(), a.order_, Before), e);
 }
@@ -151,33 +190,33 @@ void AnimatorSystem::Step(float scaledDelta) {
     else if (deltas.size() >= kMaxDeltas) CatchUpSleepers();
     Record(scaledDelta);
 
-    // Callbacks may enable, disable or wake others: the step walks a copy, merged with the
-    // animators woken on the way that come after the one stepping.
-    std::vector<Entry> snapshot;
-    snapshot.swap(spare);
-    snapshot.assign(awake.begin(), awake.end());
+    // Callbacks may enable, disable or wake others: `awake` keeps its shape while it is walked,
+    // and the animators woken on the way that come after the one stepping are merged in.
     walking = true;
+    const double delta = scaledDelta;
+    const std::size_t count = awake.size();
     std::size_t i = 0;
-    while (i < snapshot.size() || !woken.empty()) {
+    for (;;) {
         Entry e;
-        if (!woken.empty() && (i >= snapshot.size() || woken.front().order < snapshot[i].order)) {
+        if (!woken.empty() && (i >= count || woken.front().order < awake[i].order)) {
             e = woken.front();
             woken.erase(woken.begin());
+        } else if (i < count) {
+            e = awake[i++];
         } else {
-            e = snapshot[i++];
+            break;
         }
         at = e.order;
         Animator* a = e.animator.get();
         if (!a) continue;
         if (a->sleep_.on) {
             // Playing on: only a new speed, or a clip event this frame, needs the step.
-            if (a->speed == a->sleep_.speed &&
-                (!a->sleep_.timed || a->Tick(static_cast<double>(scaledDelta) * a->speed, deltas.size())))
+            if (a->speed == a->sleep_.speed && (!a->sleep_.timed || a->Tick(delta * a->speed, deltas.size())))
                 continue;
             a->Wake();
         }
         if (!a->isActiveAndEnabled()) continue;
-        a->Step(static_cast<double>(scaledDelta) * a->speed);
+        a->Step(delta * a->speed);
         a = e.animator.get();
         if (!a || !a->listed_ || a->order_ != e.order) continue;
         const Animator::Rest rest = a->CanSleep();
@@ -186,8 +225,7 @@ void AnimatorSystem::Step(float scaledDelta) {
             Forget(e.order);
     }
     walking = false;
-    snapshot.clear();
-    spare.swap(snapshot);
+    if (reshaped) Reshape();
 }
 
 }  // namespace engine

@@ -19,7 +19,9 @@
 // (frame times on a common binary grid, small enough sums) one subtraction of running sums gives
 // the same bits at once.
 // An animator woken during the step, later in the order than the one stepping, is stepped in
-// this frame still, at its place.
+// this frame still, at its place. The step walks the list itself, not a copy: while it walks,
+// the list keeps its shape (an animator leaving it is only marked, one joining waits aside), so
+// the walk visits what the list held when it began, and the changes are made after it.
 #include "engine/core/object.h"
 
 #include <cstddef>
@@ -34,6 +36,7 @@ struct AnimatorSystem {
     struct Entry {
         uint64_t order;  // from the animator's last OnEnable
         Ref<Animator> animator;
+        bool gone = false;  // left the list during the walk: removed after it
     };
     std::vector<Entry> awake;  // stepped (or, asleep, looked at) every frame, by order
     std::vector<Ref<Animator>> asleep;  // in no order; a sleeper knows its place
@@ -49,7 +52,9 @@ struct AnimatorSystem {
     bool walking = false;  // inside Step
     uint64_t at = 0;       // the order being stepped, while walking
     std::vector<Entry> woken;  // woken while walking, later than `at`, by order
-    std::vector<Entry> spare;  // the walk's copy of `awake`, kept for its capacity
+    std::vector<Entry> joining;  // joined `awake` while walking, by order: added after the walk
+    bool reshaped = false;  // some entry of `awake` is gone, or some joins, since the walk began
+    std::vector<Entry> spare;  // storage for the next rebuilt `awake`
 
     // Of the current runtime; null when there is none. Made on first use when `make`.
     static AnimatorSystem* Of(bool make);
@@ -71,6 +76,8 @@ struct AnimatorSystem {
 private:
     static constexpr int kNoGrid = 1 << 30;  // no frame time other than 0 yet
     void Forget(uint64_t order);
+    void Join(const Entry& e);
+    void Reshape();  // after the walk: drops the gone entries, merges the joining ones
     void CatchUpSleepers();
     void RemoveSleeper(Animator& a);
     void Record(float scaledDelta);
