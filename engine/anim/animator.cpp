@@ -266,7 +266,7 @@ void Animator::Step(double seconds) {
 bool Animator::StepLayer(int li, double seconds) {
     if (!ApplyRequest(li)) return false;
     double budget = std::max(0.0, seconds);
-    if (StepHeld(li, budget)) return true;
+    if (StepPlain(li, budget)) return true;
     for (int guard = 0; guard < kMaxSwitchesPerUpdate; ++guard) {
         Layer& L = layers_[li];
         const AnimatorStateDef& s = StateDef(li, L.state);
@@ -308,11 +308,11 @@ bool Animator::StepLayer(int li, double seconds) {
     return true;
 }
 
-// A held pose (every track one key, no clip events) with no cross-fade and no transition whose
-// conditions hold: the full step would only move the time on and write the same pose again.
-bool Animator::StepHeld(int li, double budget) {
+// A state without clip events, with no cross-fade and no transition whose conditions hold: the
+// full step would only move the time on and write the pose (or hold it back).
+bool Animator::StepPlain(int li, double budget) {
     Layer& L = layers_[li];
-    if (L.next >= 0 || L.fromStart || !still_[li][L.state]) return false;
+    if (L.next >= 0 || L.fromStart || !L.quiet) return false;
     const Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
     double rate = std::max(0.f, StateDef(li, L.state).speed);
@@ -323,9 +323,9 @@ bool Animator::StepHeld(int li, double budget) {
 
 bool Animator::ApplyRequest(int li) {
     Layer& L = layers_[li];
-    Request r = L.request;
+    if (!L.request.active) return L.state >= 0 || Enter(li, controller_->layers[li].defaultState, 0);
+    const Request r = L.request;
     L.request.active = false;
-    if (!r.active) return L.state >= 0 || Enter(li, controller_->layers[li].defaultState, 0);
     const AnimatorStateDef& dst = StateDef(li, r.state);
     double start = IsKeep(r.time) ? 0.0 : (r.timeInSeconds ? r.time : r.time * dst.length);
     if (L.state < 0) return Enter(li, r.state, start);
@@ -367,8 +367,6 @@ void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
 int Animator::FindTransition(int li, double from, double to, bool inclusive, double& at) const {
     const Layer& L = layers_[li];
     const AnimatorLayerDef& layer = controller_->layers[li];
-    const AnimatorStateDef& s = layer.states[L.state];
-    double len = std::max(1e-6, static_cast<double>(s.length));
     Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_) {
         h.transitions.clear();
@@ -377,6 +375,10 @@ int Animator::FindTransition(int li, double from, double to, bool inclusive, dou
         h.state = L.state;
         h.version = paramsVersion_;
     }
+    at = 0;
+    if (h.transitions.empty()) return -1;
+    const AnimatorStateDef& s = layer.states[L.state];
+    double len = std::max(1e-6, static_cast<double>(s.length));
     int best = -1;
     double bestAt = 0;
     for (int i : h.transitions) {
@@ -426,6 +428,9 @@ bool Animator::Enter(int li, int state, double time) {
     uint64_t gen = generation_;
     Layer& L = layers_[li];
     L.state = state;
+    L.heldPose = heldPose_[li][state];
+    L.still = still_[li][state];
+    L.quiet = StateDef(li, state).events.empty();
     L.time = time;
     L.fromStart = true;
     L.next = -1;
@@ -725,10 +730,10 @@ Animator::Rest Animator::LayerRest(int li) {
     if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active) return Rest::None;
     const Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return Rest::None;
-    if (still_[li][L.state]) return Rest::Still;
+    if (L.still) return Rest::Still;
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (PlayedToItsEnd(s, L.time)) return Rest::Unseen;
-    if (!heldPose_[li][L.state] && (!L.deferred.on || L.deferred.partial)) return Rest::None;
+    if (!L.heldPose && (!L.deferred.on || L.deferred.partial)) return Rest::None;
     if (s.events.empty()) return Rest::Unseen;
     L.alarm = NextEvent(s, L.time);
     return std::isnan(L.alarm) ? Rest::None : Rest::Timed;
@@ -762,7 +767,7 @@ double Animator::NextEvent(const AnimatorStateDef& s, double from) {
 bool Animator::PoseMoves() const {
     for (int li = 0; li < layerCount(); ++li) {
         const Layer& L = layers_[li];
-        if (!L.deferred.on || heldPose_[li][L.state]) continue;
+        if (!L.deferred.on || L.heldPose) continue;
         const AnimatorStateDef& s = StateDef(li, L.state);
         if (!PlayedToItsEnd(s, L.time)) return true;
     }
@@ -835,7 +840,7 @@ void Animator::CatchUp() {
         if (controller_->layers[li].states.empty()) continue;
         Layer& L = layers_[li];
         const double rate = std::max(0.f, StateDef(li, L.state).speed);
-        // As Step, StepLayer and StepHeld add it, frame by frame (at once where that is the same).
+        // As Step, StepLayer and StepPlain add it, frame by frame (at once where that is the same).
         double time = 0;
         if (sleep_.speed == 1.f && rate == 1.0 && system->AddAtOnce(L.time, sleep_.mark, end, time)) {
             L.time = time;

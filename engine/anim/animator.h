@@ -138,6 +138,8 @@ public:
 private:
     struct Layer {
         int state = -1;  // -1 until the first update enters the default state
+        // Of the state: every track one key; no clip events; both (a still pose).
+        bool heldPose = false, quiet = false, still = false;
         double time = 0;  // seconds into the state (speed-scaled, not wrapped)
         bool fromStart = false;  // the next advance fires events at its start time too
         int next = -1;           // cross-fade destination
@@ -189,7 +191,7 @@ private:
     void IndexTransitions();
 
     bool StepLayer(int li, double seconds);  // false once this animator is gone
-    bool StepHeld(int li, double budget);  // false when the full step is needed
+    bool StepPlain(int li, double budget);  // false when the full step is needed
     bool ApplyRequest(int li);
     bool Enter(int li, int state, double time);
     bool Exit(int li);

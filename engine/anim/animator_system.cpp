@@ -197,6 +197,15 @@ void AnimatorSystem::Step(float scaledDelta) {
     const std::size_t count = awake.size();
     std::size_t i = 0;
     for (;;) {
+        // Most of the list plays on asleep with nothing due this frame: passed over in place (no
+        // callback runs here, so nothing is woken or moved on the way).
+        const uint64_t stop = woken.empty() ? ~uint64_t{0} : woken.front().order;
+        for (; i < count && awake[i].order < stop; ++i) {
+            Animator* a = awake[i].animator.get();
+            if (a && !(a->sleep_.on && a->speed == a->sleep_.speed &&
+                       (!a->sleep_.timed || a->Tick(delta * a->speed, deltas.size()))))
+                break;
+        }
         Entry e;
         if (!woken.empty() && (i >= count || woken.front().order < awake[i].order)) {
             e = woken.front();
@@ -210,7 +219,8 @@ void AnimatorSystem::Step(float scaledDelta) {
         Animator* a = e.animator.get();
         if (!a) continue;
         if (a->sleep_.on) {
-            // Playing on: only a new speed, or a clip event this frame, needs the step.
+            // Playing on (one woken on the way has not been looked at): only a new speed, or a
+            // clip event this frame, needs the step.
             if (a->speed == a->sleep_.speed && (!a->sleep_.timed || a->Tick(delta * a->speed, deltas.size())))
                 continue;
             a->Wake();
