@@ -22,6 +22,7 @@ bool IsKeep(float t) { return std::isinf(t) && t < 0; }
 // A clip played to its end reads its last pose and has fired its events.
 bool PlayedToItsEnd(const AnimatorStateDef& s, double time) { return (!s.loop || s.length <= 0) && time >= s.length; }
 
+
 const char* KindName(AnimatorControllerParameterType t) {
     switch (t) {
     case AnimatorControllerParameterType::Float: return "Float";
@@ -584,6 +585,23 @@ Quaternion Animator::EulerTurns::Rotation(const Vector3& deg) {
     return y * x * z;
 }
 
+// fmod is exact, so time - k * length made with one rounding (fma) is it whenever it lies in
+// [0, length), and lies outside whenever k is not the count.
+double Animator::Wrap(double time, double length, double& loops) {
+    if (time > 0 && time < 0x1p52 * length) {
+        double r = std::fma(-loops, length, time);
+        if (r >= 0 && r < length) return r;
+        for (const double k : {std::floor(time / length), std::floor(time / length) - 1, std::floor(time / length) + 1}) {
+            r = std::fma(-k, length, time);
+            if (k >= 0 && r >= 0 && r < length) {
+                loops = k;
+                return r;
+            }
+        }
+    }
+    return std::fmod(time, length);
+}
+
 void Animator::ApplyTracks(int li, double time, Tracks which, const Transform* only) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
@@ -595,7 +613,7 @@ void Animator::ApplyTracks(int li, double time, Tracks which, const Transform* o
     auto clipTime = [&] {
         if (!timed) {
             t = time;
-            if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
+            if (s.loop && s.length > 0) t = Wrap(t, static_cast<double>(s.length), L.loops);
             else t = std::min(t, static_cast<double>(s.length));
             timed = true;
         }

@@ -134,6 +134,9 @@ public:
         Quaternion y, x, z;
         Quaternion Rotation(const Vector3& deg);
     };
+    // std::fmod(time, length) to the bit (a loop's time into its clip), starting from a guess of
+    // the loop count, which it updates: a clip read frame after frame needs no division.
+    static double Wrap(double time, double length, double& loops);
 
 private:
     struct Layer {
@@ -180,6 +183,7 @@ private:
         };
         Deferred deferred;
         double alarm = 0;  // asleep: the time of its next clip event
+        double loops = 0;  // the loop count its pose was last read at (a guess for the next)
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;

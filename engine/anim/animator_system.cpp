@@ -34,6 +34,10 @@ bool OnGrid(double v, int grid) {
 
 }  // namespace
 
+AnimatorSystem::Entry::Entry(uint64_t o, Animator* a) : order(o), animator(a), slot(a->slot()), generation(a->generation()) {}
+
+Animator* AnimatorSystem::Entry::get() const { return IsAlive(animator, slot, generation) ? animator : nullptr; }
+
 AnimatorSystem* AnimatorSystem::Of(bool make) {
     Runtime* rt = Runtime::Current();
     if (!rt) return nullptr;
@@ -44,7 +48,7 @@ void AnimatorSystem::Enable(Animator& a) {
     if (a.listed_) return;
     a.listed_ = true;
     a.order_ = nextOrder++;
-    Join({a.order_, Ref<Animator>(&a)});
+    Join(Entry(a.order_, &a));
 }
 
 // Enabled or woken during the walk: not part of it (a woken one is visited from `woken`).
@@ -106,7 +110,7 @@ void AnimatorSystem::Woke(Animator& a, bool listed) {
     RemoveSleeper(a);
     // One still listed steps at its own place in the walk.
     if (!a.listed_ || listed) return;
-    Entry e{a.order_, Ref<Animator>(&a)};
+    const Entry e(a.order_, &a);
     Join(e);
     // Not reached yet by this frame's walk: it steps in this frame still.
     if (walking && a.order_ > at) woken.insert(std::lower_bound(woken.begin(), woken.end(), a.order_, Before), e);
@@ -200,8 +204,10 @@ void AnimatorSystem::Step(float scaledDelta) {
         // Most of the list plays on asleep with nothing due this frame: passed over in place (no
         // callback runs here, so nothing is woken or moved on the way).
         const uint64_t stop = woken.empty() ? ~uint64_t{0} : woken.front().order;
+        const uint32_t* generations = detail::Slots().generation.data();
         for (; i < count && awake[i].order < stop; ++i) {
-            Animator* a = awake[i].animator.get();
+            const Entry& n = awake[i];
+            Animator* a = generations[n.slot] == n.generation ? n.animator : nullptr;
             if (a && !(a->sleep_.on && a->speed == a->sleep_.speed &&
                        (!a->sleep_.timed || a->Tick(delta * a->speed, deltas.size()))))
                 break;
@@ -216,7 +222,7 @@ void AnimatorSystem::Step(float scaledDelta) {
             break;
         }
         at = e.order;
-        Animator* a = e.animator.get();
+        Animator* a = e.get();
         if (!a) continue;
         if (a->sleep_.on) {
             // Playing on (one woken on the way has not been looked at): only a new speed, or a
@@ -227,7 +233,7 @@ void AnimatorSystem::Step(float scaledDelta) {
         }
         if (!a->isActiveAndEnabled()) continue;
         a->Step(delta * a->speed);
-        a = e.animator.get();
+        a = e.get();
         if (!a || !a->listed_ || a->order_ != e.order) continue;
         const Animator::Rest rest = a->CanSleep();
         const bool listed = rest == Animator::Rest::Unseen || rest == Animator::Rest::Timed;

@@ -34,9 +34,14 @@ class Animator;
 
 struct AnimatorSystem {
     struct Entry {
-        uint64_t order;  // from the animator's last OnEnable
-        Ref<Animator> animator;
+        uint64_t order = 0;  // from the animator's last OnEnable
+        // The animator and its handle's slot and generation: a callback may destroy it.
+        Animator* animator = nullptr;
+        uint32_t slot = 0, generation = 0;
         bool gone = false;  // left the list during the walk: removed after it
+        Entry() = default;
+        Entry(uint64_t o, Animator* a);
+        Animator* get() const;  // null once it is gone
     };
     std::vector<Entry> awake;  // stepped (or, asleep, looked at) every frame, by order
     std::vector<Ref<Animator>> asleep;  // in no order; a sleeper knows its place

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -939,6 +940,38 @@ TEST(AnimatorTurns, KeptTurnsGiveEulerToTheBit) {
 // A sleeper's missed frames added at once give the bits of adding them one by one, as its steps
 // would have; where they would not (a start off the frame times' grid, sums too large to stay
 // exact) the system says so and the sleeper adds them one by one.
+// A loop's time into its clip, from the loop count last read, is std::fmod's to the bit: played
+// on frame after frame, across loop ends, jumped back or far ahead, at times that are whole
+// loops, and outside what a guess can give.
+TEST(AnimatorLoops, WrapGivesTheBitsOfFmod) {
+    auto same = [](double time, double length, double& loops) {
+        const double a = Animator::Wrap(time, length, loops), b = std::fmod(time, length);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 0.25, 0.7};
+    for (const float length : {0.37f, 0.5f, 1.0f / 3, 2.2f, 0.1f, 4.55f}) {
+        SCOPED_TRACE(length);
+        double loops = 0, time = 0;
+        int wrong = 0;
+        for (int i = 0; i < 20000; ++i) {
+            time += deltas[(i / 13) % 5] * (1 + (i % 3));
+            if (i % 997 == 500) time = 0;             // a state entered again
+            if (i % 1499 == 700) time = time / 3;     // a jump back
+            if (i % 2003 == 900) time = time * 1000;  // far ahead
+            wrong += !same(time, length, loops);
+        }
+        EXPECT_EQ(wrong, 0);
+        for (const double k : {0.0, 1.0, 2.0, 7.0, 123.0, 4096.0, 1e6})
+            for (const double nudge : {0.0, 1e-12, -1e-12}) {
+                const double t = std::max(0.0, k * length + nudge);
+                EXPECT_TRUE(same(t, length, loops)) << t;
+                EXPECT_TRUE(same(std::nextafter(t, 0.0), length, loops)) << t;
+            }
+        for (const double odd : {1e300, -0.5, -0.0, 0.0})
+            EXPECT_TRUE(same(odd, length, loops)) << odd;
+    }
+}
+
 TEST(AnimatorCatchUp, AddsAtOnceOnlyWhereThatGivesTheBitsOfOneByOne) {
     auto repeat = [](std::vector<float> pattern, int times) {
         std::vector<float> out;
