@@ -425,6 +425,7 @@ bool Animator::BeginTransition(int li, const AnimatorTransitionDef& t) {
 
 bool Animator::Enter(int li, int state, double time) {
     WriteDeferred();  // the pose of the state left, as the last step left it
+    ++AnimatorSystem::callbacks;
     Ref<Animator> self(this);
     uint64_t gen = generation_;
     Layer& L = layers_[li];
@@ -451,6 +452,7 @@ bool Animator::Enter(int li, int state, double time) {
 }
 
 bool Animator::Exit(int li) {
+    ++AnimatorSystem::callbacks;
     Ref<Animator> self(this);
     uint64_t gen = generation_;
     const Layer& L = layers_[li];
@@ -495,6 +497,7 @@ bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
 }
 
 bool Animator::CallEvent(int li, int state, const AnimationEventDef& e, const AnimatorStateDef& s) {
+    ++AnimatorSystem::callbacks;
     Ref<Animator> self(this);
     uint64_t gen = generation_;
     GameObject* go = gameObject();
@@ -880,7 +883,7 @@ void Animator::Wake() {
     CatchUp();
     StopWatching();
     sleep_.on = false;
-    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this, sleep_.listed);
+    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this, sleep_.listed, sleep_.listed && !sleep_.timed);
 }
 
 // A sleeper whose held-back pose is needed moves on in the frame's step from now.

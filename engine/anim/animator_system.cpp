@@ -90,6 +90,13 @@ void AnimatorSystem::Forget(uint64_t order) {
     }
     auto j = std::lower_bound(joining.begin(), joining.end(), order, Before);
     if (j != joining.end() && j->order == order) joining.erase(j);
+    auto p = std::lower_bound(playing.begin(), playing.end(), order,
+                              [](const Playing& q, uint64_t o) { return q.entry.order < o; });
+    if (p != playing.end() && p->entry.order == order) {
+        // As one of the list the walk began with, it is still visited at its place.
+        if (walking && order > at) Due(p->entry);
+        playing.erase(p);
+    }
 }
 
 void AnimatorSystem::Reshape() {
@@ -106,14 +113,37 @@ void AnimatorSystem::Reshape() {
     awake.swap(spare);
 }
 
-void AnimatorSystem::Woke(Animator& a, bool listed) {
+void AnimatorSystem::Woke(Animator& a, bool listed, bool wasPlaying) {
     RemoveSleeper(a);
-    // One still listed steps at its own place in the walk.
-    if (!a.listed_ || listed) return;
+    if (wasPlaying) {
+        auto it = std::lower_bound(playing.begin(), playing.end(), a.order_,
+                                   [](const Playing& p, uint64_t order) { return p.entry.order < order; });
+        if (it != playing.end() && it->entry.order == a.order_) playing.erase(it);
+    }
+    // One still in the step list steps at its own place in the walk.
+    if (!a.listed_ || (listed && !wasPlaying)) return;
     const Entry e(a.order_, &a);
     Join(e);
     // Not reached yet by this frame's walk: it steps in this frame still.
-    if (walking && a.order_ > at) woken.insert(std::lower_bound(woken.begin(), woken.end(), a.order_, Before), e);
+    if (walking && a.order_ > at) Due(e);
+}
+
+void AnimatorSystem::Due(const Entry& e) {
+    auto it = std::lower_bound(woken.begin(), woken.end(), e.order, Before);
+    if (it == woken.end() || it->order != e.order) woken.insert(it, e);
+}
+
+void AnimatorSystem::AddPlaying(Animator& a) {
+    auto it = std::lower_bound(playing.begin(), playing.end(), a.order_,
+                               [](const Playing& p, uint64_t order) { return p.entry.order < order; });
+    playing.insert(it, {Entry(a.order_, &a), a.sleep_.speed});
+}
+
+void AnimatorSystem::LookAtPlaying(uint64_t from) {
+    const uint32_t* generations = detail::Slots().generation.data();
+    for (const Playing& p : playing)
+        if (p.entry.order >= from && generations[p.entry.slot] == p.entry.generation && p.entry.animator->speed != p.speed)
+            Due(p.entry);
 }
 
 void AnimatorSystem::AddSleeper(Animator& a) {
@@ -197,6 +227,7 @@ void AnimatorSystem::Step(float scaledDelta) {
     // Callbacks may enable, disable or wake others: `awake` keeps its shape while it is walked,
     // and the animators woken on the way that come after the one stepping are merged in.
     walking = true;
+    LookAtPlaying(0);
     const double delta = scaledDelta;
     const std::size_t count = awake.size();
     std::size_t i = 0;
@@ -232,13 +263,17 @@ void AnimatorSystem::Step(float scaledDelta) {
             a->Wake();
         }
         if (!a->isActiveAndEnabled()) continue;
+        const uint64_t calls = callbacks;
         a->Step(delta * a->speed);
+        // A callback may have set the speed of one playing on later in the order.
+        if (callbacks != calls) LookAtPlaying(e.order + 1);
         a = e.get();
         if (!a || !a->listed_ || a->order_ != e.order) continue;
         const Animator::Rest rest = a->CanSleep();
         const bool listed = rest == Animator::Rest::Unseen || rest == Animator::Rest::Timed;
-        if (rest != Animator::Rest::None && a->Sleep(*this, listed, rest == Animator::Rest::Timed) && !listed)
-            Forget(e.order);
+        if (rest == Animator::Rest::None || !a->Sleep(*this, listed, rest == Animator::Rest::Timed)) continue;
+        if (rest != Animator::Rest::Timed) Forget(e.order);
+        if (rest == Animator::Rest::Unseen) AddPlaying(*a);
     }
     walking = false;
     if (reshaped) Reshape();

@@ -43,7 +43,15 @@ struct AnimatorSystem {
         Entry(uint64_t o, Animator* a);
         Animator* get() const;  // null once it is gone
     };
-    std::vector<Entry> awake;  // stepped (or, asleep, looked at) every frame, by order
+    std::vector<Entry> awake;  // stepped (or, asleep until a clip event, looked at) every frame, by order
+    // Asleep playing on unseen, by order: looked at in the step only when their `speed` may have
+    // changed (before the step, or since a callback ran in it), at their place.
+    struct Playing {
+        Entry entry;
+        float speed;  // when it fell asleep
+    };
+    std::vector<Playing> playing;
+    static inline uint64_t callbacks = 0;  // counts the calls animators make into other code
     std::vector<Ref<Animator>> asleep;  // in no order; a sleeper knows its place
     std::vector<float> deltas;  // scaled seconds of each frame stepped since the sleepers' marks
     // sums[k]: the sum of max(0, deltas[i]) for i < k. Exact while `exact`: every frame time is a
@@ -66,7 +74,9 @@ struct AnimatorSystem {
 
     void Enable(Animator& a);
     void Disable(Animator& a);
-    void Woke(Animator& a, bool listed);  // listed: it never left the step list
+    // listed: it never left the step list (playing: it was in `playing`).
+    void Woke(Animator& a, bool listed, bool wasPlaying);
+    void AddPlaying(Animator& a);
     void AddSleeper(Animator& a);
     void Step(float scaledDelta);
 
@@ -82,6 +92,8 @@ private:
     static constexpr int kNoGrid = 1 << 30;  // no frame time other than 0 yet
     void Forget(uint64_t order);
     void Join(const Entry& e);
+    void Due(const Entry& e);  // to be looked at in this walk, at its place
+    void LookAtPlaying(uint64_t from);  // those from this order on whose speed changed are due
     void Reshape();  // after the walk: drops the gone entries, merges the joining ones
     void CatchUpSleepers();
     void RemoveSleeper(Animator& a);
