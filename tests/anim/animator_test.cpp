@@ -619,6 +619,40 @@ TEST_F(AnimatorTest, UnseenSleepersReadAndChangeSpeedAsIfSteppedEveryFrame) {
     eagerArm->Unwatch(&bystander);
 }
 
+// A clip event earlier in the step sets the speed of a figure asleep playing on unseen, in a
+// frame nothing else wakes it: it moves on at the new speed in that very frame, as one stepped.
+TEST_F(AnimatorTest, ASpeedSetByAnEarlierClipEventCountsInItsFrame) {
+    RegisterComponent<Looker>("AnimTestLooker");
+    auto swing = AnimatorController::FromJson(nlohmann::json::parse(kSwingThenOnce), "swing_then_once");
+    GameObject* setterObject = GameObject::Create("Setter");
+    setterObject->AddComponent<Animator>()->SetController(Looking(0.3f, 0.7f, 1.7f));
+    auto* setter = setterObject->AddComponent<Looker>();
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        GameObject::Create("Arm", go->transform());
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(swing);
+        return a;
+    };
+    Animator* lazy = figure("Lazy");
+    Animator* eager = figure("Eager");
+    Bystander bystander;
+    Transform* eagerArm = eager->transform()->Find("Arm");
+    ASSERT_TRUE(eagerArm->Watch(&bystander));
+    setter->figures = {lazy, eager};
+    int asleep = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 29 == 3)
+            for (Animator* a : {lazy, eager}) a->speed = 0.8f;  // game code: the next event changes it again
+        world->Frame();
+        asleep += lazy->asleep();
+        const float a = lazy->GetCurrentAnimatorStateInfo(0).normalizedTime, b = eager->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << i << ": " << a << " " << b;
+    }
+    EXPECT_GT(asleep, 200);
+    eagerArm->Unwatch(&bystander);
+}
+
 // Notes each clip event with the times of both layers of its animator.
 class Ticker : public Component {
 public:
