@@ -67,7 +67,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> next) {
         }
     transform_ = t;
     t->MarkDirty();
-    Runtime::Get().MarkCallListsDirty();
+    Runtime::Get().MarkCallListsDirty(this);
     return t;
 }
 

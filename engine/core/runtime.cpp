@@ -42,6 +42,15 @@ std::size_t detail::NextTypeSlot() {
     return next++;
 }
 
+void Runtime::WatchStructure(StructureWatcher watcher, void* context) {
+    UnwatchStructure(context);
+    structureWatchers_.push_back({watcher, context});
+}
+
+void Runtime::UnwatchStructure(void* context) {
+    std::erase_if(structureWatchers_, [context](const Watcher& w) { return w.context == context; });
+}
+
 void Runtime::NoRuntime() {
     Log::Error("Runtime.Get: no runtime exists; create an engine::Runtime first");
     std::abort();
@@ -387,7 +396,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
         scene->roots_.push_back(go);
     }
     go->activeInHierarchy_ = !go->held_ && (parent ? parent->gameObject()->activeInHierarchy_ : true);
-    MarkCallListsDirty();
+    MarkCallListsDirty(go);
     return go;
 }
 
@@ -429,6 +438,9 @@ void Runtime::RefreshActiveFlags(GameObject* go, bool parentActive, std::vector<
 void Runtime::ActivateSubtree(GameObject* root) { ActivateRoots({root}); }
 
 void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
+    // Told while every root is sure to live (a hook below may destroy one).
+    for (GameObject* root : roots)
+        for (const Watcher& w : structureWatchers_) w.fn(w.context, root);
     std::vector<GameObject*> on, off;
     for (GameObject* root : roots) {
         Transform* p = root->transform_->parent_;
@@ -457,7 +469,7 @@ void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
 }
 
 void Runtime::DeactivateSubtree(GameObject* root, bool) {
-    ++structureVersion_;
+    TreeChanged(root);
     std::vector<GameObject*> on, off;
     Transform* p = root->transform_->parent_;
     bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
@@ -474,7 +486,7 @@ void Runtime::DeactivateSubtree(GameObject* root, bool) {
 
 void Runtime::EnableComponent(Component* c) {
     c->activeAndEnabled_ = true;
-    ++structureVersion_;
+    TreeChanged(c->gameObject_);
     Guard(c->TypeName(), "OnEnable", [c] { c->OnEnable(); });
     if (!c->started_ && !c->startQueued_ && c->activeAndEnabled_) {
         c->startQueued_ = true;
@@ -484,12 +496,12 @@ void Runtime::EnableComponent(Component* c) {
 
 void Runtime::DisableComponent(Component* c) {
     c->activeAndEnabled_ = false;
-    ++structureVersion_;
+    TreeChanged(c->gameObject_);
     Guard(c->TypeName(), "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Runtime::OnComponentAttached(Component* c) {
-    ++structureVersion_;
+    TreeChanged(c->gameObject_);
     GameObject* go = c->gameObject_;
     if (go->held_ || !go->activeInHierarchy_) return;
     c->awoken_ = true;
@@ -524,8 +536,9 @@ void Runtime::OnActiveChanged(GameObject* go) {
     else DeactivateSubtree(go, true);
 }
 
-void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
-    MarkCallListsDirty();
+void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore, Transform* oldParent) {
+    for (const Watcher& w : structureWatchers_) w.fn(w.context, oldParent ? oldParent->gameObject() : nullptr);
+    MarkCallListsDirty(go);
     // Moved out from under an object queued for destroy, the subtree is rescued; moved under
     // one, it goes with it.
     Transform* parent = go->transform_->parent_;
@@ -573,7 +586,7 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
         }
         if (c->destroyQueued_) return;
         c->destroyQueued_ = true;  // GetComponent skips it from now on
-        ++structureVersion_;
+        TreeChanged(c->gameObject_);
         destroyQueue_.push_back({c, c->slot(), c->generation()});
     }
 }
@@ -643,6 +656,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     if (detail::Slots().generation[goSlot] != goGen) return;
     // Detach from the parent or the scene, then free the subtree bottom-up.
     Transform* t = go->transform_;
+    Transform* from = t->parent_;
     if (t->parent_) {
         auto& list = t->parent_->children_;
         list.erase(std::remove(list.begin(), list.end(), t), list.end());
@@ -654,7 +668,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     std::vector<GameObject*> doomed;
     go->CollectPreOrder(doomed, true);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) FreeObject(*it);
-    MarkCallListsDirty();
+    MarkCallListsDirty(from ? from->gameObject() : nullptr);
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -674,7 +688,7 @@ void Runtime::DestroyComponentNow(Component* c) {
             list.erase(it);
             break;
         }
-    MarkCallListsDirty();
+    MarkCallListsDirty(go);
 }
 
 namespace {

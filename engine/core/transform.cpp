@@ -209,7 +209,7 @@ void Transform::SetSiblingIndex(int index) {
     } else if (Scene* s = gameObject()->scene()) {
         MoveTo(s->roots_, gameObject(), index);
     }
-    Runtime::Get().MarkCallListsDirty();
+    Runtime::Get().MarkCallListsDirty(gameObject());
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -238,6 +238,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
+    Transform* oldParent = parent_;
 
     if (parent_) {
         auto& list = parent_->children_;
@@ -265,7 +266,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     if (worldPositionStays) LocalWritten();
-    Runtime::Get().OnHierarchyChanged(go, activeBefore);
+    Runtime::Get().OnHierarchyChanged(go, activeBefore, oldParent);
 }
 
 void Transform::Reflect(ClassBuilder<Transform>& c) {
