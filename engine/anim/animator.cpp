@@ -426,8 +426,6 @@ bool Animator::BeginTransition(int li, const AnimatorTransitionDef& t) {
 bool Animator::Enter(int li, int state, double time) {
     WriteDeferred();  // the pose of the state left, as the last step left it
     ++AnimatorSystem::callbacks;
-    Ref<Animator> self(this);
-    uint64_t gen = generation_;
     Layer& L = layers_[li];
     L.state = state;
     L.heldPose = heldPose_[li][state];
@@ -437,37 +435,32 @@ bool Animator::Enter(int li, int state, double time) {
     L.fromStart = true;
     L.next = -1;
     ResolveTargets(li);
-    AnimatorStateInfo info = Info(li, state, time);
-    const auto components = Components();
-    for (std::size_t i = 0; i < components->all.size(); ++i) {
-        AnimatorStateListener* listener = components->listeners[i];
-        if (!listener) continue;
-        Component* c = components->all[i].get();
-        if (!c || !c->enabled()) continue;
-        Guard(c->TypeName(), "OnStateEnter", [&] { listener->OnStateEnter(*this, info, li); });
-        if (!self || gen != generation_) return false;
-    }
-    stateEntered.Raise(*this, info, li);
-    return self && gen == generation_;
+    return TellListeners(li, Info(li, state, time), true);
 }
 
 bool Animator::Exit(int li) {
     ++AnimatorSystem::callbacks;
-    Ref<Animator> self(this);
-    uint64_t gen = generation_;
     const Layer& L = layers_[li];
     if (L.state < 0) return true;
-    AnimatorStateInfo info = Info(li, L.state, L.time);
+    return TellListeners(li, Info(li, L.state, L.time), false);
+}
+
+// The object's enabled listeners, then the handlers in code; false once this animator is gone
+// or reset by one of them.
+bool Animator::TellListeners(int li, const AnimatorStateInfo& info, bool entered) {
+    Ref<Animator> self(this);
+    const uint64_t gen = generation_;
     const auto components = Components();
     for (std::size_t i = 0; i < components->all.size(); ++i) {
         AnimatorStateListener* listener = components->listeners[i];
         if (!listener) continue;
         Component* c = components->all[i].get();
         if (!c || !c->enabled()) continue;
-        Guard(c->TypeName(), "OnStateExit", [&] { listener->OnStateExit(*this, info, li); });
+        if (entered) Guard(c->TypeName(), "OnStateEnter", [&] { listener->OnStateEnter(*this, info, li); });
+        else Guard(c->TypeName(), "OnStateExit", [&] { listener->OnStateExit(*this, info, li); });
         if (!self || gen != generation_) return false;
     }
-    stateExited.Raise(*this, info, li);
+    (entered ? stateEntered : stateExited).Raise(*this, info, li);
     return self && gen == generation_;
 }
 

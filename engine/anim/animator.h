@@ -199,6 +199,7 @@ private:
     bool ApplyRequest(int li);
     bool Enter(int li, int state, double time);
     bool Exit(int li);
+    bool TellListeners(int li, const AnimatorStateInfo& info, bool entered);
     bool FireEvents(int li, double from, double to, bool inclusive);
     bool CallEvent(int li, int state, const AnimationEventDef& e, const AnimatorStateDef& s);
     bool ConditionsHold(const AnimatorTransitionDef& t) const;

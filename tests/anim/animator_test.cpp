@@ -341,6 +341,28 @@ TEST_F(AnimatorTest, SleepingHeldPoseReadsAsIfSteppedEveryFrame) {
     EXPECT_FALSE(sleeper->asleep());
 }
 
+// Everything a reader sees of the named bones, as bits: local and world placement, the world
+// version and the change flag.
+std::vector<uint32_t> PoseBits(Animator* a, std::initializer_list<const char*> paths) {
+    std::vector<uint32_t> out;
+    auto add = [&](const auto& value) {
+        std::array<uint32_t, sizeof value / 4> words;
+        std::memcpy(words.data(), &value, sizeof value);
+        out.insert(out.end(), words.begin(), words.end());
+    };
+    for (const char* path : paths) {
+        Transform* t = a->transform()->Find(path);
+        add(t->localPosition());
+        add(t->localRotation());
+        add(t->localScale());
+        add(t->position());
+        add(t->rotation());
+        out.push_back(static_cast<uint32_t>(t->worldVersion()));
+        out.push_back(t->hasChanged);
+    }
+    return out;
+}
+
 // Two layers on one figure, the second also moving the hand; each layer changes state once.
 constexpr const char* kTwoLayers = R"({
   "parameters": [{"name": "rest", "type": "Bool"}, {"name": "stop", "type": "Bool"}],
@@ -393,25 +415,7 @@ TEST_F(AnimatorTest, PoseWrittenOnlyWhenReadReadsAsOneWrittenEveryFrame) {
             world->Frame();
         }
     };
-    auto bits = [](Animator* a) {
-        std::vector<uint32_t> out;
-        auto add = [&](const auto& value) {
-            std::array<uint32_t, sizeof value / 4> words;
-            std::memcpy(words.data(), &value, sizeof value);
-            out.insert(out.end(), words.begin(), words.end());
-        };
-        for (const char* path : {"Arm", "Arm/Hand", "Arm/Hand/Finger"}) {
-            Transform* t = a->transform()->Find(path);
-            add(t->localPosition());
-            add(t->localRotation());
-            add(t->localScale());
-            add(t->position());
-            add(t->rotation());
-            out.push_back(static_cast<uint32_t>(t->worldVersion()));
-            out.push_back(t->hasChanged);
-        }
-        return out;
-    };
+    auto bits = [](Animator* a) { return PoseBits(a, {"Arm", "Arm/Hand", "Arm/Hand/Finger"}); };
     auto finger = [](Animator* a) { return a->transform()->Find("Arm/Hand/Finger")->position(); };
 
     frames(3);
@@ -528,6 +532,15 @@ constexpr const char* kSwingThenOnce = R"({
      "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.5, "value": [0, 3, 0]}]}]}],
    "transitions": [{"from": "swing", "to": "once", "conditions": [{"param": "end", "mode": "If"}]}]}]})";
 
+// A figure with one bone, "Arm", playing the controller.
+Animator* ArmFigure(const char* name, const std::shared_ptr<AnimatorController>& controller) {
+    GameObject* go = GameObject::Create(name);
+    GameObject::Create("Arm", go->transform());
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(controller);
+    return a;
+}
+
 // Looks every `look` seconds; sets the speed once every `loop` seconds.
 std::shared_ptr<AnimatorController> Looking(float look, float loop, float speed) {
     return AnimatorController::FromJson(nlohmann::json::parse(fmt::format(R"({{"layers": [
@@ -549,13 +562,7 @@ TEST_F(AnimatorTest, UnseenSleepersReadAndChangeSpeedAsIfSteppedEveryFrame) {
         go->AddComponent<Animator>()->SetController(c);
         return go->AddComponent<Looker>();
     };
-    auto figure = [&](const char* name) {
-        GameObject* go = GameObject::Create(name);
-        GameObject::Create("Arm", go->transform());
-        auto* a = go->AddComponent<Animator>();
-        a->SetController(swing);
-        return a;
-    };
+    auto figure = [&](const char* name) { return ArmFigure(name, swing); };
     // Step order: the first looker, the figures, the last looker.
     Looker* first = looker("First", Looking(0.1f, 1.1f, 1.7f));
     Animator* lazy = figure("Lazy");
@@ -627,13 +634,7 @@ TEST_F(AnimatorTest, ASpeedSetByAnEarlierClipEventCountsInItsFrame) {
     GameObject* setterObject = GameObject::Create("Setter");
     setterObject->AddComponent<Animator>()->SetController(Looking(0.3f, 0.7f, 1.7f));
     auto* setter = setterObject->AddComponent<Looker>();
-    auto figure = [&](const char* name) {
-        GameObject* go = GameObject::Create(name);
-        GameObject::Create("Arm", go->transform());
-        auto* a = go->AddComponent<Animator>();
-        a->SetController(swing);
-        return a;
-    };
+    auto figure = [&](const char* name) { return ArmFigure(name, swing); };
     Animator* lazy = figure("Lazy");
     Animator* eager = figure("Eager");
     Bystander bystander;
@@ -779,24 +780,7 @@ TEST_F(AnimatorTest, AHandReadEveryFrameIsWrittenAloneWhileTheArmNobodyReadsIsHe
     Animator* eager = figure("Eager");
     Bystander bystander;
     for (const char* path : {"Arm", "Arm/Elbow", "Hand"}) ASSERT_TRUE(eager->transform()->Find(path)->Watch(&bystander));
-    auto bits = [](Animator* a) {
-        std::vector<uint32_t> out;
-        auto add = [&](const auto& value) {
-            std::array<uint32_t, sizeof value / 4> words;
-            std::memcpy(words.data(), &value, sizeof value);
-            out.insert(out.end(), words.begin(), words.end());
-        };
-        for (const char* path : {"Arm", "Arm/Elbow", "Arm/Elbow/Finger", "Hand"}) {
-            Transform* t = a->transform()->Find(path);
-            add(t->localPosition());
-            add(t->localRotation());
-            add(t->position());
-            add(t->rotation());
-            out.push_back(static_cast<uint32_t>(t->worldVersion()));
-            out.push_back(t->hasChanged);
-        }
-        return out;
-    };
+    auto bits = [](Animator* a) { return PoseBits(a, {"Arm", "Arm/Elbow", "Arm/Elbow/Finger", "Hand"}); };
     Transform* lazyArm = lazy->transform()->Find("Arm");
     int heldFrames = 0;
     for (int i = 0; i < 400; ++i) {
