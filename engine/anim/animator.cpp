@@ -22,6 +22,7 @@ bool IsKeep(float t) { return std::isinf(t) && t < 0; }
 // A clip played to its end reads its last pose and has fired its events.
 bool PlayedToItsEnd(const AnimatorStateDef& s, double time) { return (!s.loop || s.length <= 0) && time >= s.length; }
 
+
 const char* KindName(AnimatorControllerParameterType t) {
     switch (t) {
     case AnimatorControllerParameterType::Float: return "Float";
@@ -72,10 +73,14 @@ void Animator::IndexTransitions() {
     leaving_.clear();
     still_.clear();
     heldPose_.clear();
+    firstEvent_.clear();
+    eventMethods_.clear();
     if (!controller_) return;
     leaving_.resize(controller_->layers.size());
     still_.resize(controller_->layers.size());
     heldPose_.resize(controller_->layers.size());
+    firstEvent_.resize(controller_->layers.size());
+    std::size_t events = 0;
     for (std::size_t li = 0; li < controller_->layers.size(); ++li) {
         const AnimatorLayerDef& layer = controller_->layers[li];
         leaving_[li].resize(layer.states.size());
@@ -83,6 +88,8 @@ void Animator::IndexTransitions() {
             const bool held = std::all_of(s.tracks.begin(), s.tracks.end(), [](const TransformTrack& t) { return t.keys.size() <= 1; });
             heldPose_[li].push_back(held);
             still_[li].push_back(held && s.events.empty());
+            firstEvent_[li].push_back(events);
+            events += s.events.size();
         }
         for (int i = 0; i < static_cast<int>(layer.transitions.size()); ++i) {
             const AnimatorTransitionDef& t = layer.transitions[i];
@@ -93,6 +100,7 @@ void Animator::IndexTransitions() {
             }
         }
     }
+    eventMethods_.resize(events);
 }
 
 void Animator::ResetLayers() {
@@ -259,7 +267,7 @@ void Animator::Step(double seconds) {
 bool Animator::StepLayer(int li, double seconds) {
     if (!ApplyRequest(li)) return false;
     double budget = std::max(0.0, seconds);
-    if (StepHeld(li, budget)) return true;
+    if (StepPlain(li, budget)) return true;
     for (int guard = 0; guard < kMaxSwitchesPerUpdate; ++guard) {
         Layer& L = layers_[li];
         const AnimatorStateDef& s = StateDef(li, L.state);
@@ -301,11 +309,11 @@ bool Animator::StepLayer(int li, double seconds) {
     return true;
 }
 
-// A held pose (every track one key, no clip events) with no cross-fade and no transition whose
-// conditions hold: the full step would only move the time on and write the same pose again.
-bool Animator::StepHeld(int li, double budget) {
+// A state without clip events, with no cross-fade and no transition whose conditions hold: the
+// full step would only move the time on and write the pose (or hold it back).
+bool Animator::StepPlain(int li, double budget) {
     Layer& L = layers_[li];
-    if (L.next >= 0 || L.fromStart || !still_[li][L.state]) return false;
+    if (L.next >= 0 || L.fromStart || !L.quiet) return false;
     const Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return false;
     double rate = std::max(0.f, StateDef(li, L.state).speed);
@@ -316,9 +324,9 @@ bool Animator::StepHeld(int li, double budget) {
 
 bool Animator::ApplyRequest(int li) {
     Layer& L = layers_[li];
-    Request r = L.request;
+    if (!L.request.active) return L.state >= 0 || Enter(li, controller_->layers[li].defaultState, 0);
+    const Request r = L.request;
     L.request.active = false;
-    if (!r.active) return L.state >= 0 || Enter(li, controller_->layers[li].defaultState, 0);
     const AnimatorStateDef& dst = StateDef(li, r.state);
     double start = IsKeep(r.time) ? 0.0 : (r.timeInSeconds ? r.time : r.time * dst.length);
     if (L.state < 0) return Enter(li, r.state, start);
@@ -360,8 +368,6 @@ void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
 int Animator::FindTransition(int li, double from, double to, bool inclusive, double& at) const {
     const Layer& L = layers_[li];
     const AnimatorLayerDef& layer = controller_->layers[li];
-    const AnimatorStateDef& s = layer.states[L.state];
-    double len = std::max(1e-6, static_cast<double>(s.length));
     Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_) {
         h.transitions.clear();
@@ -370,6 +376,10 @@ int Animator::FindTransition(int li, double from, double to, bool inclusive, dou
         h.state = L.state;
         h.version = paramsVersion_;
     }
+    at = 0;
+    if (h.transitions.empty()) return -1;
+    const AnimatorStateDef& s = layer.states[L.state];
+    double len = std::max(1e-6, static_cast<double>(s.length));
     int best = -1;
     double bestAt = 0;
     for (int i : h.transitions) {
@@ -415,44 +425,42 @@ bool Animator::BeginTransition(int li, const AnimatorTransitionDef& t) {
 
 bool Animator::Enter(int li, int state, double time) {
     WriteDeferred();  // the pose of the state left, as the last step left it
-    Ref<Animator> self(this);
-    uint64_t gen = generation_;
+    ++AnimatorSystem::callbacks;
     Layer& L = layers_[li];
     L.state = state;
+    L.heldPose = heldPose_[li][state];
+    L.still = still_[li][state];
+    L.quiet = StateDef(li, state).events.empty();
     L.time = time;
     L.fromStart = true;
     L.next = -1;
     ResolveTargets(li);
-    AnimatorStateInfo info = Info(li, state, time);
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
-        if (!listener || !c->enabled()) continue;
-        Guard(c->TypeName(), "OnStateEnter", [&] { listener->OnStateEnter(*this, info, li); });
-        if (!self || gen != generation_) return false;
-    }
-    stateEntered.Raise(*this, info, li);
-    return self && gen == generation_;
+    return TellListeners(li, Info(li, state, time), true);
 }
 
 bool Animator::Exit(int li) {
-    Ref<Animator> self(this);
-    uint64_t gen = generation_;
+    ++AnimatorSystem::callbacks;
     const Layer& L = layers_[li];
     if (L.state < 0) return true;
-    AnimatorStateInfo info = Info(li, L.state, L.time);
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : gameObject()->components()) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        auto* listener = dynamic_cast<AnimatorStateListener*>(c);
-        if (!listener || !c->enabled()) continue;
-        Guard(c->TypeName(), "OnStateExit", [&] { listener->OnStateExit(*this, info, li); });
+    return TellListeners(li, Info(li, L.state, L.time), false);
+}
+
+// The object's enabled listeners, then the handlers in code; false once this animator is gone
+// or reset by one of them.
+bool Animator::TellListeners(int li, const AnimatorStateInfo& info, bool entered) {
+    Ref<Animator> self(this);
+    const uint64_t gen = generation_;
+    const auto components = Components();
+    for (std::size_t i = 0; i < components->all.size(); ++i) {
+        AnimatorStateListener* listener = components->listeners[i];
+        if (!listener) continue;
+        Component* c = components->all[i].get();
+        if (!c || !c->enabled()) continue;
+        if (entered) Guard(c->TypeName(), "OnStateEnter", [&] { listener->OnStateEnter(*this, info, li); });
+        else Guard(c->TypeName(), "OnStateExit", [&] { listener->OnStateExit(*this, info, li); });
         if (!self || gen != generation_) return false;
     }
-    stateExited.Raise(*this, info, li);
+    (entered ? stateEntered : stateExited).Raise(*this, info, li);
     return self && gen == generation_;
 }
 
@@ -462,9 +470,10 @@ bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
     std::shared_ptr<AnimatorController> keep;
     const AnimatorStateDef& s = controller_->layers[li].states[layers_[li].state];
     auto hit = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
+    const int state = layers_[li].state;
     auto call = [&](const AnimationEventDef& e) {
         if (!keep) keep = controller_;
-        return CallEvent(e, s);
+        return CallEvent(li, state, e, s);
     };
     double len = s.length;
     if (s.loop && len > 0) {
@@ -480,20 +489,19 @@ bool Animator::FireEvents(int li, double from, double to, bool inclusive) {
     return true;
 }
 
-bool Animator::CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s) {
+bool Animator::CallEvent(int li, int state, const AnimationEventDef& e, const AnimatorStateDef& s) {
+    ++AnimatorSystem::callbacks;
     Ref<Animator> self(this);
     uint64_t gen = generation_;
     GameObject* go = gameObject();
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : go->components()) targets.emplace_back(c.get());
+    const auto components = Components();
+    const std::size_t slot = firstEvent_[li][state] + static_cast<std::size_t>(&e - s.events.data());
     int received = 0;
-    for (auto& ref : targets) {
+    for (const auto& ref : components->all) {
         Component* c = ref.get();
         if (!c || !c->classInfo()) continue;
         const ClassInfo* info = c->classInfo();
-        int want = e.arg.isNil() ? 0 : 1;
-        const MethodInfo* m = info->FindMethod(e.function, want);
-        if (!m) m = info->FindMethod(e.function, 1 - want);
+        const MethodInfo* m = EventMethod(slot, e, info);
         if (!m) continue;
         ++received;
         Value arg = e.arg;
@@ -512,6 +520,33 @@ bool Animator::CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s) 
     if (received == 0)
         Log::Warn("Animator: event '{}' of state '{}' has no receiver on '{}'", e.function, s.fullPath, go->name());
     return self && gen == generation_;
+}
+
+std::shared_ptr<const Animator::ObjectComponents> Animator::Components() {
+    const auto& now = gameObject()->components();
+    if (components_ && components_->all.size() == now.size() &&
+        std::equal(now.begin(), now.end(), components_->all.begin(),
+                   [](const std::unique_ptr<Component>& c, const Ref<Component>& kept) { return kept.get() == c.get(); }))
+        return components_;
+    auto fresh = std::make_shared<ObjectComponents>();
+    for (const auto& c : now) {
+        fresh->all.emplace_back(c.get());
+        fresh->listeners.push_back(dynamic_cast<AnimatorStateListener*>(c.get()));
+    }
+    components_ = std::move(fresh);
+    return components_;
+}
+
+// The arity the event's argument asks for first, then the other.
+const MethodInfo* Animator::EventMethod(std::size_t slot, const AnimationEventDef& e, const ClassInfo* info) {
+    auto& known = eventMethods_[slot];
+    for (const auto& [cls, method] : known)
+        if (cls == info) return method;
+    const int want = e.arg.isNil() ? 0 : 1;
+    const MethodInfo* m = info->FindMethod(e.function, want);
+    if (!m) m = info->FindMethod(e.function, 1 - want);
+    known.emplace_back(info, m);
+    return m;
 }
 
 void Animator::ResolveTargets(int li) {
@@ -546,7 +581,24 @@ Quaternion Animator::EulerTurns::Rotation(const Vector3& deg) {
     return y * x * z;
 }
 
-void Animator::ApplyTracks(int li, double time) {
+// fmod is exact, so time - k * length made with one rounding (fma) is it whenever it lies in
+// [0, length), and lies outside whenever k is not the count.
+double Animator::Wrap(double time, double length, double& loops) {
+    if (time > 0 && time < 0x1p52 * length) {
+        double r = std::fma(-loops, length, time);
+        if (r >= 0 && r < length) return r;
+        for (const double k : {std::floor(time / length), std::floor(time / length) - 1, std::floor(time / length) + 1}) {
+            r = std::fma(-k, length, time);
+            if (k >= 0 && r >= 0 && r < length) {
+                loops = k;
+                return r;
+            }
+        }
+    }
+    return std::fmod(time, length);
+}
+
+void Animator::ApplyTracks(int li, double time, Tracks which, const Transform* only) {
     Layer& L = layers_[li];
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (s.tracks.empty()) return;
@@ -557,17 +609,18 @@ void Animator::ApplyTracks(int li, double time) {
     auto clipTime = [&] {
         if (!timed) {
             t = time;
-            if (s.loop && s.length > 0) t = std::fmod(t, static_cast<double>(s.length));
+            if (s.loop && s.length > 0) t = Wrap(t, static_cast<double>(s.length), L.loops);
             else t = std::min(t, static_cast<double>(s.length));
             timed = true;
         }
         return static_cast<float>(t);
     };
     for (std::size_t i = 0; i < s.tracks.size() && i < L.targets.size(); ++i) {
-        Transform* target = L.targets[i].get();
-        if (!target) continue;
-        const TransformTrack& track = s.tracks[i];
         Layer::Written& w = L.written[i];
+        if (which != Tracks::All && w.held != (which == Tracks::Held)) continue;
+        Transform* target = L.targets[i].get();
+        if (!target || (only && target != only)) continue;
+        const TransformTrack& track = s.tracks[i];
         // One key reads the same at every time.
         Vector3 v = track.keys.size() == 1 ? track.keys.front().value : track.Evaluate(clipTime(), w.segment);
         switch (track.property) {
@@ -589,7 +642,7 @@ void Animator::ApplyTracks(int li, double time) {
 // A step whose targets may hold its writes back only moves the time they are for on.
 void Animator::WritePose(int li) {
     Layer& L = layers_[li];
-    if (L.deferred.on) {
+    if (L.deferred.on && !L.deferred.partial) {
         L.deferred.time = L.time;
         L.deferred.order = ++writes_;
         return;
@@ -601,23 +654,33 @@ void Animator::WritePose(int li) {
         ApplyTracks(li, L.time);
         return;
     }
-    if (DeferTracks(li)) {
-        L.deferred = {true, L.time, ++writes_};
-        deferring_ = true;
+    bool partial = false;
+    if (!DeferTracks(li, partial)) {
+        ApplyTracks(li, L.time);
         return;
     }
-    ApplyTracks(li, L.time);
+    L.deferred = {true, L.time, ++writes_, partial};
+    deferring_ = true;
+    if (partial) ApplyTracks(li, L.time, Tracks::Written);
 }
 
-bool Animator::DeferTracks(int li) {
-    for (auto& target : layers_[li].targets)
-        if (Transform* t = target.get(); t && !t->Defer(this)) {
-            // Some of them may be held back now: write them all, then this step's.
-            deferring_ = true;
-            WriteDeferred();
-            return false;
-        }
-    return true;
+// A target held back by another layer of this animator is still unseen, so it is held back here
+// too, and the layers' writes to it are made in step order; one seen is written by each layer
+// at its step.
+// A target still held back from the last step stays so.
+bool Animator::DeferTracks(int li, bool& partial) {
+    Layer& L = layers_[li];
+    const bool kept = L.deferred.on;
+    bool any = false;
+    partial = false;
+    for (std::size_t i = 0; i < L.targets.size(); ++i) {
+        Transform* t = L.targets[i].get();
+        Layer::Written& w = L.written[i];
+        if (!kept || !w.held) w.held = t && t->Defer(this);
+        any = any || w.held;
+        partial = partial || (t && !w.held);
+    }
+    return any;
 }
 
 void Animator::WriteDeferred() {
@@ -636,8 +699,39 @@ void Animator::WriteDeferred() {
             if (layers_[li].deferred.on && (first < 0 || layers_[li].deferred.order < layers_[first].deferred.order)) first = li;
         if (first < 0) return;
         layers_[first].deferred.on = false;
-        ApplyTracks(first, layers_[first].deferred.time);
+        ApplyTracks(first, layers_[first].deferred.time, Tracks::Held);
     }
+}
+
+// The others stay held back: the target's own writes are all its reader needs (one reading
+// the world placement below it asks each transform on the way up for its own).
+void Animator::WriteDeferred(Transform& target) {
+    CatchUp();  // a sleeper's pose is for the time it has now
+    target.EndDefer();
+    target.Unwatch(this);
+    for (;;) {
+        int first = -1;
+        for (int li = 0; li < layerCount(); ++li) {
+            const Layer& L = layers_[li];
+            if (!L.deferred.on || (first >= 0 && L.deferred.order >= layers_[first].deferred.order)) continue;
+            for (std::size_t i = 0; i < L.targets.size(); ++i)
+                if (L.written[i].held && L.targets[i].get() == &target) {
+                    first = li;
+                    break;
+                }
+        }
+        if (first < 0) break;
+        Layer& L = layers_[first];
+        ApplyTracks(first, L.deferred.time, Tracks::Held, &target);
+        bool held = false;
+        for (std::size_t i = 0; i < L.targets.size(); ++i) {
+            if (L.targets[i].get() == &target) L.written[i].held = false;
+            held = held || L.written[i].held;
+        }
+        L.deferred.on = held;
+        L.deferred.partial = true;
+    }
+    deferring_ = std::any_of(layers_.begin(), layers_.end(), [](const Layer& L) { return L.deferred.on; });
 }
 
 // ---- sleep and lifecycle --------------------------------------------------------------------
@@ -650,10 +744,10 @@ Animator::Rest Animator::LayerRest(int li) {
     if (L.state < 0 || L.next >= 0 || L.fromStart || L.request.active) return Rest::None;
     const Layer::Holding& h = L.holding;
     if (h.state != L.state || h.version != paramsVersion_ || !h.transitions.empty()) return Rest::None;
-    if (still_[li][L.state]) return Rest::Still;
+    if (L.still) return Rest::Still;
     const AnimatorStateDef& s = StateDef(li, L.state);
     if (PlayedToItsEnd(s, L.time)) return Rest::Unseen;
-    if (!heldPose_[li][L.state] && !L.deferred.on) return Rest::None;
+    if (!L.heldPose && (!L.deferred.on || L.deferred.partial)) return Rest::None;
     if (s.events.empty()) return Rest::Unseen;
     L.alarm = NextEvent(s, L.time);
     return std::isnan(L.alarm) ? Rest::None : Rest::Timed;
@@ -687,7 +781,7 @@ double Animator::NextEvent(const AnimatorStateDef& s, double from) {
 bool Animator::PoseMoves() const {
     for (int li = 0; li < layerCount(); ++li) {
         const Layer& L = layers_[li];
-        if (!L.deferred.on || heldPose_[li][L.state]) continue;
+        if (!L.deferred.on || L.heldPose) continue;
         const AnimatorStateDef& s = StateDef(li, L.state);
         if (!PlayedToItsEnd(s, L.time)) return true;
     }
@@ -760,7 +854,7 @@ void Animator::CatchUp() {
         if (controller_->layers[li].states.empty()) continue;
         Layer& L = layers_[li];
         const double rate = std::max(0.f, StateDef(li, L.state).speed);
-        // As Step, StepLayer and StepHeld add it, frame by frame (at once where that is the same).
+        // As Step, StepLayer and StepPlain add it, frame by frame (at once where that is the same).
         double time = 0;
         if (sleep_.speed == 1.f && rate == 1.0 && system->AddAtOnce(L.time, sleep_.mark, end, time)) {
             L.time = time;
@@ -782,12 +876,12 @@ void Animator::Wake() {
     CatchUp();
     StopWatching();
     sleep_.on = false;
-    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this, sleep_.listed);
+    if (AnimatorSystem* system = AnimatorSystem::Of(false)) system->Woke(*this, sleep_.listed, sleep_.listed && !sleep_.timed);
 }
 
 // A sleeper whose held-back pose is needed moves on in the frame's step from now.
-void Animator::OnWritesNeeded(Transform&) {
-    WriteDeferred();
+void Animator::OnWritesNeeded(Transform& t) {
+    WriteDeferred(t);
     Wake();
 }
 

@@ -134,10 +134,15 @@ public:
         Quaternion y, x, z;
         Quaternion Rotation(const Vector3& deg);
     };
+    // std::fmod(time, length) to the bit (a loop's time into its clip), starting from a guess of
+    // the loop count, which it updates: a clip read frame after frame needs no division.
+    static double Wrap(double time, double length, double& loops);
 
 private:
     struct Layer {
         int state = -1;  // -1 until the first update enters the default state
+        // Of the state: every track one key; no clip events; both (a still pose).
+        bool heldPose = false, quiet = false, still = false;
         double time = 0;  // seconds into the state (speed-scaled, not wrapped)
         bool fromStart = false;  // the next advance fires events at its start time too
         int next = -1;           // cross-fade destination
@@ -154,6 +159,7 @@ private:
             Quaternion rotation;
             EulerTurns turns;
             std::size_t segment = 0;  // the track's key pair of the last frame
+            bool held = false;        // its target's write is held back (while `deferred` is on)
         };
         std::vector<Written> written;
         // The transitions leaving `state` whose conditions held at parameter version `version`:
@@ -166,13 +172,18 @@ private:
         mutable Holding holding;
         // The tracks of the last step, not written yet: the time they are for, and the place of
         // that step among the animator's writes (layers sharing a target write in step order).
+        // Targets someone has looked at since they last moved are written at each step still
+        // (`partial`), and a target needed is written alone: a figure's hand the ball follows
+        // is written every frame, while its arms nobody looks at are held back.
         struct Deferred {
             bool on = false;
             double time = 0;
             uint64_t order = 0;
+            bool partial = false;  // some tracks are written at each step, the rest held back
         };
         Deferred deferred;
         double alarm = 0;  // asleep: the time of its next clip event
+        double loops = 0;  // the loop count its pose was last read at (a guess for the next)
     };
 
     const AnimatorStateDef& StateDef(int layer, int state) const;
@@ -184,21 +195,26 @@ private:
     void IndexTransitions();
 
     bool StepLayer(int li, double seconds);  // false once this animator is gone
-    bool StepHeld(int li, double budget);  // false when the full step is needed
+    bool StepPlain(int li, double budget);  // false when the full step is needed
     bool ApplyRequest(int li);
     bool Enter(int li, int state, double time);
     bool Exit(int li);
+    bool TellListeners(int li, const AnimatorStateInfo& info, bool entered);
     bool FireEvents(int li, double from, double to, bool inclusive);
-    bool CallEvent(const AnimationEventDef& e, const AnimatorStateDef& s);
+    bool CallEvent(int li, int state, const AnimationEventDef& e, const AnimatorStateDef& s);
     bool ConditionsHold(const AnimatorTransitionDef& t) const;
     void ConsumeTriggers(const AnimatorTransitionDef& t);
     // Earliest transition that fires in (from, to] of the state's time; -1 when none.
     int FindTransition(int li, double from, double to, bool inclusive, double& at) const;
     bool BeginTransition(int li, const AnimatorTransitionDef& t);
-    void ApplyTracks(int li, double time);
+    enum class Tracks { All, Held, Written };  // every track, those held back, the others
+    // `only`: the tracks of that target alone.
+    void ApplyTracks(int li, double time, Tracks which = Tracks::All, const Transform* only = nullptr);
     void WritePose(int li);  // the end of a layer's step: writes its tracks or holds them back
-    bool DeferTracks(int li);
+    // Holds back what it may: false when nothing; `partial` when some target is written still.
+    bool DeferTracks(int li, bool& partial);
     void WriteDeferred();  // every held-back pose, in step order
+    void WriteDeferred(Transform& target);  // what is held back for one target, in step order
     void OnWritesNeeded(Transform&) override;
     void ResolveTargets(int li);
 
@@ -221,12 +237,27 @@ private:
     void SetParam(Param& p, double value);
     void OnLocalWritten(Transform&) override { Wake(); }
 
+    // The object's components as a state change or clip event calls them: kept from one call to
+    // the next while the object's list is the same (a call walks the list it was given, even if
+    // a callback changes the object's).
+    struct ObjectComponents {
+        std::vector<Ref<Component>> all;                // in the object's order
+        std::vector<AnimatorStateListener*> listeners;  // per component: as a listener, or null
+    };
+    std::shared_ptr<const ObjectComponents> Components();
+    // The method a clip event calls on a component of this class (null: none), looked up once.
+    const MethodInfo* EventMethod(std::size_t slot, const AnimationEventDef& e, const ClassInfo* info);
+
     std::shared_ptr<AnimatorController> controller_;
     std::vector<Param> params_;
     std::vector<Layer> layers_;
     std::vector<std::vector<std::vector<int>>> leaving_;  // per layer and state: transitions from it
     std::vector<std::vector<bool>> still_;  // per layer and state: a held pose without clip events
     std::vector<std::vector<bool>> heldPose_;  // per layer and state: every track one key
+    std::vector<std::vector<std::size_t>> firstEvent_;  // per layer and state: its events' first slot
+    // Per event slot: the method it calls on each class of component met so far.
+    std::vector<std::vector<std::pair<const ClassInfo*, const MethodInfo*>>> eventMethods_;
+    std::shared_ptr<const ObjectComponents> components_;
     uint64_t generation_ = 0;  // moves on when the controller or the layers are reset
     uint64_t paramsVersion_ = 0;  // moves on whenever a parameter may have changed
     uint64_t order_ = 0;          // place in the frame's step, from the last OnEnable

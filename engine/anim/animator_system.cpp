@@ -34,6 +34,10 @@ bool OnGrid(double v, int grid) {
 
 }  // namespace
 
+AnimatorSystem::Entry::Entry(uint64_t o, Animator* a) : order(o), animator(a), slot(a->slot()), generation(a->generation()) {}
+
+Animator* AnimatorSystem::Entry::get() const { return IsAlive(animator, slot, generation) ? animator : nullptr; }
+
 AnimatorSystem* AnimatorSystem::Of(bool make) {
     Runtime* rt = Runtime::Current();
     if (!rt) return nullptr;
@@ -44,7 +48,22 @@ void AnimatorSystem::Enable(Animator& a) {
     if (a.listed_) return;
     a.listed_ = true;
     a.order_ = nextOrder++;
-    awake.push_back({a.order_, Ref<Animator>(&a)});
+    Join(Entry(a.order_, &a));
+}
+
+// Enabled or woken during the walk: not part of it (a woken one is visited from `woken`).
+void AnimatorSystem::Join(const Entry& e) {
+    if (!walking) {
+        awake.insert(std::lower_bound(awake.begin(), awake.end(), e.order, Before), e);
+        return;
+    }
+    auto it = std::lower_bound(awake.begin(), awake.end(), e.order, Before);
+    if (it != awake.end() && it->order == e.order) {
+        it->gone = false;  // left and came back in the same walk
+        return;
+    }
+    joining.insert(std::lower_bound(joining.begin(), joining.end(), e.order, Before), e);
+    reshaped = true;
 }
 
 void AnimatorSystem::Disable(Animator& a) {
@@ -60,17 +79,71 @@ void AnimatorSystem::Disable(Animator& a) {
 
 void AnimatorSystem::Forget(uint64_t order) {
     auto it = std::lower_bound(awake.begin(), awake.end(), order, Before);
-    if (it != awake.end() && it->order == order) awake.erase(it);
+    if (it != awake.end() && it->order == order) {
+        if (!walking) {
+            awake.erase(it);
+            return;
+        }
+        it->gone = true;
+        reshaped = true;
+        return;
+    }
+    auto j = std::lower_bound(joining.begin(), joining.end(), order, Before);
+    if (j != joining.end() && j->order == order) joining.erase(j);
+    auto p = std::lower_bound(playing.begin(), playing.end(), order,
+                              [](const Playing& q, uint64_t o) { return q.entry.order < o; });
+    if (p != playing.end() && p->entry.order == order) {
+        // As one of the list the walk began with, it is still visited at its place.
+        if (walking && order > at) Due(p->entry);
+        playing.erase(p);
+    }
 }
 
-void AnimatorSystem::Woke(Animator& a, bool listed) {
+void AnimatorSystem::Reshape() {
+    reshaped = false;
+    spare.clear();
+    std::size_t j = 0;
+    for (const Entry& e : awake) {
+        if (e.gone) continue;
+        while (j < joining.size() && joining[j].order < e.order) spare.push_back(joining[j++]);
+        spare.push_back(e);
+    }
+    spare.insert(spare.end(), joining.begin() + static_cast<std::ptrdiff_t>(j), joining.end());
+    joining.clear();
+    awake.swap(spare);
+}
+
+void AnimatorSystem::Woke(Animator& a, bool listed, bool wasPlaying) {
     RemoveSleeper(a);
-    // One still listed steps at its own place in the walk.
-    if (!a.listed_ || listed) return;
-    Entry e{a.order_, Ref<Animator>(&a)};
-    awake.insert(std::lower_bound(awake.begin(), awake.end(), a.order_, Before), e);
+    if (wasPlaying) {
+        auto it = std::lower_bound(playing.begin(), playing.end(), a.order_,
+                                   [](const Playing& p, uint64_t order) { return p.entry.order < order; });
+        if (it != playing.end() && it->entry.order == a.order_) playing.erase(it);
+    }
+    // One still in the step list steps at its own place in the walk.
+    if (!a.listed_ || (listed && !wasPlaying)) return;
+    const Entry e(a.order_, &a);
+    Join(e);
     // Not reached yet by this frame's walk: it steps in this frame still.
-    if (walking && a.order_ > at) woken.insert(std::lower_bound(woken.begin(), woken.end(), a.order_, Before), e);
+    if (walking && a.order_ > at) Due(e);
+}
+
+void AnimatorSystem::Due(const Entry& e) {
+    auto it = std::lower_bound(woken.begin(), woken.end(), e.order, Before);
+    if (it == woken.end() || it->order != e.order) woken.insert(it, e);
+}
+
+void AnimatorSystem::AddPlaying(Animator& a) {
+    auto it = std::lower_bound(playing.begin(), playing.end(), a.order_,
+                               [](const Playing& p, uint64_t order) { return p.entry.order < order; });
+    playing.insert(it, {Entry(a.order_, &a), a.sleep_.speed});
+}
+
+void AnimatorSystem::LookAtPlaying(uint64_t from) {
+    const uint32_t* generations = detail::Slots().generation.data();
+    for (const Playing& p : playing)
+        if (p.entry.order >= from && generations[p.entry.slot] == p.entry.generation && p.entry.animator->speed != p.speed)
+            Due(p.entry);
 }
 
 void AnimatorSystem::AddSleeper(Animator& a) {
@@ -151,43 +224,59 @@ void AnimatorSystem::Step(float scaledDelta) {
     else if (deltas.size() >= kMaxDeltas) CatchUpSleepers();
     Record(scaledDelta);
 
-    // Callbacks may enable, disable or wake others: the step walks a copy, merged with the
-    // animators woken on the way that come after the one stepping.
-    std::vector<Entry> snapshot;
-    snapshot.swap(spare);
-    snapshot.assign(awake.begin(), awake.end());
+    // Callbacks may enable, disable or wake others: `awake` keeps its shape while it is walked,
+    // and the animators woken on the way that come after the one stepping are merged in.
     walking = true;
+    LookAtPlaying(0);
+    const double delta = scaledDelta;
+    const std::size_t count = awake.size();
     std::size_t i = 0;
-    while (i < snapshot.size() || !woken.empty()) {
+    for (;;) {
+        // Most of the list plays on asleep with nothing due this frame: passed over in place (no
+        // callback runs here, so nothing is woken or moved on the way).
+        const uint64_t stop = woken.empty() ? ~uint64_t{0} : woken.front().order;
+        const uint32_t* generations = detail::Slots().generation.data();
+        for (; i < count && awake[i].order < stop; ++i) {
+            const Entry& n = awake[i];
+            Animator* a = generations[n.slot] == n.generation ? n.animator : nullptr;
+            if (a && !(a->sleep_.on && a->speed == a->sleep_.speed &&
+                       (!a->sleep_.timed || a->Tick(delta * a->speed, deltas.size()))))
+                break;
+        }
         Entry e;
-        if (!woken.empty() && (i >= snapshot.size() || woken.front().order < snapshot[i].order)) {
+        if (!woken.empty() && (i >= count || woken.front().order < awake[i].order)) {
             e = woken.front();
             woken.erase(woken.begin());
+        } else if (i < count) {
+            e = awake[i++];
         } else {
-            e = snapshot[i++];
+            break;
         }
         at = e.order;
-        Animator* a = e.animator.get();
+        Animator* a = e.get();
         if (!a) continue;
         if (a->sleep_.on) {
-            // Playing on: only a new speed, or a clip event this frame, needs the step.
-            if (a->speed == a->sleep_.speed &&
-                (!a->sleep_.timed || a->Tick(static_cast<double>(scaledDelta) * a->speed, deltas.size())))
+            // Playing on (one woken on the way has not been looked at): only a new speed, or a
+            // clip event this frame, needs the step.
+            if (a->speed == a->sleep_.speed && (!a->sleep_.timed || a->Tick(delta * a->speed, deltas.size())))
                 continue;
             a->Wake();
         }
         if (!a->isActiveAndEnabled()) continue;
-        a->Step(static_cast<double>(scaledDelta) * a->speed);
-        a = e.animator.get();
+        const uint64_t calls = callbacks;
+        a->Step(delta * a->speed);
+        // A callback may have set the speed of one playing on later in the order.
+        if (callbacks != calls) LookAtPlaying(e.order + 1);
+        a = e.get();
         if (!a || !a->listed_ || a->order_ != e.order) continue;
         const Animator::Rest rest = a->CanSleep();
         const bool listed = rest == Animator::Rest::Unseen || rest == Animator::Rest::Timed;
-        if (rest != Animator::Rest::None && a->Sleep(*this, listed, rest == Animator::Rest::Timed) && !listed)
-            Forget(e.order);
+        if (rest == Animator::Rest::None || !a->Sleep(*this, listed, rest == Animator::Rest::Timed)) continue;
+        if (rest != Animator::Rest::Timed) Forget(e.order);
+        if (rest == Animator::Rest::Unseen) AddPlaying(*a);
     }
     walking = false;
-    snapshot.clear();
-    spare.swap(snapshot);
+    if (reshaped) Reshape();
 }
 
 }  // namespace engine

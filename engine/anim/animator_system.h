@@ -19,7 +19,9 @@
 // (frame times on a common binary grid, small enough sums) one subtraction of running sums gives
 // the same bits at once.
 // An animator woken during the step, later in the order than the one stepping, is stepped in
-// this frame still, at its place.
+// this frame still, at its place. The step walks the list itself, not a copy: while it walks,
+// the list keeps its shape (an animator leaving it is only marked, one joining waits aside), so
+// the walk visits what the list held when it began, and the changes are made after it.
 #include "engine/core/object.h"
 
 #include <cstddef>
@@ -32,10 +34,24 @@ class Animator;
 
 struct AnimatorSystem {
     struct Entry {
-        uint64_t order;  // from the animator's last OnEnable
-        Ref<Animator> animator;
+        uint64_t order = 0;  // from the animator's last OnEnable
+        // The animator and its handle's slot and generation: a callback may destroy it.
+        Animator* animator = nullptr;
+        uint32_t slot = 0, generation = 0;
+        bool gone = false;  // left the list during the walk: removed after it
+        Entry() = default;
+        Entry(uint64_t o, Animator* a);
+        Animator* get() const;  // null once it is gone
     };
-    std::vector<Entry> awake;  // stepped (or, asleep, looked at) every frame, by order
+    std::vector<Entry> awake;  // stepped (or, asleep until a clip event, looked at) every frame, by order
+    // Asleep playing on unseen, by order: looked at in the step only when their `speed` may have
+    // changed (before the step, or since a callback ran in it), at their place.
+    struct Playing {
+        Entry entry;
+        float speed;  // when it fell asleep
+    };
+    std::vector<Playing> playing;
+    static inline uint64_t callbacks = 0;  // counts the calls animators make into other code
     std::vector<Ref<Animator>> asleep;  // in no order; a sleeper knows its place
     std::vector<float> deltas;  // scaled seconds of each frame stepped since the sleepers' marks
     // sums[k]: the sum of max(0, deltas[i]) for i < k. Exact while `exact`: every frame time is a
@@ -49,14 +65,18 @@ struct AnimatorSystem {
     bool walking = false;  // inside Step
     uint64_t at = 0;       // the order being stepped, while walking
     std::vector<Entry> woken;  // woken while walking, later than `at`, by order
-    std::vector<Entry> spare;  // the walk's copy of `awake`, kept for its capacity
+    std::vector<Entry> joining;  // joined `awake` while walking, by order: added after the walk
+    bool reshaped = false;  // some entry of `awake` is gone, or some joins, since the walk began
+    std::vector<Entry> spare;  // storage for the next rebuilt `awake`
 
     // Of the current runtime; null when there is none. Made on first use when `make`.
     static AnimatorSystem* Of(bool make);
 
     void Enable(Animator& a);
     void Disable(Animator& a);
-    void Woke(Animator& a, bool listed);  // listed: it never left the step list
+    // listed: it never left the step list (playing: it was in `playing`).
+    void Woke(Animator& a, bool listed, bool wasPlaying);
+    void AddPlaying(Animator& a);
     void AddSleeper(Animator& a);
     void Step(float scaledDelta);
 
@@ -71,6 +91,10 @@ struct AnimatorSystem {
 private:
     static constexpr int kNoGrid = 1 << 30;  // no frame time other than 0 yet
     void Forget(uint64_t order);
+    void Join(const Entry& e);
+    void Due(const Entry& e);  // to be looked at in this walk, at its place
+    void LookAtPlaying(uint64_t from);  // those from this order on whose speed changed are due
+    void Reshape();  // after the walk: drops the gone entries, merges the joining ones
     void CatchUpSleepers();
     void RemoveSleeper(Animator& a);
     void Record(float scaledDelta);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -339,6 +341,28 @@ TEST_F(AnimatorTest, SleepingHeldPoseReadsAsIfSteppedEveryFrame) {
     EXPECT_FALSE(sleeper->asleep());
 }
 
+// Everything a reader sees of the named bones, as bits: local and world placement, the world
+// version and the change flag.
+std::vector<uint32_t> PoseBits(Animator* a, std::initializer_list<const char*> paths) {
+    std::vector<uint32_t> out;
+    auto add = [&](const auto& value) {
+        std::array<uint32_t, sizeof value / 4> words;
+        std::memcpy(words.data(), &value, sizeof value);
+        out.insert(out.end(), words.begin(), words.end());
+    };
+    for (const char* path : paths) {
+        Transform* t = a->transform()->Find(path);
+        add(t->localPosition());
+        add(t->localRotation());
+        add(t->localScale());
+        add(t->position());
+        add(t->rotation());
+        out.push_back(static_cast<uint32_t>(t->worldVersion()));
+        out.push_back(t->hasChanged);
+    }
+    return out;
+}
+
 // Two layers on one figure, the second also moving the hand; each layer changes state once.
 constexpr const char* kTwoLayers = R"({
   "parameters": [{"name": "rest", "type": "Bool"}, {"name": "stop", "type": "Bool"}],
@@ -391,25 +415,7 @@ TEST_F(AnimatorTest, PoseWrittenOnlyWhenReadReadsAsOneWrittenEveryFrame) {
             world->Frame();
         }
     };
-    auto bits = [](Animator* a) {
-        std::vector<uint32_t> out;
-        auto add = [&](const auto& value) {
-            std::array<uint32_t, sizeof value / 4> words;
-            std::memcpy(words.data(), &value, sizeof value);
-            out.insert(out.end(), words.begin(), words.end());
-        };
-        for (const char* path : {"Arm", "Arm/Hand", "Arm/Hand/Finger"}) {
-            Transform* t = a->transform()->Find(path);
-            add(t->localPosition());
-            add(t->localRotation());
-            add(t->localScale());
-            add(t->position());
-            add(t->rotation());
-            out.push_back(static_cast<uint32_t>(t->worldVersion()));
-            out.push_back(t->hasChanged);
-        }
-        return out;
-    };
+    auto bits = [](Animator* a) { return PoseBits(a, {"Arm", "Arm/Hand", "Arm/Hand/Finger"}); };
     auto finger = [](Animator* a) { return a->transform()->Find("Arm/Hand/Finger")->position(); };
 
     frames(3);
@@ -526,6 +532,15 @@ constexpr const char* kSwingThenOnce = R"({
      "tracks": [{"path": "Arm", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.5, "value": [0, 3, 0]}]}]}],
    "transitions": [{"from": "swing", "to": "once", "conditions": [{"param": "end", "mode": "If"}]}]}]})";
 
+// A figure with one bone, "Arm", playing the controller.
+Animator* ArmFigure(const char* name, const std::shared_ptr<AnimatorController>& controller) {
+    GameObject* go = GameObject::Create(name);
+    GameObject::Create("Arm", go->transform());
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(controller);
+    return a;
+}
+
 // Looks every `look` seconds; sets the speed once every `loop` seconds.
 std::shared_ptr<AnimatorController> Looking(float look, float loop, float speed) {
     return AnimatorController::FromJson(nlohmann::json::parse(fmt::format(R"({{"layers": [
@@ -547,13 +562,7 @@ TEST_F(AnimatorTest, UnseenSleepersReadAndChangeSpeedAsIfSteppedEveryFrame) {
         go->AddComponent<Animator>()->SetController(c);
         return go->AddComponent<Looker>();
     };
-    auto figure = [&](const char* name) {
-        GameObject* go = GameObject::Create(name);
-        GameObject::Create("Arm", go->transform());
-        auto* a = go->AddComponent<Animator>();
-        a->SetController(swing);
-        return a;
-    };
+    auto figure = [&](const char* name) { return ArmFigure(name, swing); };
     // Step order: the first looker, the figures, the last looker.
     Looker* first = looker("First", Looking(0.1f, 1.1f, 1.7f));
     Animator* lazy = figure("Lazy");
@@ -614,6 +623,34 @@ TEST_F(AnimatorTest, UnseenSleepersReadAndChangeSpeedAsIfSteppedEveryFrame) {
     EXPECT_TRUE(lazy->asleep());
     samePose("played once", 0);
     EXPECT_EQ(lazyArm->localPosition(), Vector3(0, 3, 0));
+    eagerArm->Unwatch(&bystander);
+}
+
+// A clip event earlier in the step sets the speed of a figure asleep playing on unseen, in a
+// frame nothing else wakes it: it moves on at the new speed in that very frame, as one stepped.
+TEST_F(AnimatorTest, ASpeedSetByAnEarlierClipEventCountsInItsFrame) {
+    RegisterComponent<Looker>("AnimTestLooker");
+    auto swing = AnimatorController::FromJson(nlohmann::json::parse(kSwingThenOnce), "swing_then_once");
+    GameObject* setterObject = GameObject::Create("Setter");
+    setterObject->AddComponent<Animator>()->SetController(Looking(0.3f, 0.7f, 1.7f));
+    auto* setter = setterObject->AddComponent<Looker>();
+    auto figure = [&](const char* name) { return ArmFigure(name, swing); };
+    Animator* lazy = figure("Lazy");
+    Animator* eager = figure("Eager");
+    Bystander bystander;
+    Transform* eagerArm = eager->transform()->Find("Arm");
+    ASSERT_TRUE(eagerArm->Watch(&bystander));
+    setter->figures = {lazy, eager};
+    int asleep = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 29 == 3)
+            for (Animator* a : {lazy, eager}) a->speed = 0.8f;  // game code: the next event changes it again
+        world->Frame();
+        asleep += lazy->asleep();
+        const float a = lazy->GetCurrentAnimatorStateInfo(0).normalizedTime, b = eager->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << i << ": " << a << " " << b;
+    }
+    EXPECT_GT(asleep, 200);
     eagerArm->Unwatch(&bystander);
 }
 
@@ -697,6 +734,183 @@ TEST_F(AnimatorTest, ABoneWhosePoseWasAskedForIsLetGo) {
     flag->Unwatch(&bystander);
 }
 
+// Reads the hand's world position after the animators, as a ball held in the hand follows it.
+class HandFollower : public Component {
+public:
+    Ref<Transform> hand;
+    std::vector<Vector3> followed;
+    void LateUpdate() override { followed.push_back(hand->position()); }
+    static void Reflect(ClassBuilder<HandFollower>& c) { c.base<Component>(); }
+};
+
+// A shot: the hand, the arm and the elbow move; a release event; then back to a still stance.
+constexpr const char* kShot = R"({
+  "parameters": [{"name": "shoot", "type": "Trigger"}],
+  "layers": [{"states": [
+    {"name": "stand", "length": 1, "loop": true,
+     "tracks": [{"path": "Hand", "property": "localPosition", "keys": [{"t": 0, "value": [0, 1, 0]}]},
+                {"path": "Arm", "property": "localRotation", "keys": [{"t": 0, "value": [0, 0, 10]}]}]},
+    {"name": "shoot", "length": 0.6,
+     "events": [{"time": 0.42, "function": "Mark", "string": "release"}],
+     "tracks": [{"path": "Hand", "property": "localPosition", "keys": [{"t": 0, "value": [0, 1, 0]}, {"t": 0.3, "value": [0, 2.5, 0.4]}, {"t": 0.6, "value": [0, 2, 1]}]},
+                {"path": "Arm", "property": "localRotation", "keys": [{"t": 0, "value": [0, 0, 10]}, {"t": 0.3, "value": [40, 5, 170]}, {"t": 0.6, "value": [20, 0, 120]}]},
+                {"path": "Arm/Elbow", "property": "localRotation", "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.6, "value": [0, 80, 0]}]},
+                {"path": "Arm/Elbow", "property": "localPosition", "keys": [{"t": 0, "value": [0, 0.3, 0]}, {"t": 0.6, "value": [0, 0.35, 0]}]}]}],
+   "transitions": [{"from": "any", "to": "shoot", "conditions": [{"param": "shoot", "mode": "If"}]},
+                   {"from": "shoot", "to": "stand", "hasExitTime": true, "exitTime": 1}]}]})";
+
+// The hand a ball follows is read every frame; the arm nobody reads stays held back meanwhile,
+// and every read of either (the hand after the animators, the arm between frames or below it,
+// after a state change, after game code moved it) sees the bits of a figure written each frame.
+TEST_F(AnimatorTest, AHandReadEveryFrameIsWrittenAloneWhileTheArmNobodyReadsIsHeldBack) {
+    RegisterComponent<HandFollower>("AnimTestHandFollower");
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kShot), "shot");
+    auto figure = [&](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        Transform* arm = GameObject::Create("Arm", go->transform())->transform();
+        GameObject::Create("Finger", GameObject::Create("Elbow", arm)->transform())->transform()->SetLocalPosition({0, 0.2f, 0});
+        Transform* hand = GameObject::Create("Hand", go->transform())->transform();
+        go->AddComponent<Recorder>();
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(controller);
+        go->AddComponent<HandFollower>()->hand = hand;
+        return a;
+    };
+    Animator* lazy = figure("Lazy");
+    Animator* eager = figure("Eager");
+    Bystander bystander;
+    for (const char* path : {"Arm", "Arm/Elbow", "Hand"}) ASSERT_TRUE(eager->transform()->Find(path)->Watch(&bystander));
+    auto bits = [](Animator* a) { return PoseBits(a, {"Arm", "Arm/Elbow", "Arm/Elbow/Finger", "Hand"}); };
+    Transform* lazyArm = lazy->transform()->Find("Arm");
+    int heldFrames = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (i % 50 == 10)
+            for (Animator* a : {lazy, eager}) a->SetTrigger("shoot");
+        if (i == 137)
+            for (Animator* a : {lazy, eager}) a->transform()->Find("Arm/Elbow")->SetLocalPosition({1, 1, 1});
+        world->Frame();
+        const bool shooting = lazy->GetCurrentAnimatorStateInfo(0).IsName("shoot");
+        heldFrames += shooting && lazyArm->deferred() && !lazy->transform()->Find("Hand")->deferred();
+        if (i % 17 == 3) {
+            SCOPED_TRACE(fmt::format("frame {}", i));
+            EXPECT_EQ(bits(lazy), bits(eager));
+        }
+    }
+    EXPECT_GT(heldFrames, 100) << "the arm is held back while the hand is read";
+    EXPECT_EQ(lazy->GetComponent<HandFollower>()->followed, eager->GetComponent<HandFollower>()->followed);
+    EXPECT_EQ(bits(lazy), bits(eager));
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "ev:release"), 16);  // 8 shots, two figures
+    for (const char* path : {"Arm", "Arm/Elbow", "Hand"}) eager->transform()->Find(path)->Unwatch(&bystander);
+}
+
+// Hears clip events and state changes beside a Recorder, from whenever it is added.
+class Echo : public Component, public AnimatorStateListener {
+public:
+    void Mark(std::string label) { Journal().push_back("echo:" + label); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override { Journal().push_back("echo-enter:" + s.shortName); }
+    static void Reflect(ClassBuilder<Echo>& c) { c.base<Component>().method("Mark", &Echo::Mark); }
+};
+
+// State callbacks and clip events reach the components the object has at each call: one added
+// later hears the next, one removed or disabled hears nothing more.
+TEST_F(AnimatorTest, CallbacksAndEventsReachTheComponentsTheObjectHasAtEachCall) {
+    RegisterComponent<Echo>("AnimTestEcho");
+    auto controller = AnimatorController::FromJson(nlohmann::json::parse(kShot), "shot");
+    GameObject* go = GameObject::Create("Figure");
+    GameObject::Create("Elbow", GameObject::Create("Arm", go->transform())->transform());
+    GameObject::Create("Hand", go->transform());
+    auto* recorder = go->AddComponent<Recorder>();
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(controller);
+    auto shot = [&] {
+        Journal().clear();
+        a->SetTrigger("shoot");
+        world->Seconds(0.7);
+        return Journal();
+    };
+    world->Frames(2);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(shot(), (Lines{"exit:stand", "enter:shoot", "ev:release", "exit:shoot", "enter:stand"}));
+    auto* echo = go->AddComponent<Echo>();
+    EXPECT_EQ(shot(), (Lines{"exit:stand", "enter:shoot", "echo-enter:shoot", "ev:release", "echo:release", "exit:shoot",
+                             "enter:stand", "echo-enter:stand"}));
+    echo->SetEnabled(false);  // a disabled listener hears no state change; its methods still receive events
+    EXPECT_EQ(shot(), (Lines{"exit:stand", "enter:shoot", "ev:release", "echo:release", "exit:shoot", "enter:stand"}));
+    echo->SetEnabled(true);
+    DestroyImmediate(recorder);
+    EXPECT_EQ(shot(), (Lines{"echo-enter:shoot", "echo:release", "echo-enter:stand"}));
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(shot(), (Lines{"exit:stand", "echo-enter:shoot", "enter:shoot", "echo:release", "ev:release", "exit:shoot",
+                             "echo-enter:stand", "enter:stand"}));
+}
+
+// Enabling, disabling or destroying animators from a clip event during the step: the step goes
+// over the animators it began with, at their places; one enabled during it starts next frame.
+class Shuffler : public Component {
+public:
+    std::vector<Ref<Animator>> toggle, destroy, disable;
+    Ref<Animator> enable;
+    void Shuffle() {
+        for (auto& a : toggle) {
+            a->SetEnabled(false);
+            a->SetEnabled(true);
+        }
+        for (auto& a : disable) a->SetEnabled(false);
+        for (auto& a : destroy) DestroyImmediate(a->gameObject());
+        if (enable) enable->SetEnabled(true);
+    }
+    static void Reflect(ClassBuilder<Shuffler>& c) { c.base<Component>().method("Shuffle", &Shuffler::Shuffle); }
+};
+
+TEST_F(AnimatorTest, AnimatorsSwitchedDuringTheStepAreSteppedAsTheListStoodWhenItBegan) {
+    RegisterComponent<Shuffler>("AnimTestShuffler");
+    auto plain = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "layers": [{"states": [{"name": "run", "length": 1, "loop": true,
+        "tracks": [{"path": "", "property": "localScale", "keys": [{"t": 0, "value": [1, 1, 1]}, {"t": 1, "value": [2, 2, 2]}]}]}]}]})"),
+                                               "plain");
+    auto shuffling = AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "layers": [{"states": [{"name": "tick", "length": 0.1, "events": [{"time": 0.05, "function": "Shuffle"}]}]}]})"),
+                                                   "shuffling");
+    std::vector<std::string> entered;
+    auto make = [&](const char* name, const std::shared_ptr<AnimatorController>& c) {
+        auto* a = GameObject::Create(name)->AddComponent<Animator>();
+        a->SetController(c);
+        a->stateEntered.Add(&entered, "order", [&entered, name](Animator&, const AnimatorStateInfo&, int) { entered.push_back(name); });
+        return a;
+    };
+    Animator* first = make("First", plain);
+    make("Shuffle", shuffling);
+    Animator* toggled = make("Toggled", plain);
+    Animator* destroyed = make("Destroyed", plain);
+    Animator* disabled = make("Disabled", plain);
+    Animator* last = make("Last", plain);
+    Animator* late = make("Late", plain);
+    late->SetEnabled(false);
+    auto* shuffler = GameObject::Find("Shuffle")->AddComponent<Shuffler>();
+    shuffler->toggle = {toggled};
+    shuffler->destroy = {destroyed};
+    shuffler->disable = {disabled};
+    shuffler->enable = late;
+    world->Frames(2);  // the event comes at 0.05 s: the third frame at 60 fps
+    ASSERT_EQ(entered, (std::vector<std::string>{"First", "Shuffle", "Toggled", "Destroyed", "Disabled", "Last"}));
+    const float frame = first->GetCurrentAnimatorStateInfo(0).normalizedTime / 2;
+    entered.clear();
+    world->Frame();
+    ASSERT_FALSE(GameObject::Find("Destroyed"));
+    EXPECT_EQ(entered, (std::vector<std::string>{"Toggled"})) << "reset by its disable, stepped at its place";
+    EXPECT_FLOAT_EQ(toggled->GetCurrentAnimatorStateInfo(0).normalizedTime, frame);
+    EXPECT_FLOAT_EQ(last->GetCurrentAnimatorStateInfo(0).normalizedTime, 3 * frame);
+    EXPECT_FLOAT_EQ(late->GetCurrentAnimatorStateInfo(0).normalizedTime, 0) << "enabled during the step";
+    EXPECT_FLOAT_EQ(disabled->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    entered.clear();
+    world->Frame();
+    EXPECT_EQ(entered, (std::vector<std::string>{"Late"}));
+    EXPECT_FLOAT_EQ(toggled->GetCurrentAnimatorStateInfo(0).normalizedTime, 2 * frame);
+    EXPECT_FLOAT_EQ(late->GetCurrentAnimatorStateInfo(0).normalizedTime, frame);
+    EXPECT_FLOAT_EQ(last->GetCurrentAnimatorStateInfo(0).normalizedTime, 4 * frame);
+    EXPECT_FLOAT_EQ(first->GetCurrentAnimatorStateInfo(0).normalizedTime, 4 * frame);
+}
+
 TEST_F(AnimatorTest, EventsWithoutAReceiverAreReportedAndHandlerErrorsContained) {
     GameObject* go = GameObject::Create("Lonely");
     auto* a = go->AddComponent<Animator>();
@@ -744,6 +958,38 @@ TEST(AnimatorTurns, KeptTurnsGiveEulerToTheBit) {
 // A sleeper's missed frames added at once give the bits of adding them one by one, as its steps
 // would have; where they would not (a start off the frame times' grid, sums too large to stay
 // exact) the system says so and the sleeper adds them one by one.
+// A loop's time into its clip, from the loop count last read, is std::fmod's to the bit: played
+// on frame after frame, across loop ends, jumped back or far ahead, at times that are whole
+// loops, and outside what a guess can give.
+TEST(AnimatorLoops, WrapGivesTheBitsOfFmod) {
+    auto same = [](double time, double length, double& loops) {
+        const double a = Animator::Wrap(time, length, loops), b = std::fmod(time, length);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 0.25, 0.7};
+    for (const float length : {0.37f, 0.5f, 1.0f / 3, 2.2f, 0.1f, 4.55f}) {
+        SCOPED_TRACE(length);
+        double loops = 0, time = 0;
+        int wrong = 0;
+        for (int i = 0; i < 20000; ++i) {
+            time += deltas[(i / 13) % 5] * (1 + (i % 3));
+            if (i % 997 == 500) time = 0;             // a state entered again
+            if (i % 1499 == 700) time = time / 3;     // a jump back
+            if (i % 2003 == 900) time = time * 1000;  // far ahead
+            wrong += !same(time, length, loops);
+        }
+        EXPECT_EQ(wrong, 0);
+        for (const double k : {0.0, 1.0, 2.0, 7.0, 123.0, 4096.0, 1e6})
+            for (const double nudge : {0.0, 1e-12, -1e-12}) {
+                const double t = std::max(0.0, k * length + nudge);
+                EXPECT_TRUE(same(t, length, loops)) << t;
+                EXPECT_TRUE(same(std::nextafter(t, 0.0), length, loops)) << t;
+            }
+        for (const double odd : {1e300, -0.5, -0.0, 0.0})
+            EXPECT_TRUE(same(odd, length, loops)) << odd;
+    }
+}
+
 TEST(AnimatorCatchUp, AddsAtOnceOnlyWhereThatGivesTheBitsOfOneByOne) {
     auto repeat = [](std::vector<float> pattern, int times) {
         std::vector<float> out;
