@@ -22,13 +22,11 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Settle();
-        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
-    }
+const Matrix4x4& Transform::BuildLocalToWorld() const {
+    Settle();
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
     return localToWorld_;
 }
 
@@ -41,7 +39,7 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
     return worldToLocal_;
 }
 
-Vector3 Transform::position() const {
+Vector3 Transform::SettledPosition() const {
     Settle();
     return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
@@ -61,12 +59,10 @@ void Transform::SetLocalPosition(const Vector3& p) {
     LocalWritten();
 }
 
-Quaternion Transform::rotation() const {
-    if (rotationDirty_) {
-        Settle();
-        rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-        rotationDirty_ = false;
-    }
+Quaternion Transform::SettledRotation() const {
+    Settle();
+    rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
     return rotation_;
 }
 
