@@ -698,9 +698,12 @@ namespace {
 constexpr std::string_view kUntagged = "Untagged";
 }  // namespace
 
+// Length and first letter before the text: most tags differ there, without a call to compare.
 Runtime::TagList* Runtime::FindTagList(std::string_view tag) {
-    for (TagList& t : tagged_)
-        if (std::string_view(t.tag) == tag) return &t;
+    for (TagList& t : tagged_) {
+        const std::string_view name = t.tag;
+        if (name.size() == tag.size() && (tag.empty() || name[0] == tag[0]) && name == tag) return &t;
+    }
     return nullptr;
 }
 

@@ -10,8 +10,14 @@ namespace engine {
 // A transform marked and not looked at since (no cache of it rebuilt, no version read) has its
 // whole subtree marked: reading a child's placement reads its parent's first, and a version read
 // notes itself on the way up. Marking it again would change nothing anyone could see.
+namespace {
+bool MarkedUnseen(bool dirty, bool inverseDirty, bool rotationDirty, bool changed, bool seen) {
+    return dirty && inverseDirty && rotationDirty && changed && !seen;
+}
+}  // namespace
+
 void Transform::MarkDirty() {
-    if (dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_) return;
+    if (MarkedUnseen(dirty_, inverseDirty_, rotationDirty_, hasChanged, seen_)) return;
     dirty_ = true;
     inverseDirty_ = true;
     rotationDirty_ = true;
@@ -19,7 +25,9 @@ void Transform::MarkDirty() {
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();
-    for (Transform* c : children_) c->MarkDirty();
+    // Children marked and unseen since are passed over here, without a call each.
+    for (Transform* c : children_)
+        if (!MarkedUnseen(c->dirty_, c->inverseDirty_, c->rotationDirty_, c->hasChanged, c->seen_)) c->MarkDirty();
 }
 
 const Matrix4x4& Transform::BuildLocalToWorld() const {
@@ -95,7 +103,7 @@ bool Transform::Watch(TransformWatcher* w) {
 
 bool Transform::Defer(TransformWatcher* w) {
     if ((watcher_ && watcher_ != w) || !CanDefer()) return false;
-    if (!(dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_)) return false;
+    if (!MarkedUnseen(dirty_, inverseDirty_, rotationDirty_, hasChanged, seen_)) return false;
     watcher_ = w;
     deferred_ = true;
     return true;
