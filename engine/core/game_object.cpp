@@ -69,7 +69,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> next) {
     transform_ = t;
     for (auto& c : components_) c->transform_ = t;
     t->MarkDirty();
-    Runtime::Get().MarkCallListsDirty();
+    Runtime::Get().MarkCallListsDirty(this);
     return t;
 }
 

@@ -68,6 +68,15 @@ std::size_t detail::NextTypeSlot() {
     return next++;
 }
 
+void Runtime::WatchStructure(StructureWatcher watcher, void* context) {
+    UnwatchStructure(context);
+    structureWatchers_.push_back({watcher, context});
+}
+
+void Runtime::UnwatchStructure(void* context) {
+    std::erase_if(structureWatchers_, [context](const Watcher& w) { return w.context == context; });
+}
+
 void Runtime::NoRuntime() {
     Log::Error("Runtime.Get: no runtime exists; create an engine::Runtime first");
     std::abort();
@@ -398,7 +407,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent, Scene* sc
         scene->roots_.push_back(go);
     }
     go->activeInHierarchy_ = !go->held_ && (parent ? parent->gameObject()->activeInHierarchy_ : true);
-    MarkCallListsDirty();
+    MarkCallListsDirty(go);
     return go;
 }
 
@@ -440,6 +449,9 @@ void Runtime::RefreshActiveFlags(GameObject* go, bool parentActive, std::vector<
 void Runtime::ActivateSubtree(GameObject* root) { ActivateRoots({root}); }
 
 void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
+    // Told while every root is sure to live (a hook below may destroy one).
+    for (GameObject* root : roots)
+        for (const Watcher& w : structureWatchers_) w.fn(w.context, root);
     std::vector<GameObject*> on, off;
     for (GameObject* root : roots) {
         Transform* p = root->transform_->parent_;
@@ -469,7 +481,7 @@ void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
 }
 
 void Runtime::DeactivateSubtree(GameObject* root, bool) {
-    ++structureVersion_;
+    TreeChanged(root);
     std::vector<GameObject*> on, off;
     Transform* p = root->transform_->parent_;
     bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
@@ -486,7 +498,7 @@ void Runtime::DeactivateSubtree(GameObject* root, bool) {
 
 void Runtime::EnableComponent(Component* c) {
     c->activeAndEnabled_ = true;
-    ++structureVersion_;
+    TreeChanged(c->gameObject_);
     const Tracked t = Track(c);
     CallHook(c, "OnEnable", [c] { c->OnEnable(); });
     if (!t.alive()) return;
@@ -499,14 +511,14 @@ void Runtime::EnableComponent(Component* c) {
 
 void Runtime::DisableComponent(Component* c) {
     c->activeAndEnabled_ = false;
-    ++structureVersion_;
+    TreeChanged(c->gameObject_);
     const Tracked t = Track(c);
     CallHook(c, "OnDisable", [c] { c->OnDisable(); });
     if (t.alive() && c->started_ && !c->destroyed_) OnUpdateCallsChanged(c);
 }
 
 void Runtime::OnComponentAttached(Component* c) {
-    ++structureVersion_;
+    TreeChanged(c->gameObject_);
     GameObject* go = c->gameObject_;
     if (go->held_ || !go->activeInHierarchy_) return;
     c->awoken_ = true;
@@ -541,8 +553,9 @@ void Runtime::OnActiveChanged(GameObject* go) {
     else DeactivateSubtree(go, true);
 }
 
-void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore) {
-    MarkCallListsDirty();
+void Runtime::OnHierarchyChanged(GameObject* go, bool activeBefore, Transform* oldParent) {
+    for (const Watcher& w : structureWatchers_) w.fn(w.context, oldParent ? oldParent->gameObject() : nullptr);
+    MarkCallListsDirty(go);
     // Moved out from under an object queued for destroy, the subtree is rescued; moved under
     // one, it goes with it.
     Transform* parent = go->transform_->parent_;
@@ -590,7 +603,7 @@ void Runtime::Destroy(Object* obj, float delaySeconds) {
         }
         if (c->destroyQueued_) return;
         c->destroyQueued_ = true;  // GetComponent skips it from now on
-        ++structureVersion_;
+        TreeChanged(c->gameObject_);
         destroyQueue_.push_back({c, c->slot(), c->generation()});
     }
 }
@@ -660,6 +673,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     if (!detail::SlotAlive(goSlot, goGen)) return;
     // Detach from the parent or the scene, then free the subtree bottom-up.
     Transform* t = go->transform_;
+    Transform* from = t->parent_;
     if (t->parent_) {
         auto& list = t->parent_->children_;
         list.erase(std::remove(list.begin(), list.end(), t), list.end());
@@ -671,7 +685,7 @@ void Runtime::DestroyObjectNow(GameObject* go) {
     std::vector<GameObject*> doomed;
     go->CollectPreOrder(doomed, true);
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) FreeObject(*it);
-    MarkCallListsDirty();
+    MarkCallListsDirty(from ? from->gameObject() : nullptr);
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -691,7 +705,7 @@ void Runtime::DestroyComponentNow(Component* c) {
             list.erase(it);
             break;
         }
-    MarkCallListsDirty();
+    MarkCallListsDirty(go);
 }
 
 namespace {

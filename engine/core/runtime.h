@@ -158,17 +158,29 @@ public:
         return walkingUpdates_ ? c.updatePlace_ > walkPlace_ : updatePassFrame_ != time_.frameCount;
     }
     void OnActiveChanged(GameObject* go);
-    void OnHierarchyChanged(GameObject* go, bool activeBefore);
+    // `oldParent`: where the object hung before (null for a scene root).
+    void OnHierarchyChanged(GameObject* go, bool activeBefore, Transform* oldParent);
     void OnTagChanged(GameObject* go, const std::string& oldTag);
-    void MarkCallListsDirty() {
+    // `changed`: the object the change is at (see WatchStructure).
+    void MarkCallListsDirty(GameObject* changed) {
         listsDirty_ = true;
-        ++structureVersion_;
+        TreeChanged(changed);
     }
     // Increases whenever the object tree may have changed shape: an object made, destroyed,
     // moved to another parent or sibling place, activated or deactivated, or a component added,
     // removed, enabled or disabled. Caches of the tree (the UI's layout and raycast lists)
     // compare it to know when to rebuild.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Calls `watcher(context, at)` at every change that moves structureVersion(), with the object
+    // the change is at: one made (already under its parent), the parent a destroyed object left
+    // (null for a scene root), for a move the old parent (null for none) and then the object under
+    // the new one, one reordered, the top of a subtree (de)activated (before its hooks run), or
+    // the owner of a component added, removed, enabled or disabled. So a cache of one part of the
+    // tree (the UI's canvases) tells changes elsewhere apart by walking up from `at`. A watcher
+    // must not change the tree; a context watches once (watching again replaces).
+    using StructureWatcher = void (*)(void* context, GameObject* at);
+    void WatchStructure(StructureWatcher watcher, void* context);
+    void UnwatchStructure(void* context);
 
 private:
     struct CallEntry {
@@ -253,6 +265,15 @@ private:
     int64_t updatePassFrame_ = -1;  // the frame whose Update pass ended last
     bool listsDirty_ = true;
     uint64_t structureVersion_ = 1;
+    struct Watcher {
+        StructureWatcher fn;
+        void* context;
+    };
+    std::vector<Watcher> structureWatchers_;
+    void TreeChanged(GameObject* at) {
+        ++structureVersion_;
+        for (const Watcher& w : structureWatchers_) w.fn(w.context, at);
+    }
     struct QueuedDestroy {
         Object* obj;
         uint32_t slot, gen;

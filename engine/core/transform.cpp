@@ -213,7 +213,7 @@ void Transform::SetSiblingIndex(int index) {
     } else if (Scene* s = gameObject()->scene()) {
         MoveTo(s->roots_, gameObject(), index);
     }
-    Runtime::Get().MarkCallListsDirty();
+    Runtime::Get().MarkCallListsDirty(gameObject());
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -242,6 +242,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
+    Transform* oldParent = parent_;
 
     if (parent_) {
         auto& list = parent_->children_;
@@ -269,7 +270,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     if (worldPositionStays) LocalWritten();
-    Runtime::Get().OnHierarchyChanged(go, activeBefore);
+    Runtime::Get().OnHierarchyChanged(go, activeBefore, oldParent);
 }
 
 void Transform::Reflect(ClassBuilder<Transform>& c) {

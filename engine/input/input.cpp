@@ -64,12 +64,17 @@ InputState::~InputState() {
     if (g_state.state == this) g_state = {};
 }
 
-InputState* State() {
-    Runtime* rt = Runtime::Current();
-    if (rt && rt == g_state.runtime) return g_state.state;
+// Out of line: with the service lookup inlined, every accessor paid the lookup's register saves.
+[[gnu::noinline]] InputState* LookUpState(Runtime* rt) {
     if (!rt) return nullptr;
     g_state = {rt, &rt->Service<InputState>()};
     return g_state.state;
+}
+
+InputState* State() {
+    Runtime* rt = Runtime::Current();
+    if (rt && rt == g_state.runtime) return g_state.state;
+    return LookUpState(rt);
 }
 
 const ButtonState kNone{};

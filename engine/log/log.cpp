@@ -1,14 +1,60 @@
 #include "engine/log/log.h"
 
+#include <spdlog/details/os.h>
+#include <spdlog/formatter.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace engine {
 namespace {
+
+// The console line "HH:MM:SS.mmm level text" (local time, the level as the colour range), as the
+// pattern "%H:%M:%S.%e %^%l%$ %v" writes it, but in one go: the pattern makes a call per field.
+class LineFormatter final : public spdlog::formatter {
+public:
+    void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
+        using namespace std::chrono;
+        const auto since = msg.time.time_since_epoch();
+        const auto secs = duration_cast<seconds>(since);
+        if (!clockValid_ || secs != clockSecs_) {
+            const std::tm tm = spdlog::details::os::localtime(spdlog::log_clock::to_time_t(msg.time));
+            Two(clock_, tm.tm_hour);
+            Two(clock_ + 3, tm.tm_min);
+            Two(clock_ + 6, tm.tm_sec);
+            clockSecs_ = secs;
+            clockValid_ = true;
+        }
+        const auto millis = static_cast<unsigned>((duration_cast<milliseconds>(since) - duration_cast<milliseconds>(secs)).count());
+        char stamp[13] = {clock_[0], clock_[1], ':', clock_[3], clock_[4], ':', clock_[6], clock_[7], '.',
+                          static_cast<char>('0' + millis / 100 % 10), static_cast<char>('0' + millis / 10 % 10),
+                          static_cast<char>('0' + millis % 10), ' '};
+        dest.append(stamp, stamp + sizeof stamp);
+        const spdlog::string_view_t level = spdlog::level::to_string_view(msg.level);
+        msg.color_range_start = dest.size();
+        dest.append(level.data(), level.data() + level.size());
+        msg.color_range_end = dest.size();
+        dest.push_back(' ');
+        dest.append(msg.payload.data(), msg.payload.data() + msg.payload.size());
+        const spdlog::string_view_t eol(spdlog::details::os::default_eol);
+        dest.append(eol.data(), eol.data() + eol.size());
+    }
+    std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<LineFormatter>(); }
+
+private:
+    static void Two(char* at, int v) {
+        at[0] = static_cast<char>('0' + v / 10 % 10);
+        at[1] = static_cast<char>('0' + v % 10);
+    }
+    char clock_[8] = {'0', '0', ':', '0', '0', ':', '0', '0'};
+    std::chrono::seconds clockSecs_{0};
+    bool clockValid_ = false;
+};
 
 struct LogState {
     std::mutex mutex;
@@ -19,7 +65,7 @@ struct LogState {
 
     LogState() {
         console = spdlog::stderr_color_mt("swish");
-        console->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+        console->set_formatter(std::make_unique<LineFormatter>());
         console->set_level(spdlog::level::trace);
         if (std::getenv("SWISH_TEST") && !std::getenv("SWISH_LOG_CONSOLE")) consoleOn = false;
     }

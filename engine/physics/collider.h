@@ -69,6 +69,10 @@ private:
     Rigidbody* body_ = nullptr;
     uint64_t seenVersion_ = 0;
     bool movedLastStep_ = false;
+    // Bounds of the own object's shape where it now sits, as Bullet's getAabb gives them
+    // (physics_triggers.cpp); forgotten whenever the object is placed.
+    Vector3 ownBoundsLo_, ownBoundsHi_;
+    bool ownBoundsKnown_ = false;
 };
 
 class SphereCollider : public Collider {

@@ -148,8 +148,11 @@ void PhysicsWorld::PreStep(Rigidbody* b, float dt) {
     RigidbodySim& s = b->sim();
     btRigidBody* rb = s.rb.get();
     if (!rb) return;
-    ApplySettings(b);
-    Transform* t = b->transform();
+    bool settled = s.appliedMass == b->mass && s.appliedKinematic == b->isKinematic && s.appliedGravity == b->useGravity &&
+                   s.appliedConstraints == static_cast<int>(b->constraints) && s.appliedSleepLin == b->sleepThreshold &&
+                   s.appliedSleepAng == b->sleepAngularThreshold;
+    if (!settled) ApplySettings(b);  // what ApplySettings compares, without the call for a body left as it was
+    Transform* t = b->gameObject()->transform();
     s.path.clear();
     // A kinematic body is swept from where it was to where code puts it.
     if (b->isKinematic) s.path.push_back(PoseOf(s, rb));
@@ -226,7 +229,7 @@ void PhysicsWorld::WriteBack() {
         }
         SimPose pose = PoseOf(s, rb);
         const Quaternion& r = pose.rotation;
-        Transform* t = b->transform();
+        Transform* t = b->gameObject()->transform();
         t->SetPosition(pose.position - r * s.comLocal);
         t->SetRotation(r);
         s.seenVersion = t->worldVersion();

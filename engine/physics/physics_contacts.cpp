@@ -176,11 +176,16 @@ struct PairEvent {
 // A collider that may no longer take part: destroyed, or its object on the way out.
 bool Gone(const Collider* c) { return !c || c->gameObject()->isDestroying(); }
 
-// The class name for the guard without building a string per call.
-std::string_view ClassNameOf(Component* c, std::string& scratch) {
-    if (const ClassInfo* info = c->classInfo()) return info->name;
-    scratch = c->TypeName();
-    return scratch;
+// Guard for a component's callback under its class name (taken before the call: the callback
+// may destroy the component), without building a string when the class is registered.
+template <class F>
+void Guarded(Component* c, const char* hook, F&& fn) {
+    if (const ClassInfo* info = c->classInfo()) {
+        Guard(info->name, hook, std::forward<F>(fn));
+        return;
+    }
+    std::string name = c->TypeName();
+    Guard(name, hook, std::forward<F>(fn));
 }
 
 // Calls `call(component, other)` on the components of the receiver's object and, when it is
@@ -219,8 +224,7 @@ void DeliverTrigger(PairEvent& e, const Ref<Collider>& receiver, const Ref<Colli
     static const char* const kHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* hook = kHooks[static_cast<int>(e.phase)];
     Deliver(receiver, other, e.phase == Phase3::Exit, true, [&](Component* c, Collider*, Collider* o) {
-        std::string scratch;
-        Guard(ClassNameOf(c, scratch), hook, [&] {
+        Guarded(c, hook, [&] {
             if (e.phase == Phase3::Enter) c->OnTriggerEnter(*o);
             else if (e.phase == Phase3::Stay) c->OnTriggerStay(*o);
             else c->OnTriggerExit(*o);
@@ -251,8 +255,7 @@ void DeliverCollision(PairEvent& e, const Ref<Collider>& receiver, const Ref<Col
             col.relativeVelocity = StartVelocity(r) - StartVelocity(o);
             built = true;
         }
-        std::string scratch;
-        Guard(ClassNameOf(c, scratch), hook, [&] {
+        Guarded(c, hook, [&] {
             if (e.phase == Phase3::Enter) c->OnCollisionEnter(col);
             else if (e.phase == Phase3::Stay) c->OnCollisionStay(col);
             else c->OnCollisionExit(col);

@@ -51,6 +51,9 @@ public:
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
+    // Bullet's, without the damping of bodies that have none (our drag is applied before the
+    // step): it multiplies their velocities by (1 - 0)^dt, exactly 1.
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 struct PhysicsWorld::Impl {
@@ -99,6 +102,12 @@ const Collider* ColliderOfWrapper(const btCollisionObjectWrapper* w);
 void SolidsNear(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, const btCollisionObject* self,
                 const LayerDispatcher* layers, const std::vector<const btCollisionObject*>& touching,
                 std::vector<const btCollisionObject*>& found);
+
+// Whether a sphere of `radius` moving from `from` to `to` (centres) certainly stays too far from
+// `target` at `pose` for Bullet's sweep to meet it: true only for spheres, capsules and compounds
+// of them that every point of the path misses by more than the sweep's tolerance; false when not
+// sure (physics_continuous.cpp).
+bool OutOfReach(const btVector3& from, const btVector3& to, btScalar radius, const btCollisionShape* target, const btTransform& pose);
 
 // Where a collider's own collision object sits: its centre, its transform's rotation.
 btTransform ColliderPose(Collider* c);

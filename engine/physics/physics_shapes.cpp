@@ -86,6 +86,7 @@ void PhysicsWorld::CreateOwnObject(Collider* c) {
     obj->setActivationState(ISLAND_SLEEPING);
     c->seenVersion_ = c->transform()->worldVersion();
     c->movedLastStep_ = false;
+    c->ownBoundsKnown_ = false;
     c->object_ = std::move(obj);
     own_.push_back(c);
 }
@@ -110,6 +111,7 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
         }
         o->setWorldTransform(ColliderPose(c));
         o->setInterpolationWorldTransform(o->getWorldTransform());
+        c->ownBoundsKnown_ = false;
         world_->updateSingleAabb(o);
         c->seenVersion_ = v;
         // Bodies it was touching may have to fall now.

@@ -54,6 +54,7 @@ bool AabbsOverlap(const Leaf& a, const Leaf& b) {
     return TestAabbAgainstAabb2(loA, hiA, loB, hiB);
 }
 
+
 bool SphereBox(const btSphereShape* s, const btTransform& sp, const btBoxShape* box, const btTransform& bp) {
     btVector3 local = bp.invXform(sp.getOrigin());
     btVector3 half = box->getHalfExtentsWithMargin();
@@ -110,6 +111,22 @@ void PhysicsWorld::TestTriggers(std::vector<PairState>& cur) {
     btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
     thread_local std::vector<Leaf> leavesA, leavesB;
     thread_local std::vector<std::pair<Collider*, Collider*>> touching;
+    // The bounds of a plain shape's leaf; those of a collider's own object (a zone, a static) are
+    // kept until the object is placed again: a ball inside the play zone asks for them every step.
+    auto boundsOf = [](const Leaf& l, const btCollisionObject* o, btVector3& lo, btVector3& hi) {
+        Collider* c = l.collider;
+        bool own = o->getUserIndex() == kPhysicsColliderObject;
+        if (own && c->ownBoundsKnown_) {
+            lo = ToBt(c->ownBoundsLo_);
+            hi = ToBt(c->ownBoundsHi_);
+            return;
+        }
+        l.shape->getAabb(l.pose, lo, hi);
+        if (!own) return;
+        c->ownBoundsLo_ = FromBt(lo);
+        c->ownBoundsHi_ = FromBt(hi);
+        c->ownBoundsKnown_ = true;
+    };
     for (int i = 0; i < pairs.size(); ++i) {
         auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
@@ -122,7 +139,11 @@ void PhysicsWorld::TestTriggers(std::vector<PairState>& cur) {
             // Two plain shapes (a ball in a zone): one leaf each, no lists.
             Leaf a{sa, oa->getWorldTransform(), ColliderOf(oa, -1)};
             Leaf b{sb, ob->getWorldTransform(), ColliderOf(ob, -1)};
-            if (a.collider && b.collider && a.collider != b.collider && AabbsOverlap(a, b) && ConvexOverlap(a, b))
+            if (!a.collider || !b.collider || a.collider == b.collider) continue;
+            btVector3 loA, hiA, loB, hiB;
+            boundsOf(a, oa, loA, hiA);
+            boundsOf(b, ob, loB, hiB);
+            if (TestAabbAgainstAabb2(loA, hiA, loB, hiB) && ConvexOverlap(a, b))
                 cur.push_back(PairState::Trigger(a.collider, b.collider, 1));
             continue;
         }

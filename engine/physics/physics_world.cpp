@@ -12,6 +12,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/transform.h"
 #include "engine/physics/bt_convert.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/physics_internal.h"
@@ -147,6 +148,18 @@ void StepWorld::createPredictiveContacts(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        // A Rigidbody's Bullet body has no damping of any kind (Rigidbody::OnEnable); a body
+        // made by hand keeps Bullet's.
+        bool undamped = body->getUserIndex() == kPhysicsBodyObject && body->getLinearDamping() == 0 && body->getAngularDamping() == 0;
+        if (!undamped) body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 // ---- step --------------------------------------------------------------------------------
 
 void PhysicsWorld::ApplyWorldSettings() {
@@ -167,8 +180,12 @@ void PhysicsWorld::Step(float dt) {
     // 1. World settings (gravity, sleep time); joints made or refreshed.
     ApplyWorldSettings();
     EnsureJoints();
-    // 2. Static and trigger objects follow their transforms (index: a rescale re-adds one).
-    for (std::size_t i = 0; i < own_.size(); ++i) SyncOwnObject(own_[i]);
+    // 2. Static and trigger objects follow their transforms (index: a rescale re-adds one); one
+    //    that stays where it was and did not move in the last step has nothing to do.
+    for (std::size_t i = 0; i < own_.size(); ++i) {
+        Collider* c = own_[i];
+        if (c->movedLastStep_ || c->gameObject()->transform()->worldVersion() != c->seenVersion_) SyncOwnObject(c);
+    }
     // 3. Bodies take their settings, moves by code, forces and drag.
     for (Rigidbody* b : bodies_) PreStep(b, dt);
     // 4. Bullet advances dt, in sub-steps that end where a continuous body meets something;

@@ -7,18 +7,76 @@
 
 namespace engine::ui {
 
-CanvasCache& Canvases() { return Runtime::Get().Service<CanvasCache>(); }
+namespace {
+// The last runtime asked and its cache: asked several times a frame, a service lookup each time.
+// Cleared when that cache goes, so a runtime made later at the same address looks up its own.
+Runtime* g_runtime = nullptr;
+CanvasCache* g_cache = nullptr;
+
+// Out of line: inlined, the service lookup's register saves fall on every call.
+[[gnu::noinline]] CanvasCache& LookUpCanvases(Runtime& rt) {
+    g_cache = &rt.Service<CanvasCache>();
+    g_runtime = &rt;
+    return *g_cache;
+}
+}  // namespace
+
+CanvasCache& Canvases() {
+    Runtime& rt = Runtime::Get();
+    return &rt == g_runtime ? *g_cache : LookUpCanvases(rt);
+}
 
 // ---- the enabled canvases -----------------------------------------------------------------
 
 void CanvasCache::AddCanvas(Canvas* c) {
     enabled_.erase(std::remove_if(enabled_.begin(), enabled_.end(), [](const Ref<Canvas>& r) { return !r; }), enabled_.end());
     enabled_.emplace_back(c);
+    CanvasesChanged();
 }
 
 void CanvasCache::RemoveCanvas(Canvas* c) {
     enabled_.erase(std::remove_if(enabled_.begin(), enabled_.end(), [c](const Ref<Canvas>& r) { return !r || r.get() == c; }),
                    enabled_.end());
+    CanvasesChanged();
+}
+
+namespace {
+// One of 64 bits for an object's address: most objects on a way up share none with a canvas's.
+uint64_t BitOf(const GameObject* go) { return uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(go) >> 4) & 63); }
+}  // namespace
+
+void CanvasCache::CanvasesChanged() {
+    treeDirty_ = true;
+    canvasObjects_.clear();
+    canvasObjectBits_ = 0;
+    for (const Ref<Canvas>& r : enabled_)
+        if (const Canvas* c = r.get()) {
+            canvasObjects_.push_back(c->gameObject());
+            canvasObjectBits_ |= BitOf(c->gameObject());
+        }
+}
+
+CanvasCache::~CanvasCache() {
+    if (watching_) watching_->UnwatchStructure(this);
+    if (g_cache == this) g_runtime = nullptr, g_cache = nullptr;
+}
+
+// A root canvas is enabled and so listed: a change in its subtree meets it on the way up. Above
+// a canvas a change reaches the shape only by (de)activating it, which its OnEnable/OnDisable
+// tell, or by moving it under or out of another canvas, which is told at the old parent and at
+// the moved object.
+void CanvasCache::TreeChanged(void* self, GameObject* at) {
+    auto* cache = static_cast<CanvasCache*>(self);
+    if (cache->treeDirty_ || !at) return;
+    for (const Transform* t = at->transform(); t; t = t->parent()) {
+        const GameObject* go = t->gameObject();
+        if (!(cache->canvasObjectBits_ & BitOf(go))) continue;
+        for (const GameObject* c : cache->canvasObjects_)
+            if (c == go) {
+                cache->treeDirty_ = true;
+                return;
+            }
+    }
 }
 
 // ---- the shape ----------------------------------------------------------------------------
@@ -50,6 +108,11 @@ uint8_t CanvasCache::KindOf(const Component* c) {
     std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots;
     for (; kinds_[i].type; i = (i + 1) % kKindSlots)
         if (kinds_[i].type == type) return kinds_[i].kind;
+    return NewKind(c, type, i);
+}
+
+// Out of line: inlined, the casts' register saves fell on every answer from the table.
+[[gnu::noinline]] uint8_t CanvasCache::NewKind(const Component* c, const std::type_info* type, std::size_t i) {
     auto* m = const_cast<Component*>(c);
     const uint8_t kind = (dynamic_cast<Graphic*>(m) ? kGraphic : 0) | (dynamic_cast<Canvas*>(m) ? kCanvas : 0) |
                          (dynamic_cast<CanvasScaler*>(m) ? kScaler : 0) |
@@ -79,12 +142,16 @@ void CanvasCache::Shape::Clear() {
     key.clear();
 }
 
-// The cached pointers stay valid while the version holds: every way a component or object goes
-// away moves it first.
+// The cached pointers stay valid while the tree holds: every way a component or object in a
+// canvas's subtree goes away is told first.
 void CanvasCache::Refresh() {
-    Runtime& rt = Runtime::Get();
-    if (rt.structureVersion() == builtAt_) return;
-    builtAt_ = rt.structureVersion();
+    if (!watching_) {
+        watching_ = &Runtime::Get();
+        watching_->WatchStructure(&CanvasCache::TreeChanged, this);
+        treeDirty_ = true;
+    }
+    if (!treeDirty_) return;
+    treeDirty_ = false;
     Read(read_);
     if (read_.key == shape_.key && generation_ != 0) return;
     std::swap(read_, shape_);

@@ -3,10 +3,13 @@
 //
 // Shape: the enabled root canvases in object order, and under each, in pre-order, its active
 // rects with their size fitters and layout groups, and its graphics (the raycast targets in draw
-// order). When Runtime::structureVersion() moves (objects made, destroyed, reparented,
-// reordered, (de)activated; components added, removed, enabled, disabled) the shape is read
-// again, and taken only when it differs from the cached one: most such changes happen outside
-// the canvas trees (a ball, an effect, a spectator), and they leave the layout's watch as it was.
+// order). The runtime tells the cache where the tree changes (Runtime::WatchStructure: objects
+// made, destroyed, reparented, reordered, (de)activated; components added, removed, enabled,
+// disabled); a change at an object inside an enabled canvas's subtree, or a canvas enabled or
+// disabled, has the shape read again, and taken only when it differs from the cached one.
+// Changes elsewhere (a ball, an effect, a spectator, a camera) cost one walk up from the object
+// and read nothing. Where a change below a canvas leaves the shape as it was (an object switched
+// off and on again), the layout's watch stays as it was.
 // Shapes are told apart by the instance ids of what they hold and by the tree they were read
 // from, so an object made in the place of a destroyed one is never mistaken for it. A frame walks
 // no tree and casts no object to find them.
@@ -95,6 +98,11 @@ public:
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
 
+    CanvasCache() = default;
+    CanvasCache(const CanvasCache&) = delete;
+    CanvasCache& operator=(const CanvasCache&) = delete;
+    ~CanvasCache();
+
 private:
     // What a pass read of one watched object besides rects; the components are the first of
     // their type on the object, as the layout code finds them.
@@ -131,9 +139,13 @@ private:
     };
     // What the cache asks of a component's class (bits of Kind), answered once per class.
     uint8_t KindOf(const Component* c);
+    uint8_t NewKind(const Component* c, const std::type_info* type, std::size_t slot);
     uint8_t KindsOn(const GameObject* go);
 
     void Refresh();
+    // Runtime::StructureWatcher: marks the shape for a new read when `at` is in a canvas's subtree.
+    static void TreeChanged(void* self, GameObject* at);
+    void CanvasesChanged();
     static RootFit FitOf(int screenWidth, int screenHeight, Canvas* c, RectTransform* rect, const CanvasScaler* scaler);
     static bool Fits(const RootFit& f, int screenWidth, int screenHeight, Canvas* c, RectTransform* rect,
                      const CanvasScaler* scaler);
@@ -146,6 +158,10 @@ private:
     bool InputsUnchanged() const;
 
     std::vector<Ref<Canvas>> enabled_;  // enabled canvases, in the order they were enabled
+    std::vector<const GameObject*> canvasObjects_;  // their objects, for TreeChanged's walk up
+    uint64_t canvasObjectBits_ = 0;                 // a bit per object address hash (BitOf)
+    Runtime* watching_ = nullptr;                   // the runtime TreeChanged is registered with
+    bool treeDirty_ = true;                         // the tree changed where the shape may have
     Shape shape_;                       // the cached shape
     Shape read_;                        // the last one read, kept for its storage
     // The answers of KindOf by class, open addressing on the type's address.
@@ -156,7 +172,6 @@ private:
     static constexpr std::size_t kKindSlots = 256;
     std::array<KindSlot, kKindSlots> kinds_{};
     std::size_t kindsUsed_ = 0;
-    uint64_t builtAt_ = 0;      // Runtime::structureVersion() of the last read
     uint32_t generation_ = 0;   // the LayoutWatch stamp of this shape
     uint64_t seenChanges_ = 0;  // LayoutWatch::changes when the last pass began
     bool dirty_ = true;

@@ -18,15 +18,22 @@ namespace ui {
 EventRouter& Router() { return Runtime::Get().Service<EventRouter>(); }
 
 namespace {
-// The graphics under the point, topmost first: higher sorting order first (a nested canvas that
-// overrides sorting uses its own), then later in draw order.
-std::vector<RaycastResult> Raycast(Vector2 p) {
+// Calls hit(target, sortingOrder, depth) for each graphic under the point, in draw order (depth
+// counts every target drawn). A nested canvas that overrides sorting uses its own order.
+template <class Hit>
+void ForEachHit(Vector2 p, Hit&& hit) {
     CanvasCache& cache = Canvases();
     const auto& roots = cache.roots();
     const auto& nodes = cache.nodes();
     const auto& targets = cache.targets();
-    std::vector<RaycastResult> out;
-    std::vector<int> sorting(nodes.size());
+    // The sorting order of each canvas node; few canvases, so mostly on the stack.
+    int small[32];
+    std::vector<int> large;
+    int* sorting = small;
+    if (nodes.size() > std::size(small)) {
+        large.resize(nodes.size());
+        sorting = large.data();
+    }
     int depth = 0;
     for (const CanvasCache::Root& root : roots) {
         const int rootSorting = root.canvas->sortingOrder;
@@ -38,21 +45,50 @@ std::vector<RaycastResult> Raycast(Vector2 p) {
         for (std::size_t i = root.targetBegin; i < root.targetEnd; ++i) {
             const CanvasCache::Target& t = targets[i];
             ++depth;
+            // Graphic::Raycast's own first test, without the call: most graphics are no targets.
+            if (!t.graphic->raycastTarget || !t.graphic->isActiveAndEnabled()) continue;
             if (!t.graphic->Raycast(p) || !GroupsAllowRaycast(t.object)) continue;
-            RaycastResult r;
-            r.gameObject = t.object;
-            r.graphic = t.graphic;
-            r.screenPosition = p;
-            r.sortingOrder = t.node >= 0 ? sorting[t.node] : rootSorting;
-            r.depth = depth;
-            out.push_back(r);
+            hit(t, t.node >= 0 ? sorting[t.node] : rootSorting, depth);
         }
     }
+}
+
+RaycastResult ResultOf(const CanvasCache::Target& t, Vector2 p, int sortingOrder, int depth) {
+    RaycastResult r;
+    r.gameObject = t.object;
+    r.graphic = t.graphic;
+    r.screenPosition = p;
+    r.sortingOrder = sortingOrder;
+    r.depth = depth;
+    return r;
+}
+
+// The graphics under the point, topmost first: higher sorting order first, then later in draw
+// order.
+std::vector<RaycastResult> Raycast(Vector2 p) {
+    std::vector<RaycastResult> out;
+    ForEachHit(p, [&](const CanvasCache::Target& t, int sortingOrder, int depth) {
+        out.push_back(ResultOf(t, p, sortingOrder, depth));
+    });
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
     });
     return out;
+}
+
+// Raycast(p).front(), or an empty result: depths only grow, so a later hit of the same or a
+// higher sorting order is on top.
+RaycastResult TopHit(Vector2 p) {
+    const CanvasCache::Target* top = nullptr;
+    int topSorting = 0, topDepth = 0;
+    ForEachHit(p, [&](const CanvasCache::Target& t, int sortingOrder, int depth) {
+        if (top && sortingOrder < topSorting) return;
+        top = &t;
+        topSorting = sortingOrder;
+        topDepth = depth;
+    });
+    return top ? ResultOf(*top, p, topSorting, topDepth) : RaycastResult{};
 }
 
 bool Contains(const std::vector<Ref<GameObject>>& list, GameObject* g) {
@@ -80,9 +116,15 @@ void EventRouter::FeedTypedText() {
 
 void EventRouter::ProcessPointers() {
     if (!source_) return;
-    std::vector<PointerSample> samples = source_->Sample();
+    // The buffer is taken while handlers run (one could route again) and given back after.
+    std::vector<PointerSample> samples = std::move(samples_);
+    source_->SampleInto(samples);
     // No pointer to hit-test: the layout can wait for the frame's own pass (Phase::Render).
-    if (samples.empty() && pointers_.empty()) return;
+    if (!samples.empty() || !pointers_.empty()) RoutePointers(samples);
+    samples_ = std::move(samples);
+}
+
+void EventRouter::RoutePointers(const std::vector<PointerSample>& samples) {
     Canvas::ForceUpdateCanvases();
     for (auto& [id, st] : pointers_) st.seen = false;
     for (const PointerSample& s : samples) {
@@ -112,8 +154,7 @@ void EventRouter::ProcessPointer(PointerState& st, const PointerSample& s) {
     d.position = s.position;
     d.scrollDelta = s.scrollDelta;
     d.used = false;
-    std::vector<RaycastResult> hits = Raycast(s.position);
-    d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    d.pointerCurrentRaycast = TopHit(s.position);
     GameObject* hit = d.pointerCurrentRaycast.gameObject.get();
     bool pressedNow = s.pressed && !st.wasPressed;
     bool releasedNow = !s.pressed && st.wasPressed;

@@ -78,6 +78,8 @@ class PointerSource {
 public:
     virtual ~PointerSource() = default;
     virtual std::vector<PointerSample> Sample() = 0;
+    // Sample() into `out`; a source may fill it in place, so the router's buffer is reused.
+    virtual void SampleInto(std::vector<PointerSample>& out) { out = Sample(); }
 };
 
 // The scene's event system object: settings and the selected object.
@@ -123,6 +125,7 @@ private:
         bool seen = false;
     };
     void ProcessPointers();
+    void RoutePointers(const std::vector<PointerSample>& samples);
     void FeedTypedText();
     void ProcessPointer(PointerState& st, const PointerSample& s);
     void HandleEnterExit(PointerEventData& d, GameObject* hit);
@@ -131,6 +134,7 @@ private:
     void DragMove(PointerEventData& d);
 
     std::shared_ptr<PointerSource> source_;
+    std::vector<PointerSample> samples_;  // the last frame's, kept for its storage
     std::map<int, PointerState> pointers_;
     Ref<GameObject> selected_;
 };

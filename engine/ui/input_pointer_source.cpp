@@ -5,6 +5,13 @@
 namespace engine::ui {
 
 std::vector<PointerSample> InputPointerSource::Sample() {
+    std::vector<PointerSample> out;
+    SampleInto(out);
+    return out;
+}
+
+void InputPointerSource::SampleInto(std::vector<PointerSample>& out) {
+    out.clear();
     Vector3 m = Input::mousePosition();
     Vector2 mouse(m.x, m.y);
     bool held = Input::GetMouseButton(0), released = Input::GetMouseButtonUp(0);
@@ -12,7 +19,8 @@ std::vector<PointerSample> InputPointerSource::Sample() {
     // The mouse first: while its button is down Input also reports it as touch 0.
     if (held || released) {
         finger_ = -1;
-        return {PointerSample{-1, mouse, held, {}}};
+        out.push_back({-1, mouse, held, {}});
+        return;
     }
     const Touch* followed = nullptr;
     for (const Touch& t : Input::touches())
@@ -27,11 +35,11 @@ std::vector<PointerSample> InputPointerSource::Sample() {
     if (followed) {
         bool down = followed->phase != TouchPhase::Ended && followed->phase != TouchPhase::Canceled;
         finger_ = down ? followed->fingerId : -1;
-        return {PointerSample{followed->fingerId, followed->position, down, {}}};
+        out.push_back({followed->fingerId, followed->position, down, {}});
+        return;
     }
     finger_ = -1;
-    if (mouseSeen_) return {PointerSample{-1, mouse, false, {}}};
-    return {};
+    if (mouseSeen_) out.push_back({-1, mouse, false, {}});
 }
 
 }  // namespace engine::ui

@@ -12,6 +12,7 @@ namespace engine::ui {
 class InputPointerSource final : public PointerSource {
 public:
     std::vector<PointerSample> Sample() override;
+    void SampleInto(std::vector<PointerSample>& out) override;
 
 private:
     bool mouseSeen_ = false;  // a headless run has no mouse to hover until one is reported

@@ -3,6 +3,7 @@
 #include "engine/core/register.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_cache.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
@@ -112,8 +113,9 @@ void InstallUIModule() {
     // Pointers come from Input unless a window or a test driver already set a source.
     ui::EventRouter& router = rt.Service<ui::EventRouter>();
     if (!router.source()) router.SetSource(std::make_shared<ui::InputPointerSource>());
-    rt.AddPhaseHook(Phase::Input, "ui.events", [] { ui::Router().Process(); });
-    rt.AddPhaseHook(Phase::Render, "ui.layout", [] { Canvas::ForceUpdateCanvases(); });
+    // The hooks hold their runtime's services: both live as long as the runtime.
+    rt.AddPhaseHook(Phase::Input, "ui.events", [&router] { router.Process(); });
+    rt.AddPhaseHook(Phase::Render, "ui.layout", [&cache = ui::Canvases()] { cache.UpdateLayout(); });
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "src/game/audience.h"
+#include "src/game/audience_timers.h"
 
 #include "src/common/common_util.h"
 #include "src/config/orvo_game_config.h"
@@ -18,9 +19,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace swish {
 
@@ -42,9 +40,27 @@ constexpr float kStandChance = 0.3f;  // a rise that stands up, a fall that sits
 engine::Camera* MainCamera() {
     static engine::Ref<engine::Camera> cam;
     engine::Camera* c = cam.get();
-    if (!c || !c->isActiveAndEnabled() || !c->CompareTag("MainCamera")) cam = c = engine::Camera::main();
+    if (!c || !c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera")) cam = c = engine::Camera::main();
     return c;
 }
+
+// A transform's world position, worked out again only after the transform may have moved (its
+// world version changed) or another transform is asked about: the seats of a court ask for the
+// same camera, player and pole many times a frame while they stand still.
+struct KnownPosition {
+    engine::Ref<engine::Transform> of;
+    uint64_t version = 0;
+    Vector3 at;
+    Vector3 Read(engine::Transform* t) {
+        const uint64_t v = t->worldVersion();  // read first: a later move changes it again
+        if (v != version || of.get() != t) {
+            at = t->position();
+            version = v;
+            of = t;
+        }
+        return at;
+    }
+};
 
 const char* StateName(State s) {
     switch (s) {
@@ -239,13 +255,6 @@ void AudiencePerson::FollowMoodCount() {
     }
 }
 
-void AudiencePerson::CountMood(int64_t frame, float unscaledDelta) {
-    countedFrom_ = updateStateCd;
-    countedFrame_ = frame;
-    updateStateCd -= unscaledDelta;
-    if (!(updateStateCd > 0)) SetUpdateCalls(true);
-}
-
 void AudiencePerson::Update() {
     SetUpdateCalls(false);  // on again when its timer next runs out
     if (lod != 3 || updateStateCd > 0) return;
@@ -341,141 +350,80 @@ void AudienceSeat::OnDestroy() {
 
 float AudienceSeat::TimerLeft() const {
     AudienceSeatTimers* t = Timers();
-    return t ? t->left[static_cast<std::size_t>(timer_)] : updateCd;
+    return t ? t->Left(timer_) : updateCd;
 }
 
 AudienceSeatTimers* AudienceSeat::Timers() const {
     return timer_ >= 0 ? AudienceSeatTimers::Of(false) : nullptr;
 }
 
-AudienceSeatTimers* AudienceSeatTimers::Of(bool make) {
-    engine::Runtime* rt = engine::Runtime::Current();
-    if (!rt) return nullptr;
-    if (!make) return rt->FindService<AudienceSeatTimers>();
-    AudienceSeatTimers& timers = rt->Service<AudienceSeatTimers>();
-    if (!timers.hooked) {
-        timers.hooked = true;
-        // The service lives as long as the runtime that runs the hook.
-        rt->AddPhaseHook(engine::Phase::Update, "AudienceSeat.timers", [t = &timers] {
-            t->Step(engine::Time::unscaledDeltaTime());
-        });
+Vector3 AudienceSeat::Place() const {
+    engine::Transform* t = gameObject()->transform();
+    const uint64_t v = t->worldVersion();
+    if (v != placeVersion_) {
+        place_ = t->position();
+        placeVersion_ = v;
     }
-    return &timers;
-}
-
-void AudienceSeatTimers::Add(AudienceSeat* seat) {
-    const std::size_t i = seats.size();
-    seat->timer_ = static_cast<int32_t>(i);
-    seats.push_back(seat);
-    if (left.size() < seats.size()) {  // a new group of idle lanes
-        left.resize(left.size() + kGroup, 0.f);
-        counting.resize(counting.size() + kGroup, 0u);
-    }
-    left[i] = seat->updateCd;
-    SetCounting(seat, seat->isActiveAndEnabled());
-}
-
-void AudienceSeatTimers::Remove(AudienceSeat* seat) {
-    const auto i = static_cast<std::size_t>(seat->timer_);
-    const std::size_t last = seats.size() - 1;
-    left[i] = left[last];
-    counting[i] = counting[last];
-    seats[i] = seats[last];
-    seats[i]->timer_ = static_cast<int32_t>(i);
-    seat->timer_ = -1;  // after the move: the last seat may be this one
-    seats.pop_back();
-    left[last] = 0.f;  // idle again
-    counting[last] = 0u;
-    if (left.size() - seats.size() >= kGroup) {
-        left.resize(left.size() - kGroup);
-        counting.resize(counting.size() - kGroup);
-    }
-}
-
-void AudienceSeatTimers::AddMood(AudiencePerson* person) {
-    person->moodTimer_ = static_cast<int32_t>(moods.size());
-    moods.push_back(person);
-}
-
-void AudienceSeatTimers::RemoveMood(AudiencePerson* person) {
-    const auto i = static_cast<std::size_t>(person->moodTimer_);
-    moods[i] = moods.back();
-    moods[i]->moodTimer_ = static_cast<int32_t>(i);
-    person->moodTimer_ = -1;  // after the move: the last one may be this one
-    moods.pop_back();
-}
-
-void AudienceSeatTimers::SetCounting(const AudienceSeat* seat, bool on) {
-    counting[static_cast<std::size_t>(seat->timer_)] = on ? ~0u : 0u;
-}
-
-// Each lane subtracts the frame's delta where it counts and nothing (+0, which leaves every value
-// as it is) where it does not: the same float as a countdown seat by seat.
-void AudienceSeatTimers::Step(float unscaledDelta) {
-    countedFrame = engine::Time::frameCount();
-    for (AudiencePerson* p : moods) p->CountMood(countedFrame, unscaledDelta);
-#if defined(__SSE2__)
-    const __m128 delta = _mm_set1_ps(unscaledDelta);
-    const __m128 zero = _mm_setzero_ps();
-    float* l = left.data();
-    const uint32_t* c = counting.data();
-    AudienceSeat* const* s = seats.data();
-    for (std::size_t g = 0, n = left.size(); g < n; g += kGroup) {
-        const __m128 on = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + g)));
-        const __m128 now = _mm_sub_ps(_mm_loadu_ps(l + g), _mm_and_ps(delta, on));
-        _mm_storeu_ps(l + g, now);
-        for (int out = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(now, zero), on)); out; out &= out - 1)
-            s[g + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(out)))]->SetUpdateCalls(true);
-    }
-#else
-    for (std::size_t i = 0; i < seats.size(); ++i) {
-        if (!counting[i]) continue;
-        left[i] -= unscaledDelta;
-        if (left[i] < 0) seats[i]->SetUpdateCalls(true);
-    }
-#endif
+    return place_;
 }
 
 int32_t AudienceSeat::CalLod() const {
+    static KnownPosition camera;
     int32_t level = 1;
     if (engine::Camera* cam = MainCamera()) {
-        const float d2 = (cam->transform()->position() - transform()->position()).sqrMagnitude();
+        const float d2 = (camera.Read(cam->gameObject()->transform()) - Place()).sqrMagnitude();
         level = d2 < 3 ? 0 : d2 < 100 ? 3 : d2 < 400 ? 2 : 1;
     }
     return std::clamp(level, lodMin, lodMax);
 }
 
 void AudienceSeat::SetLod(int32_t level) {
-    if (person) person->gameObject()->SetActive(level > 0);
-    if (chair) chair->SetActive(level > 2);  // the chair shows at full detail only
-    if (level > 0 && person) person->SetLod(level);
+    AudiencePerson* p = person.get();
+    if (p) p->gameObject()->SetActive(level > 0);
+    if (GameObject* c = chair.get()) c->SetActive(level > 2);  // the chair shows at full detail only
+    if (level > 0 && p) p->SetLod(level);
 }
 
 // Called in the frame its timer ran out.
 void AudienceSeat::Update() {
     SetUpdateCalls(false);
     AudienceSeatTimers* timers = Timers();
-    if (timers) updateCd = timers->left[static_cast<std::size_t>(timer_)];
-    if (updateCd >= 0) return;
+    if (timers) {
+        if (!timers->RunOut(timer_)) {
+            updateCd = timers->Left(timer_);
+            return;
+        }
+        // Run out: the seconds below zero are not given back, as the next draw replaces them now.
+    } else if (updateCd >= 0) {
+        return;
+    }
     SetLod(CalLod());
     TurnTowardsPlay();
     updateCd = AudiencePerson::Draw01() * 0.8f + 0.8f;
-    if (timers) timers->left[static_cast<std::size_t>(timer_)] = updateCd;
+    if (timers) timers->Restart(timer_, updateCd);
 }
 
 void AudienceSeat::TurnTowardsPlay() {
-    if (!person) return;
+    AudiencePerson* p = person.get();
+    if (!p) return;
     // The play is the middle between the local player and the pole; either may be missing.
-    auto turn = [this](const GameObject* player, const GameObject* pole) {
-        if (!player || !pole) return;
-        const Vector3 m = (player->transform()->position() + pole->transform()->position()) * 0.5f;
-        Face(transform()->position() - m);
+    struct Play {
+        KnownPosition player, pole;
     };
-    if (GameController* gc = GameController::instance.get())
-        turn(gc->player ? gc->player->gameObject() : nullptr, gc->pole.get());
+    auto turn = [this, p](Play& play, const GameObject* player, const GameObject* pole) {
+        if (!player || !pole) return;
+        const Vector3 m = (play.player.Read(player->transform()) + play.pole.Read(pole->transform())) * 0.5f;
+        Face(*p, Place() - m);
+    };
+    if (GameController* gc = GameController::instance.get()) {
+        static Play single;
+        BasketballPlayer* me = gc->player.get();
+        turn(single, me ? me->gameObject() : nullptr, gc->pole.get());
+    }
     if (GameVsController* vs = GameVsController::instance.get()) {
+        static Play versus;
         BasketballPlayer* me = vs->getVsPlayer(0);
-        turn(me ? me->gameObject() : nullptr, vs->getPole(0));
+        turn(versus, me ? me->gameObject() : nullptr, vs->getPole(0));
     }
 }
 
@@ -491,18 +439,24 @@ bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
 // it only when it differs from what it holds (compared as floats), so with both inputs as last
 // time and the spectator still holding what it got then, the turn is left out. The parent's
 // rotation and the spectator's are read as the write would read them.
-void AudienceSeat::Face(const Vector3& away) {
-    engine::Transform* t = person->transform();
+// Nothing that moved the spectator or anything above it since the last turn leaves its world
+// version as it was then: with the same direction, the rotations compared would be the same.
+void AudienceSeat::Face(AudiencePerson& p, const Vector3& away) {
+    engine::Transform* t = p.gameObject()->transform();
+    LastTurn& last = lastTurn_;
+    if (last.valid && SameBits(last.away, away) && t->worldVersion() == last.version && last.of.get() == t) return;
     engine::Transform* parent = t->parent();
     const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion::identity();
-    LastTurn& last = lastTurn_;
-    if (last.valid && last.parented == (parent != nullptr) && SameBits(last.away, away) &&
-        SameBits(last.parent, parentRotation)) {
-        const engine::Quaternion now = t->localRotation();
-        if (now.x == last.local.x && now.y == last.local.y && now.z == last.local.z && now.w == last.local.w) return;
+    const engine::Quaternion now = t->localRotation();
+    const bool holds = last.valid && last.parented == (parent != nullptr) && SameBits(last.away, away) &&
+                       SameBits(last.parent, parentRotation) && now.x == last.local.x && now.y == last.local.y &&
+                       now.z == last.local.z && now.w == last.local.w;
+    if (!holds) {
+        t->SetRotation(CommonUtil::vecToQuaternion(away));
+        last = {away, parentRotation, t->localRotation(), parent != nullptr, true};
     }
-    t->SetRotation(CommonUtil::vecToQuaternion(away));
-    last = {away, parentRotation, t->localRotation(), parent != nullptr, true};
+    last.of = t;
+    last.version = t->worldVersion();
 }
 
 void AudienceSeat::Reflect(engine::ClassBuilder<AudienceSeat>& c) {

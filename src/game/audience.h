@@ -26,6 +26,7 @@
 
 namespace engine {
 class Animator;
+class Transform;
 class GameObject;
 }  // namespace engine
 
@@ -98,7 +99,12 @@ private:
     // started, is active and enabled and shows full detail: joins or leaves the counted ones.
     // A change before its place in this frame's Update pass counts as its own Update counted.
     void FollowMoodCount();
-    void CountMood(int64_t frame, float unscaledDelta);
+    void CountMood(int64_t frame, float unscaledDelta) {
+        countedFrom_ = updateStateCd;
+        countedFrame_ = frame;
+        updateStateCd -= unscaledDelta;
+        if (!(updateStateCd > 0)) SetUpdateCalls(true);
+    }
     bool started_ = false;
     int32_t moodTimer_ = -1;     // index in AudienceSeatTimers::moods while counted
     int64_t countedFrame_ = -1;  // the frame its timer was last counted down in
@@ -148,7 +154,11 @@ private:
     friend struct AudienceSeatTimers;
     void TurnTowardsPlay();
     // Turns the spectator to face along `away` (from the play to the seat, metres).
-    void Face(const engine::Vector3& away);
+    void Face(AudiencePerson& p, const engine::Vector3& away);
+    // Its world position (metres), read again only after the seat may have moved.
+    engine::Vector3 Place() const;
+    mutable engine::Vector3 place_;
+    mutable uint64_t placeVersion_ = 0;  // the world version place_ was read at (0: never)
     AudienceSeatTimers* Timers() const;  // the array holding this seat's timer, if it holds one
     int32_t timer_ = -1;  // index in AudienceSeatTimers
     // The last turn worked out: while its inputs are the same to the bit and the spectator holds
@@ -159,30 +169,10 @@ private:
         engine::Quaternion local;   // the spectator's local rotation after the turn
         bool parented = false;
         bool valid = false;
+        engine::Ref<engine::Transform> of;  // the spectator's transform
+        uint64_t version = 0;               // and its world version after the turn
     };
     LastTurn lastTurn_;
-};
-
-// The timers of the current runtime's started seats in one flat array, and the mood timers of its
-// full-detail spectators, counted down once a frame before the Update calls as each one's own
-// Update counted them (one switched off does not count); one whose timer runs out has its Update
-// called in that frame, at its place. The seats' arrays are padded to whole groups of four with
-// lanes that never count (stepped four at a time).
-struct AudienceSeatTimers {
-    static constexpr std::size_t kGroup = 4;
-    std::vector<float> left;          // seconds, per seat
-    std::vector<uint32_t> counting;   // all bits set while the seat is active and enabled, else 0
-    std::vector<AudienceSeat*> seats;
-    std::vector<AudiencePerson*> moods;  // the spectators whose mood timers count, in no order
-    int64_t countedFrame = -1;           // the frame counted last
-    bool hooked = false;
-    static AudienceSeatTimers* Of(bool make);
-    void Add(AudienceSeat* seat);
-    void Remove(AudienceSeat* seat);
-    void SetCounting(const AudienceSeat* seat, bool on);
-    void AddMood(AudiencePerson* person);
-    void RemoveMood(AudiencePerson* person);
-    void Step(float unscaledDelta);
 };
 
 class AudienceGroup : public engine::Component {

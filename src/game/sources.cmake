@@ -5,6 +5,7 @@ list(APPEND SWISH_PLAY_SOURCES
   game/aim_meter.cpp
   game/aim_meter_swipe.cpp
   game/audience.cpp
+  game/audience_timers.cpp
   game/ball.cpp
   game/ball_holder.cpp
   game/basketball_player.cpp

@@ -4,6 +4,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "src/config/orvo_game_config.h"
+#include "src/game/audience_timers.h"
 
 #include "engine/anim/animator.h"
 #include "engine/view/camera.h"
@@ -12,6 +13,21 @@ namespace game_test {
 namespace {
 
 using State = AudiencePerson::State;
+
+// A seat with a chair at pos, its fields set before it is made.
+AudienceSeat* CrowdSeat(Vector3 pos, int lodMin = 1, bool isSit = true, bool hideChair = false, GameObject* parent = nullptr) {
+    GameObject* go = GameObject::Create("seat", parent ? parent->transform() : nullptr);
+    go->SetActive(false);
+    go->transform()->SetPosition(pos);
+    GameObject* chair = GameObject::Create("Chair", go->transform());
+    auto* seat = go->AddComponent<AudienceSeat>();
+    seat->lodMin = lodMin;
+    seat->isSit = isSit;
+    seat->hideChair = hideChair;
+    seat->chair = chair;
+    go->SetActive(true);
+    return seat;
+}
 
 class Crowd : public GameTest {
 protected:
@@ -29,19 +45,8 @@ protected:
     }
     GameObject* camera() const { return GameObject::Find("Main Camera"); }
 
-    // A seat with a chair at pos, its fields set before it is made.
     AudienceSeat* Seat(Vector3 pos, int lodMin = 1, bool isSit = true, bool hideChair = false, GameObject* parent = nullptr) {
-        GameObject* go = GameObject::Create("seat", parent ? parent->transform() : nullptr);
-        go->SetActive(false);
-        go->transform()->SetPosition(pos);
-        GameObject* chair = GameObject::Create("Chair", go->transform());
-        auto* seat = go->AddComponent<AudienceSeat>();
-        seat->lodMin = lodMin;
-        seat->isSit = isSit;
-        seat->hideChair = hideChair;
-        seat->chair = chair;
-        go->SetActive(true);
-        return seat;
+        return CrowdSeat(pos, lodMin, isSit, hideChair, parent);
     }
     static int Models(const AudiencePerson* p) {
         int n = 0;
@@ -83,6 +88,29 @@ TEST_F(Crowd, DetailFollowsTheCameraDistanceWithinTheSeatsLimits) {
     EXPECT_FALSE(near->person->objects[2]->activeSelf());
     EXPECT_TRUE(near->person->objects[0]->activeSelf());
     EXPECT_FALSE(near->chair->activeSelf());
+}
+
+// The distance is measured again after the camera or what carries it moved, and from the camera
+// that is main now.
+TEST_F(Crowd, DetailFollowsTheMainCameraThroughMovesOfItsRigAndAChangeOfCamera) {
+    GameObject* rig = GameObject::Create("rig");
+    camera()->transform()->SetParent(rig->transform());
+    AudienceSeat* seat = Seat({9, 0, 0});
+    world->Frame();
+    ASSERT_EQ(seat->person->lod, 3);
+    rig->transform()->SetPosition({-20, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(seat->person->lod, 1) << "the rig carried the camera away";
+    camera()->SetActive(false);
+    GameObject* other = GameObject::Create("Other Camera");
+    other->SetTag("MainCamera");
+    other->AddComponent<engine::Camera>();
+    other->transform()->SetPosition({12, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(seat->person->lod, 3) << "measured from the new main camera";
+    other->transform()->SetPosition({23, 0, 0});
+    world->Seconds(1.7);
+    EXPECT_EQ(seat->person->lod, 2);
 }
 
 TEST_F(Crowd, ASpectatorWithTwoModelsStaysAtTwoAndSaysSoAtEveryRequest) {
@@ -187,13 +215,15 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsToTheMiddleOfThePlayOnlyWhenBothEndsExist)
 // leaves the spectator untouched.
 TEST_F(Crowd, SeatsTurnTheirSpectatorsAgainAfterAnythingMoved) {
     GameController* gc = GameObject::Create("GameController")->AddComponent<GameController>();
-    GameObject* figure = GameObject::Create("player");
+    GameObject* team = GameObject::Create("team");
+    GameObject* figure = GameObject::Create("player", team->transform());
     gc->player = figure->AddComponent<BasketballPlayer>();
     figure->transform()->SetPosition({6, 0, 0});
     GameObject* pole = GameObject::Create("pole");
     pole->transform()->SetPosition({0, 0, -2});
     gc->pole = pole;
-    AudienceSeat* seat = Seat({8, 0, 9});
+    GameObject* stand = GameObject::Create("stand");
+    AudienceSeat* seat = Seat({8, 0, 9}, 1, true, false, stand);
     engine::Transform* spectator = seat->person->transform();
     auto facing = [&] {
         const Vector3 m = (figure->transform()->position() + pole->transform()->position()) * 0.5f;
@@ -212,6 +242,16 @@ TEST_F(Crowd, SeatsTurnTheirSpectatorsAgainAfterAnythingMoved) {
         {"the player moved", [&] { figure->transform()->SetPosition({-4, 0, 3}); }},
         {"the pole moved", [&] { pole->transform()->SetPosition({2, 0, -6}); }},
         {"the seat moved", [&] { seat->transform()->SetPosition({-8, 0, 9}); }},
+        {"the stand under the seat moved", [&] { stand->transform()->SetPosition({0, 0, 5}); }},
+        {"the player's team moved", [&] { team->transform()->SetPosition({1, 0, -7}); }},
+        {"another figure became the player", [&] {
+             // At the world version of the one it replaces: only which transform it is differs.
+             GameObject* next = GameObject::Create("player 2");
+             engine::Transform* t = next->transform();
+             for (float x = 3; t->worldVersion() < figure->transform()->worldVersion(); x += 1) t->SetPosition({x, 0, 8});
+             gc->player = next->AddComponent<BasketballPlayer>();
+             figure = next;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +297,13 @@ TEST_F(Crowd, SeatTimersRunOutInTheFramesOfTheirCountdownAtTheirPlace) {
     engine::Time::SetTimeScale(0.25f);  // the timers count real time
     float want[2] = {first->TimerLeft(), second->TimerLeft()};
     std::vector<int> wantFired[2], fired[2];
-    for (int f = 1; f <= 900; ++f) {
-        const double d = deltas[(f / 13) % 5];
+    int planned = 0;
+    for (int f = 1; f <= 1500; ++f) {
+        // Changing often, then held long enough for the run-out frames to be filed.
+        const double d = deltas[f < 600 ? (f / 13) % 5 : (f / 150) % 5];
         world->SetFrameDelta(d);
-        if (f == 300) second->SetEnabled(false);
-        if (f == 420) second->SetEnabled(true);
+        if (f == 300 || f == 700) second->SetEnabled(false);
+        if (f == 420 || f == 790) second->SetEnabled(true);
         const float dt = static_cast<float>(d);
         AudienceSeat* seats[2] = {first, second};
         for (int k : {0, 1})
@@ -269,6 +311,7 @@ TEST_F(Crowd, SeatTimersRunOutInTheFramesOfTheirCountdownAtTheirPlace) {
         watcher->lastBefore = first->TimerLeft();
         watcher->lastAfter = second->TimerLeft();
         world->Frame();
+        planned += AudienceSeatTimers::Of(false)->planned();
         for (int k : {0, 1}) {
             if (want[k] < 0) {
                 wantFired[k].push_back(f);
@@ -278,25 +321,29 @@ TEST_F(Crowd, SeatTimersRunOutInTheFramesOfTheirCountdownAtTheirPlace) {
             EXPECT_EQ(seats[k]->TimerLeft(), want[k]) << "seat " << k << " frame " << f;
         }
     }
+    EXPECT_GT(planned, 600);
     EXPECT_GT(wantFired[0].size(), 20u);
     EXPECT_EQ(watcher->beforeFired, wantFired[0]) << "the first seat updates before the watcher";
     EXPECT_TRUE(watcher->afterFired.empty()) << "the second seat updates after it";
 }
 
-// A court's worth of timers, counted four at a time, each reads as its own seat's countdown while
-// seats go (the last one's timer moves into the gap), are switched off and on, and join later.
-TEST_F(Crowd, EveryTimerOfACrowdCountsAsItsOwnThroughRemovalsAndSwitches) {
+// A court's worth of timers, counted four at a time or filed under their run-out frames, each
+// reads as its own seat's countdown while seats go (the last one's timer moves into the gap), are
+// switched off and on, and join later. Returns the frames in which the run-out frames were filed.
+// The second seat's first timer is `firstTimer` seconds long.
+int CountAgainstOwnCountdowns(engine::testing::World& world, const std::function<double(int)>& deltaOf, int frames,
+                              float firstTimer = 1) {
     std::vector<engine::Ref<AudienceSeat>> seats;
-    for (int i = 0; i < 11; ++i) seats.push_back(Seat({9, 0, static_cast<float>(i) * 0.5f}));
-    world->Frame();  // the seats start
+    for (int i = 0; i < 11; ++i) seats.push_back(CrowdSeat({9, 0, static_cast<float>(i) * 0.5f}));
+    seats[1]->updateCd = firstTimer;
+    world.Frame();  // the seats start
     std::vector<float> want;
     for (auto& s : seats) want.push_back(s->TimerLeft());
-    const double deltas[] = {1.0 / 60, 0.05, 0.007, 1.0 / 30};
-    int fired = 0;
-    for (int f = 1; f <= 600; ++f) {
+    int fired = 0, planned = 0;
+    for (int f = 1; f <= frames; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
-        const double d = deltas[(f / 17) % 4];
-        world->SetFrameDelta(d);
+        const double d = deltaOf(f);
+        world.SetFrameDelta(d);
         if (f == 100) {
             engine::Destroy(seats[3]->gameObject());  // from the middle
             engine::Destroy(seats[10]->gameObject());  // the last lane
@@ -304,14 +351,16 @@ TEST_F(Crowd, EveryTimerOfACrowdCountsAsItsOwnThroughRemovalsAndSwitches) {
         if (f == 150) seats[5]->SetEnabled(false);
         if (f == 160) seats[7]->gameObject()->SetActive(false);
         if (f == 200) {
-            seats.push_back(Seat({9, 0, 8}));  // counts from its first frame
+            seats.push_back(CrowdSeat({9, 0, 8}));  // counts from its first frame
             want.push_back(seats.back()->TimerLeft());
         }
         if (f == 250) seats[5]->SetEnabled(true);
         if (f == 260) seats[7]->gameObject()->SetActive(true);
+        if (f == 330) engine::Destroy(seats[0]->gameObject());  // the first lane
         for (std::size_t k = 0; k < seats.size(); ++k)
             if (seats[k] && seats[k]->isActiveAndEnabled()) want[k] -= static_cast<float>(d);
-        world->Frame();
+        world.Frame();
+        planned += AudienceSeatTimers::Of(false)->planned();
         for (std::size_t k = 0; k < seats.size(); ++k) {
             if (!seats[k]) continue;
             if (want[k] < 0) {
@@ -319,11 +368,72 @@ TEST_F(Crowd, EveryTimerOfACrowdCountsAsItsOwnThroughRemovalsAndSwitches) {
                 EXPECT_GE(seats[k]->TimerLeft(), 0.8f) << "seat " << k << " drew a new timer";
                 want[k] = seats[k]->TimerLeft();
             }
-            ASSERT_EQ(seats[k]->TimerLeft(), want[k]) << "seat " << k;
+            EXPECT_EQ(seats[k]->TimerLeft(), want[k]) << "seat " << k;
+            if (seats[k]->TimerLeft() != want[k]) return planned;
         }
     }
     EXPECT_FALSE(seats[3]);
     EXPECT_GT(fired, 11 * 5);
+    return planned;
+}
+
+TEST_F(Crowd, EveryTimerOfACrowdCountsAsItsOwnThroughRemovalsAndSwitches) {
+    const double deltas[] = {1.0 / 60, 0.05, 0.007, 1.0 / 30};
+    const int planned = CountAgainstOwnCountdowns(*world, [&](int f) { return deltas[(f / 17) % 4]; }, 600);
+    EXPECT_EQ(planned, 0) << "a step changing this often keeps the timers stepped";
+}
+
+// Held for long enough, one step has the run-out frames filed instead of stepping every lane:
+// through steps of other lengths in between, they run out in the same frames, and so does a timer
+// too long to look up at once (60 s: more than 1024 frames left when the last long step begins).
+TEST_F(Crowd, TimersFiledUnderTheirRunOutFramesRunOutAsCountedFrameByFrame) {
+    const double deltas[] = {1.0 / 60, 1.0 / 30, 0.013, 1.0 / 60, 1.0 / 144, 0.1};
+    auto deltaOf = [&](int f) { return f < 1200 ? deltas[(f / 85) % 6] : 1.0 / 60; };
+    const int planned = CountAgainstOwnCountdowns(*world, deltaOf, 2900, 60);
+    EXPECT_GT(planned, 2000);
+}
+
+// The run-out frames of one step, looked up, are those of the countdown frame by frame: around
+// every threshold, below zero, at zero, far beyond and for what never runs out.
+TEST(CountdownFramesTest, LookedUpFramesAreThoseOfTheCountdownFrameByFrame) {
+    auto count = [](float v, float step, int64_t cap) {
+        int64_t n = 0;
+        do {
+            v -= step;
+            ++n;
+        } while (!(v < 0) && n < cap);
+        return n;
+    };
+    const float steps[] = {1.f / 60, 1.f / 30, 1.f / 144, 0.1f, 0.013f, static_cast<float>(1.0 / 59.94), 0.001f, 0.75f, 3.f};
+    for (float step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        CountdownFrames frames(step);
+        std::vector<float> values = {0.f, -0.f, -0.5f, std::numeric_limits<float>::denorm_min(), step, 0.8f, 1.f, 1.6f, 2.5f};
+        // Each multiple of the step and its neighbouring floats: where a countdown gains a frame.
+        for (int k = 1; k * step < 3.f; ++k) {
+            float v = static_cast<float>(k) * step;
+            for (int u = 0; u < 3; ++u) v = std::nextafter(v, 0.f);
+            for (int u = 0; u < 7; ++u, v = std::nextafter(v, 10.f)) values.push_back(v);
+        }
+        std::mt19937 gen(5);
+        std::uniform_real_distribution<float> any(0.f, 3.f);
+        for (int i = 0; i < 300; ++i) values.push_back(any(gen));
+        for (float v : values) {
+            const int64_t n = frames.Of(v);
+            if (n > 0) ASSERT_EQ(n, count(v, step, 1 << 20)) << "from " << v;
+            else ASSERT_GT(count(v, step, 1 - n), -n) << "from " << v << " lasts more than " << -n;
+        }
+    }
+    // Beyond the table, too small a step and not a number: it lasts at least the frames it says.
+    CountdownFrames tiny(1e-6f);
+    const float lasting[] = {1e3f, std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (float v : lasting) {
+        const int64_t n = tiny.Of(v);
+        ASSERT_LT(n, 0) << v;
+        EXPECT_GT(count(v, 1e-6f, 1 - n), -n) << v << " lasts more than " << -n << " frames";
+    }
+    CountdownFrames stuck(1e-9f);  // moves nothing from 1 s on
+    EXPECT_LT(stuck.Of(2.f), 0);
 }
 
 // Runs a given function in its Update (to switch a spectator at a place of the Update pass).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +132,48 @@ TEST_F(LogTest, ManyThreadsWriteWholeLinesInTheirOwnOrder) {
         EXPECT_EQ(i, next[t]) << "lines of thread " << t << " out of order";
         next[t] = i + 1;
     }
+}
+
+// The console line: local time to the millisecond, the level's name, the text as given.
+TEST_F(LogTest, ConsoleLinesCarryTheLocalTimeTheLevelAndTheText) {
+    Log::SetLevel(LogLevel::Debug);
+    Log::SetConsole(true);
+    ::testing::internal::CaptureStderr();
+    const std::time_t before = std::time(nullptr);
+    Log::Debug("a {0} b", 1);
+    Log::Info("plain {{braces}} 100%");
+    Log::Warn("w");
+    Log::Error("e");
+    const std::time_t after = std::time(nullptr);
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    Log::SetConsole(false);
+    const char* expected[][2] = {{"debug", "a 1 b"}, {"info", "plain {braces} 100%"}, {"warning", "w"}, {"error", "e"}};
+    std::size_t at = 0;
+    for (const auto& [level, text] : expected) {
+        const std::size_t end = out.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << out;
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        int h = -1, m = -1, sec = -1, ms = -1;
+        char name[16] = {};
+        int used = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%2d:%2d:%2d.%3d %15s %n", &h, &m, &sec, &ms, name, &used), 5) << line;
+        EXPECT_EQ(line[2], ':');
+        EXPECT_EQ(line[8], '.');
+        EXPECT_EQ(std::string(name), level);
+        EXPECT_EQ(line.substr(used), text);
+        // Within the seconds the lines were written in (local time).
+        bool within = false;
+        for (std::time_t t = before; t <= after; ++t) {
+            std::tm local{};
+            localtime_r(&t, &local);
+            within = within || (local.tm_hour == h && local.tm_min == m && local.tm_sec == sec);
+        }
+        EXPECT_TRUE(within) << line;
+        EXPECT_GE(ms, 0);
+        EXPECT_LT(ms, 1000);
+    }
+    EXPECT_EQ(at, out.size());
 }
 
 TEST(LogParseLevel, Names) {

@@ -171,8 +171,12 @@ TEST_F(Triggers, TriggerOnChildOfBodyReportsToBodyObjectToo) {
 }
 
 TEST_F(Triggers, ExceptionInCallbackEndsOnlyThatCall) {
+    // It takes itself off its object before it throws: the report still names its class.
     struct Thrower : Component {
-        void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+        void OnTriggerEnter(Collider&) override {
+            DestroyImmediate(this);
+            throw std::runtime_error("boom");
+        }
     };
     GameObject* zone = Zone("Zone", Vector3(0, 0, 0), Vector3(1, 1, 1));
     zone->AddComponent<Thrower>();
@@ -181,7 +185,7 @@ TEST_F(Triggers, ExceptionInCallbackEndsOnlyThatCall) {
     ball->useGravity = false;
     world->Frames(2);
     EXPECT_EQ(Count("Zone:TriggerEnter:Ball"), 1) << "the next component still hears it";
-    EXPECT_TRUE(world->log().Contains("boom"));
+    EXPECT_TRUE(world->log().Contains(LogLevel::Error, "Thrower.OnTriggerEnter threw: boom")) << world->log().Text();
 }
 
 }  // namespace

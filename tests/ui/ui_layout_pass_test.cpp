@@ -250,5 +250,72 @@ TEST(UILayoutPass, RaycastTargetsFollowActivationAndOrder) {
     EXPECT_EQ(EventSystem::HitTest(centre), front->gameObject());
 }
 
+// The raycast list is read again only for changes at objects in a canvas's subtree; every change
+// that reaches a canvas tree from wherever it is made must still be seen. Two root canvases: a
+// low one with a large image, a high one under a plain holder object with a small image three
+// levels down, and a loose UI image under no canvas.
+TEST(UILayoutPass, ChangesReachingACanvasTreeFromAnywhereAreSeen) {
+    struct Trees {
+        RectTransform* low;
+        GameObject* holder;
+        RectTransform* high;
+        RectTransform* panel;
+        RectTransform* deep;
+        RectTransform* front;
+        RectTransform* spare;
+        RectTransform* loose;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Trees&, engine::testing::World&)> change;
+        const char* hit;  // the object at the centre afterwards
+    } cases[] = {
+        {"image made deep under a canvas",
+         [](Trees& s, auto&) { MakeRect("Made", s.deep, {250, 250})->gameObject()->AddComponent<Image>(); }, "Made"},
+        {"image brought in from under no canvas", [](Trees& s, auto&) { s.loose->SetParent(s.deep, false); }, "Loose"},
+        {"image taken out to under no canvas, where it stays", [](Trees& s, auto&) { s.front->SetParent(nullptr); }, "Back"},
+        {"image moved to the other canvas", [](Trees& s, auto&) { s.front->SetParent(s.low, false); }, "Front"},
+        {"the holder of a canvas moved under another, which sorts above it", [](Trees& s, auto&) {
+             s.low->GetComponent<Canvas>()->sortingOrder = 7;
+             s.holder->transform()->SetParent(s.low);
+         }, "Front"},
+        {"image destroyed at the end of the frame", [](Trees& s, engine::testing::World& w) {
+             Destroy(s.front->gameObject());
+             w.Frame();
+         }, "Back"},
+        {"panel destroyed at once", [](Trees& s, auto&) { DestroyImmediate(s.panel->gameObject()); }, "Back"},
+        {"graphic added to an empty rect", [](Trees& s, auto&) { s.spare->gameObject()->AddComponent<Image>(); }, "Spare"},
+        {"graphic destroyed", [](Trees& s, auto&) { DestroyImmediate(s.front->GetComponent<Image>()); }, "Back"},
+        {"holder switched off", [](Trees& s, auto&) { s.holder->SetActive(false); }, "Back"},
+        {"panel switched off", [](Trees& s, auto&) { s.panel->gameObject()->SetActive(false); }, "Back"},
+        {"canvas disabled", [](Trees& s, auto&) { s.high->GetComponent<Canvas>()->SetEnabled(false); }, "Back"},
+    };
+    const Vector2 centre(540, 960);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIWorld w;
+        Trees s;
+        s.low = MakeCanvas("Low", 0);
+        MakeRect("Back", s.low, {400, 400})->gameObject()->AddComponent<Image>();
+        s.holder = GameObject::Create("Holder");
+        s.high = MakeCanvas("High", 5);
+        s.high->SetParent(s.holder->transform(), false);
+        s.panel = MakeRect("Panel", s.high, {1080, 1920});
+        s.deep = MakeRect("Deep", s.panel, {1080, 1920});
+        s.front = MakeRect("Front", s.deep, {200, 200});
+        s.front->gameObject()->AddComponent<Image>();
+        s.spare = MakeRect("Spare", s.high, {100, 100});
+        s.loose = RectOf(CreateUIObject("Loose"));
+        s.loose->SetSizeDelta({300, 300});
+        s.loose->gameObject()->AddComponent<Image>();
+        w.world.Frame();
+        ASSERT_EQ(EventSystem::HitTest(centre)->name(), "Front");
+        c.change(s, w.world);
+        GameObject* hit = EventSystem::HitTest(centre);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->name(), c.hit);
+    }
+}
+
 }  // namespace
 }  // namespace uitest
