@@ -21,7 +21,6 @@ void Component::SetUpdateCalls(bool on) {
     if (gameObject_ && !destroyed_ && started_) Runtime::Get().OnUpdateCallsChanged(this);
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }

@@ -6,6 +6,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/value.h"
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -29,8 +30,10 @@ public:
     bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
-    const ClassInfo* classInfo() const override { return classInfo_; }
+    // Its object's Transform (null before it is attached); kept beside gameObject_ so the many
+    // per-frame reads cost one load.
+    Transform* transform() const { return transform_; }
+    const ClassInfo* classInfo() const final { return classInfo_; }
     // The hooks its class overrides.
     const ComponentHooks& hooks() const { return hooks_; }
     // Off: the frame leaves this component's Update out until it is turned on again, for one
@@ -75,6 +78,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // gameObject_->transform(), moved along by ReplaceTransform
     const ClassInfo* classInfo_ = nullptr;
     ComponentHooks hooks_;
     int executionOrder_ = 0;
@@ -94,25 +98,33 @@ namespace detail {
 
 // dynamic_cast<T*>(c), answered from memory for a class already asked about: the answer only
 // depends on the component's class, and a cast that fails walks the class tree comparing type
-// names, which the per-frame GetComponent calls cannot afford. One list per target type and
-// thread; it grows by one entry per component class ever tested.
+// names, which the per-frame GetComponent calls cannot afford. Per target type and thread, a
+// small open-addressed table keyed by the class's type_info address, the answer in its low bit
+// (type_info objects are pointer-aligned); plain zeroed memory, so a read needs no guard. A class
+// that finds the table full is asked anew each time.
 template <class T> T* ComponentCast(Component* c) {
     if (!c) return nullptr;
-    struct Known {
-        const std::type_info* type;
-        bool is;
-    };
-    static thread_local std::vector<Known> known;
-    const std::type_info* type = &typeid(*c);
-    for (const Known& k : known)
-        if (k.type == type) {
-            if (!k.is) return nullptr;
+    constexpr std::size_t kSlots = 64;
+    static thread_local std::uintptr_t known[kSlots];
+    // Through a named pointer: GCC 12 reads `&typeid(*c)` written inside the cast, in a
+    // template, as the static type's.
+    const std::type_info* dynamicType = &typeid(*c);
+    const auto type = reinterpret_cast<std::uintptr_t>(dynamicType);
+    std::size_t at = (type >> 4) % kSlots;
+    for (std::size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+        const std::uintptr_t k = known[at];
+        if ((k & ~std::uintptr_t{1}) == type) {
+            if (!(k & 1)) return nullptr;
             if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
             else return dynamic_cast<T*>(c);
         }
-    T* t = dynamic_cast<T*>(c);
-    known.push_back({type, t != nullptr});
-    return t;
+        if (k == 0) {
+            T* t = dynamic_cast<T*>(c);
+            known[at] = type | (t ? 1 : 0);
+            return t;
+        }
+    }
+    return dynamic_cast<T*>(c);
 }
 
 template <class T> ComponentHooks HooksOf() {

@@ -32,6 +32,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const ClassInfo* inf
     raw->hooks_ = hooks;
     raw->executionOrder_ = info ? (info->executionOrder ? info->executionOrder : order) : order;
     if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     Runtime::Get().OnComponentAttached(raw);
     return raw;
@@ -66,6 +67,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> next) {
             break;
         }
     transform_ = t;
+    for (auto& c : components_) c->transform_ = t;
     t->MarkDirty();
     Runtime::Get().MarkCallListsDirty(this);
     return t;

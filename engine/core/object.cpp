@@ -11,6 +11,11 @@
 namespace engine {
 namespace detail {
 
+SlotTable& Slots() {
+    static SlotTable* table = new SlotTable();
+    return *table;
+}
+
 uint32_t SlotTable::Acquire() {
     if (!freeSlots.empty()) {
         uint32_t s = freeSlots.back();
@@ -20,6 +25,7 @@ uint32_t SlotTable::Acquire() {
     // Slot 0 stays unused so a default Ref never matches a live object by accident.
     if (generation.empty()) generation.push_back(1);
     generation.push_back(1);
+    slotGenerations = generation.data();
     return static_cast<uint32_t>(generation.size() - 1);
 }
 
@@ -40,10 +46,10 @@ Object::Object() : slot_(detail::Slots().Acquire()), instanceId_(g_nextInstanceI
 
 Object::~Object() { detail::Slots().Release(slot_); }
 
-std::string Object::TypeName() const {
-    if (const ClassInfo* c = classInfo()) return c->name;
+std::string Object::TypeName(const ClassInfo* info, const std::type_info& type) {
+    if (info) return info->name;
     int status = 0;
-    const char* mangled = typeid(*this).name();
+    const char* mangled = type.name();
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -19,11 +20,15 @@ struct SlotTable {
     uint32_t Acquire();
     void Release(uint32_t slot);
 };
-// Inline: every Ref read asks it.
-inline SlotTable& Slots() {
-    static SlotTable* table = new SlotTable();  // outlives every static Ref
-    return *table;
-}
+// The one table, made on first use and never freed (it outlives every static Ref).
+SlotTable& Slots();
+// The table's generations, moved along whenever the table grows: every Ref read asks it, so it
+// is a plain constant-initialised pointer (no guard of a function-local static on each read).
+// Null until the first object exists; a Ref that holds an object never reads it null.
+inline constinit const uint32_t* slotGenerations = nullptr;
+// The object that took `slot` with generation `gen` is still alive. Reads the pointer afresh:
+// a call in between may have created objects and moved the table.
+inline bool SlotAlive(uint32_t slot, uint32_t gen) { return slotGenerations[slot] == gen; }
 }  // namespace detail
 
 class Object {
@@ -38,7 +43,9 @@ public:
     // Registered class of the dynamic type (null for unregistered test classes).
     virtual const ClassInfo* classInfo() const { return nullptr; }
     // Class name for logs: the registered name, else the C++ type name.
-    std::string TypeName() const;
+    std::string TypeName() const { return TypeName(classInfo(), typeid(*this)); }
+    // The same for an object of that class and dynamic type (named after the object is gone).
+    static std::string TypeName(const ClassInfo* info, const std::type_info& type);
 
 protected:
     Object();
@@ -61,11 +68,7 @@ public:
         Reset(o.get());
     }
 
-    T* get() const {
-        if (!ptr_) return nullptr;
-        const auto& gens = detail::Slots().generation;
-        return gens[slot_] == generation_ ? ptr_ : nullptr;
-    }
+    T* get() const { return ptr_ && detail::SlotAlive(slot_, generation_) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -97,7 +100,7 @@ Ref<T> RefCast(const Ref<U>& r) {
 
 // True while the object has not been freed (a raw pointer check, for engine internals).
 inline bool IsAlive(const Object* o, uint32_t slot, uint32_t generation) {
-    return o && detail::Slots().generation[slot] == generation;
+    return o && detail::SlotAlive(slot, generation);
 }
 
 }  // namespace engine

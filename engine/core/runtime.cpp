@@ -11,9 +11,35 @@ namespace {
 struct Tracked {
     Component* c;
     uint32_t slot, gen;
-    bool alive() const { return detail::Slots().generation[slot] == gen; }
+    bool alive() const { return detail::SlotAlive(slot, gen); }
 };
 Tracked Track(Component* c) { return {c, c->slot(), c->generation()}; }
+
+// What names a component in the log line of a hook that threw, taken before the call: the hook
+// may free its component before it throws. The name itself is made only then.
+struct HookOwner {
+    const ClassInfo* info;
+    const std::type_info* type;
+    std::string Name() const { return Object::TypeName(info, *type); }
+};
+inline HookOwner OwnerOf(const Component* c) { return {c->classInfo(), &typeid(*c)}; }
+
+// The Update list holds the components that want their Update called: turned on and active.
+bool WantsUpdates(const Component* c) { return c->updateCalls() && c->isActiveAndEnabled(); }
+
+// A component's hook inside the exception barrier (see Guard). Always inlined: the per-frame
+// passes make hundreds of these calls, and a call of its own costs more than the barrier.
+template <class F>
+[[gnu::always_inline]] inline void CallHook(const Component* c, const char* hook, F&& fn) {
+    const HookOwner owner = OwnerOf(c);
+    try {
+        std::forward<F>(fn)();
+    } catch (const std::exception& e) {
+        ReportGuardedException(owner.Name(), hook, e.what());
+    } catch (...) {
+        ReportGuardedException(owner.Name(), hook, "unknown exception");
+    }
+}
 }  // namespace
 
 
@@ -144,7 +170,7 @@ void Runtime::CallActiveComponents(const char* hook, const std::function<void(Co
         std::vector<Ref<Component>> cs(g->components().size());
         for (std::size_t i = 0; i < cs.size(); ++i) cs[i] = g->components()[i].get();
         for (auto& r : cs)
-            if (Component* c = r.get(); c && c->isActiveAndEnabled()) Guard(c->TypeName(), hook, [&] { call(c); });
+            if (Component* c = r.get(); c && c->isActiveAndEnabled()) CallHook(c, hook, [&] { call(c); });
         return true;
     });
 }
@@ -162,33 +188,26 @@ void Runtime::SendApplicationPause(bool paused) {
 void Runtime::RunStarts() {
     std::vector<CallEntry> batch;
     batch.swap(pendingStart_);
-    const auto& gens = detail::Slots().generation;
     for (auto& e : batch) {
-        if (gens[e.slot] != e.gen) continue;
+        if (!detail::SlotAlive(e.slot, e.gen)) continue;
         Component* c = e.c;
         c->startQueued_ = false;
         if (c->started_ || !c->activeAndEnabled_ || c->destroyed_) continue;
         c->started_ = true;
         listsDirty_ = true;
-        if (c->hooks_.start) Guard(c->TypeName(), "Start", [c] { c->Start(); });
+        if (c->hooks_.start) CallHook(c, "Start", [c] { c->Start(); });
     }
 }
 
 template <void (Component::*Hook)()>
 void Runtime::RunCalls(const std::vector<CallEntry>& list, const char* hookName) {
     if (listsDirty_) RebuildCallLists();
-    const auto& gens = detail::Slots().generation;
     // The list is not changed while it is walked: changes rebuild it before the next walk.
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         const CallEntry& e = list[i];
-        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_) continue;
-        try {
-            (e.c->*Hook)();
-        } catch (const std::exception& ex) {
-            ReportGuardedException(e.c->TypeName(), hookName, ex.what());
-        } catch (...) {
-            ReportGuardedException(e.c->TypeName(), hookName, "unknown exception");
-        }
+        if (!detail::SlotAlive(e.slot, e.gen) || !e.c->activeAndEnabled_) continue;
+        Component* c = e.c;
+        CallHook(c, hookName, [c] { (c->*Hook)(); });
     }
 }
 
@@ -196,38 +215,29 @@ void Runtime::RunCalls(const std::vector<CallEntry>& list, const char* hookName)
 // not listed yet (also those turned on during this walk ahead of its place).
 void Runtime::RunUpdates() {
     if (listsDirty_) RebuildCallLists();
-    const auto& gens = detail::Slots().generation;
     walkingUpdates_ = true;
+    auto call = [this](const CallEntry& e) {
+        if (!detail::SlotAlive(e.slot, e.gen)) return;
+        Component* c = e.c;
+        if (!c->activeAndEnabled_ || !c->updateCalls_) return;
+        walkPlace_ = e.place;
+        CallHook(c, "Update", [c] { c->Update(); });
+    };
     // The list stays as it is during the walk (edits wait for its end); joiners may be added
     // during it, always after the ones taken (their places are ahead of the walk).
     const CallEntry* const list = updateList_.data();
     const std::size_t n = updateList_.size();
     constexpr uint32_t kNoJoiner = UINT32_MAX;
-    std::size_t i = 0, j = 0, joiners = updateJoiners_.size();
-    uint32_t nextJoiner = joiners ? updateJoiners_[0].place : kNoJoiner;
+    std::size_t i = 0, j = 0;
     for (;;) {
-        CallEntry e;
-        if (i < n && list[i].place < nextJoiner) {
-            e = list[i++];
-        } else if (j < joiners) {
-            e = updateJoiners_[j++];
-            nextJoiner = j < joiners ? updateJoiners_[j].place : kNoJoiner;
-        } else {
-            break;
-        }
-        if (gens[e.slot] != e.gen || !e.c->activeAndEnabled_ || !e.c->updateCalls_) continue;
-        walkPlace_ = e.place;
-        try {
-            e.c->Update();
-        } catch (const std::exception& ex) {
-            ReportGuardedException(e.c->TypeName(), "Update", ex.what());
-        } catch (...) {
-            ReportGuardedException(e.c->TypeName(), "Update", "unknown exception");
-        }
-        if (updateJoiners_.size() != joiners) {  // one joined ahead
-            joiners = updateJoiners_.size();
-            nextJoiner = updateJoiners_[j].place;
-        }
+        // The listed ones ahead of the next joiner, until one more joins; then that joiner.
+        const std::size_t joiners = updateJoiners_.size();
+        const uint32_t nextJoiner = j < joiners ? updateJoiners_[j].place : kNoJoiner;
+        while (i < n && list[i].place < nextJoiner && updateJoiners_.size() == joiners) call(list[i++]);
+        if (updateJoiners_.size() != joiners) continue;
+        if (j == joiners) break;  // and the list is done: its places are all below kNoJoiner
+        const CallEntry e = updateJoiners_[j++];  // a copy: the call may add joiners
+        call(e);
     }
     walkingUpdates_ = false;
     updatePassFrame_ = time_.frameCount;
@@ -239,9 +249,8 @@ void Runtime::ApplyUpdateEdits() {
     if (updateEdits_.empty()) return;
     std::vector<CallEntry> edits;
     edits.swap(updateEdits_);
-    const auto& gens = detail::Slots().generation;
     for (const CallEntry& e : edits)
-        if (!listsDirty_ && gens[e.slot] == e.gen && e.c->updateCalls_ != e.c->updateListed_) EditUpdateList(e.c);
+        if (!listsDirty_ && detail::SlotAlive(e.slot, e.gen) && WantsUpdates(e.c) != e.c->updateListed_) EditUpdateList(e.c);
     edits.clear();
     if (updateEdits_.empty()) updateEdits_.swap(edits);  // keeps the capacity
 }
@@ -252,19 +261,21 @@ void Runtime::EditUpdateList(Component* c) {
     auto at = std::lower_bound(updateList_.begin(), updateList_.end(), c->updatePlace_,
                                [](const CallEntry& e, uint32_t place) { return e.place < place; });
     const bool listed = at != updateList_.end() && at->place == c->updatePlace_;
-    if (c->updateCalls_ && !listed) updateList_.insert(at, CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
-    else if (!c->updateCalls_ && listed) updateList_.erase(at);
-    c->updateListed_ = c->updateCalls_;
+    const bool wanted = WantsUpdates(c);
+    if (wanted && !listed) updateList_.insert(at, CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
+    else if (!wanted && listed) updateList_.erase(at);
+    c->updateListed_ = wanted;
 }
 
 void Runtime::OnUpdateCallsChanged(Component* c) {
     // Only the Update list changes: no cache of the tree's shape needs to know. A list due for a
     // rebuild needs no edit, and no joiner outside a walk (the rebuild drops them and lists it).
     if (!c->hooks_.update) return;
-    if (!listsDirty_ && c->updateCalls_ != c->updateListed_)
+    const bool wanted = WantsUpdates(c);
+    if (!listsDirty_ && wanted != c->updateListed_)
         updateEdits_.push_back(CallEntry{c, c->slot(), c->generation(), c->updatePlace_});
     // A listed one turned off is skipped by the walk until the list is edited.
-    if (!c->updateCalls_ || c->updateListed_) return;
+    if (!wanted || c->updateListed_) return;
     if (walkingUpdates_ ? c->updatePlace_ <= walkPlace_ : listsDirty_) return;
     auto at = std::lower_bound(updateJoiners_.begin(), updateJoiners_.end(), c->updatePlace_,
                                [](const CallEntry& e, uint32_t place) { return e.place < place; });
@@ -306,9 +317,9 @@ void Runtime::RebuildCallLists() {
     for (CallEntry& e : updateList_) {
         e.place = place++;
         e.c->updatePlace_ = e.place;
-        e.c->updateListed_ = e.c->updateCalls_;
+        e.c->updateListed_ = WantsUpdates(e.c);
     }
-    std::erase_if(updateList_, [](const CallEntry& e) { return !e.c->updateCalls_; });
+    std::erase_if(updateList_, [](const CallEntry& e) { return !e.c->updateListed_; });
 }
 
 // ---- scenes ------------------------------------------------------------------------------
@@ -459,12 +470,13 @@ void Runtime::ActivateRoots(const std::vector<GameObject*>& roots) {
         if (c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            Guard(c->TypeName(), "Awake", [c] { c->Awake(); });
+            CallHook(c, "Awake", [c] { c->Awake(); });
         }
         if (t.alive() && c->enabled_ && !c->activeAndEnabled_ && c->gameObject_->activeInHierarchy_) EnableComponent(c);
     }
-    // The call lists hold inactive objects too (a call checks activeAndEnabled_): turning a
-    // subtree on changes no list; a component it starts for the first time joins in RunStarts.
+    // No list is rebuilt: the fixed and late lists hold inactive objects too (a call checks
+    // activeAndEnabled_), the Update list takes the enabled ones back at their places (see
+    // OnUpdateCallsChanged), and a component started for the first time joins in RunStarts.
     ++structureVersion_;
 }
 
@@ -487,7 +499,10 @@ void Runtime::DeactivateSubtree(GameObject* root, bool) {
 void Runtime::EnableComponent(Component* c) {
     c->activeAndEnabled_ = true;
     TreeChanged(c->gameObject_);
-    Guard(c->TypeName(), "OnEnable", [c] { c->OnEnable(); });
+    const Tracked t = Track(c);
+    CallHook(c, "OnEnable", [c] { c->OnEnable(); });
+    if (!t.alive()) return;
+    if (c->started_ && !c->destroyed_) OnUpdateCallsChanged(c);
     if (!c->started_ && !c->startQueued_ && c->activeAndEnabled_) {
         c->startQueued_ = true;
         pendingStart_.push_back({c, c->slot(), c->generation()});
@@ -497,7 +512,9 @@ void Runtime::EnableComponent(Component* c) {
 void Runtime::DisableComponent(Component* c) {
     c->activeAndEnabled_ = false;
     TreeChanged(c->gameObject_);
-    Guard(c->TypeName(), "OnDisable", [c] { c->OnDisable(); });
+    const Tracked t = Track(c);
+    CallHook(c, "OnDisable", [c] { c->OnDisable(); });
+    if (t.alive() && c->started_ && !c->destroyed_) OnUpdateCallsChanged(c);
 }
 
 void Runtime::OnComponentAttached(Component* c) {
@@ -505,7 +522,7 @@ void Runtime::OnComponentAttached(Component* c) {
     GameObject* go = c->gameObject_;
     if (go->held_ || !go->activeInHierarchy_) return;
     c->awoken_ = true;
-    Guard(c->TypeName(), "Awake", [c] { c->Awake(); });
+    CallHook(c, "Awake", [c] { c->Awake(); });
     if (c->enabled_ && go->activeInHierarchy_ && !c->activeAndEnabled_ && !c->destroyed_) EnableComponent(c);
 }
 
@@ -518,7 +535,7 @@ void Runtime::OnEnabledChanged(Component* c) {
     if (c->enabled_ && !c->activeAndEnabled_) {
         if (!c->awoken_) {
             c->awoken_ = true;
-            Guard(c->TypeName(), "Awake", [c] { c->Awake(); });
+            CallHook(c, "Awake", [c] { c->Awake(); });
         }
         EnableComponent(c);
     } else if (!c->enabled_ && c->activeAndEnabled_) {
@@ -606,7 +623,7 @@ void Runtime::DestroyImmediate(Object* obj) {
 
 void Runtime::ProcessDestroys() {
     for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
-        if (detail::Slots().generation[it->slot] != it->gen) {
+        if (!detail::SlotAlive(it->slot, it->gen)) {
             it = timedDestroys_.erase(it);
         } else if (time_.time >= it->at) {
             Object* o = it->obj;
@@ -620,7 +637,7 @@ void Runtime::ProcessDestroys() {
         std::vector<QueuedDestroy> batch;
         batch.swap(destroyQueue_);
         for (auto& p : batch) {
-            if (detail::Slots().generation[p.slot] != p.gen) continue;
+            if (!detail::SlotAlive(p.slot, p.gen)) continue;
             if (auto* go = dynamic_cast<GameObject*>(p.obj)) DestroyObjectNow(go);
             else if (auto* c = dynamic_cast<Component*>(p.obj)) DestroyComponentNow(c);
         }
@@ -649,11 +666,11 @@ void Runtime::DestroyObjectNow(GameObject* go) {
         for (auto& t : comps)
             if (t.alive() && t.c->awoken_ && !t.c->destroyed_) {
                 t.c->destroyed_ = true;
-                Guard(t.c->TypeName(), "OnDestroy", [c = t.c] { c->OnDestroy(); });
+                CallHook(t.c, "OnDestroy", [c = t.c] { c->OnDestroy(); });
             }
         g->activeInHierarchy_ = false;
     }
-    if (detail::Slots().generation[goSlot] != goGen) return;
+    if (!detail::SlotAlive(goSlot, goGen)) return;
     // Detach from the parent or the scene, then free the subtree bottom-up.
     Transform* t = go->transform_;
     Transform* from = t->parent_;
@@ -679,7 +696,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     if (c->activeAndEnabled_) DisableComponent(c);
     if (t.alive() && c->awoken_ && !c->destroyed_) {
         c->destroyed_ = true;
-        Guard(c->TypeName(), "OnDestroy", [c] { c->OnDestroy(); });
+        CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
     if (!t.alive()) return;
     auto& list = go->components_;
@@ -693,20 +710,28 @@ void Runtime::DestroyComponentNow(Component* c) {
 
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
-
-void Untag(std::map<std::string, std::vector<GameObject*>, std::less<>>& tagged, GameObject* go, std::string_view tag) {
-    if (tag == kUntagged) return;
-    auto it = tagged.find(tag);
-    if (it == tagged.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), go), list.end());
-}
 }  // namespace
 
+// Length and first letter before the text: most tags differ there, without a call to compare.
+Runtime::TagList* Runtime::FindTagList(std::string_view tag) {
+    for (TagList& t : tagged_) {
+        const std::string_view name = t.tag;
+        if (name.size() == tag.size() && (tag.empty() || name[0] == tag[0]) && name == tag) return &t;
+    }
+    return nullptr;
+}
+
+void Runtime::Untag(GameObject* go, std::string_view tag) {
+    if (tag == kUntagged) return;
+    if (TagList* t = FindTagList(tag)) std::erase(t->objects, go);
+}
+
 void Runtime::OnTagChanged(GameObject* go, const std::string& oldTag) {
-    Untag(tagged_, go, oldTag);
+    Untag(go, oldTag);
     if (go->tag() == kUntagged) return;
-    auto& list = tagged_[go->tag()];
+    TagList* t = FindTagList(go->tag());
+    if (!t) t = &tagged_.emplace_back(TagList{go->tag(), {}});
+    auto& list = t->objects;
     // Creation order is instance id order.
     auto at = std::upper_bound(list.begin(), list.end(), go, [](const GameObject* a, const GameObject* b) {
         return a->GetInstanceID() < b->GetInstanceID();
@@ -717,12 +742,12 @@ void Runtime::OnTagChanged(GameObject* go, const std::string& oldTag) {
 const std::vector<GameObject*>* Runtime::Tagged(std::string_view tag) const {
     static const std::vector<GameObject*> kNone;
     if (tag == kUntagged) return nullptr;
-    auto it = tagged_.find(tag);
-    return it == tagged_.end() ? &kNone : &it->second;
+    const TagList* t = const_cast<Runtime*>(this)->FindTagList(tag);
+    return t ? &t->objects : &kNone;
 }
 
 void Runtime::FreeObject(GameObject* go) {
-    Untag(tagged_, go, go->tag());
+    Untag(go, go->tag());
     std::size_t idx = go->storeIndex_;
     if (idx < store_.size() && store_[idx].get() == go) {
         store_[idx].reset();

@@ -123,7 +123,7 @@ public:
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
     std::size_t objectCount() const { return liveObjects_; }
     // The live objects with a tag other than "Untagged" (active or not), in creation order; null
-    // for "Untagged", which only a walk of every object finds.
+    // for "Untagged", which only a walk of every object finds. Valid until a tag changes.
     const std::vector<GameObject*>* Tagged(std::string_view tag) const;
 
     // ---- routines ----
@@ -196,7 +196,7 @@ private:
         std::string ownerName;
         bool stopped = false;
         bool running = false;
-        bool ownerAlive() const { return detail::Slots().generation[slot] == gen; }
+        bool ownerAlive() const { return detail::SlotAlive(slot, gen); }
     };
     struct TimedDestroy {
         Object* obj;
@@ -225,6 +225,9 @@ private:
     void DestroyObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void FreeObject(GameObject* go);
+    struct TagList;
+    TagList* FindTagList(std::string_view tag);
+    void Untag(GameObject* go, std::string_view tag);
     void CompactStore();
     void RefreshActiveFlags(GameObject* go, bool parentActive, std::vector<GameObject*>& turnedOn,
                             std::vector<GameObject*>& turnedOff);
@@ -236,7 +239,11 @@ private:
     int nextSceneHandle_ = 1;
 
     std::vector<std::unique_ptr<GameObject>> store_;  // creation order, holes until compacted
-    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;  // see Tagged()
+    struct TagList {
+        std::string tag;
+        std::vector<GameObject*> objects;  // creation order
+    };
+    std::vector<TagList> tagged_;  // see Tagged(); a handful of tags, searched in turn
     std::size_t liveObjects_ = 0;
     std::size_t holes_ = 0;
     int buildDepth_ = 0;

@@ -10,8 +10,14 @@ namespace engine {
 // A transform marked and not looked at since (no cache of it rebuilt, no version read) has its
 // whole subtree marked: reading a child's placement reads its parent's first, and a version read
 // notes itself on the way up. Marking it again would change nothing anyone could see.
+namespace {
+bool MarkedUnseen(bool dirty, bool inverseDirty, bool rotationDirty, bool changed, bool seen) {
+    return dirty && inverseDirty && rotationDirty && changed && !seen;
+}
+}  // namespace
+
 void Transform::MarkDirty() {
-    if (dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_) return;
+    if (MarkedUnseen(dirty_, inverseDirty_, rotationDirty_, hasChanged, seen_)) return;
     dirty_ = true;
     inverseDirty_ = true;
     rotationDirty_ = true;
@@ -19,16 +25,16 @@ void Transform::MarkDirty() {
     ++worldVersion_;
     hasChanged = true;
     OnTransformChanged();
-    for (Transform* c : children_) c->MarkDirty();
+    // Children marked and unseen since are passed over here, without a call each.
+    for (Transform* c : children_)
+        if (!MarkedUnseen(c->dirty_, c->inverseDirty_, c->rotationDirty_, c->hasChanged, c->seen_)) c->MarkDirty();
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Settle();
-        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
-    }
+const Matrix4x4& Transform::BuildLocalToWorld() const {
+    Settle();
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    dirty_ = false;
     return localToWorld_;
 }
 
@@ -41,7 +47,7 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
     return worldToLocal_;
 }
 
-Vector3 Transform::position() const {
+Vector3 Transform::SettledPosition() const {
     Settle();
     return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
@@ -61,12 +67,10 @@ void Transform::SetLocalPosition(const Vector3& p) {
     LocalWritten();
 }
 
-Quaternion Transform::rotation() const {
-    if (rotationDirty_) {
-        Settle();
-        rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-        rotationDirty_ = false;
-    }
+Quaternion Transform::SettledRotation() const {
+    Settle();
+    rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
     return rotation_;
 }
 
@@ -99,7 +103,7 @@ bool Transform::Watch(TransformWatcher* w) {
 
 bool Transform::Defer(TransformWatcher* w) {
     if ((watcher_ && watcher_ != w) || !CanDefer()) return false;
-    if (!(dirty_ && inverseDirty_ && rotationDirty_ && hasChanged && !seen_)) return false;
+    if (!MarkedUnseen(dirty_, inverseDirty_, rotationDirty_, hasChanged, seen_)) return false;
     watcher_ = w;
     deferred_ = true;
     return true;

@@ -34,14 +34,24 @@ public:
     Transform() = default;
     ~Transform() override = default;
 
-    Vector3 position() const;
+    // Inline while nothing is held back: a parentless transform's own value, else the
+    // translation of a cached world matrix (its own or its parent's times the local position),
+    // the same arithmetic as a fresh one to the bit.
+    Vector3 position() const {
+        if (!deferred_) {
+            if (!parent_) return localPosition_;
+            if (!dirty_) return {localToWorld_(0, 3), localToWorld_(1, 3), localToWorld_(2, 3)};
+            if (!parent_->dirty_) return parent_->localToWorld_.MultiplyPoint3x4(localPosition_);
+        }
+        return SettledPosition();
+    }
     void SetPosition(const Vector3& p);
     Vector3 localPosition() const {
         Settle();
         return localPosition_;
     }
     void SetLocalPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return rotationDirty_ ? SettledRotation() : rotation_; }
     void SetRotation(const Quaternion& q);
     Quaternion localRotation() const {
         Settle();
@@ -80,7 +90,7 @@ public:
     Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
     Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
     Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const { return dirty_ ? BuildLocalToWorld() : localToWorld_; }
     // The inverse of localToWorldMatrix, cached with it.
     const Matrix4x4& worldToLocalMatrix() const;
 
@@ -140,6 +150,10 @@ protected:
 private:
     friend class GameObject;
     friend class Runtime;
+    // The slow paths of the inline reads above: held writes made first, caches rebuilt.
+    Vector3 SettledPosition() const;
+    Quaternion SettledRotation() const;
+    const Matrix4x4& BuildLocalToWorld() const;
     void MarkDirty();
     // Its world version, or one below it, has been read since it was last marked.
     void NoteSeen() const {

@@ -9,7 +9,10 @@ namespace {
 TimeState& T() { return Runtime::Get().time(); }
 }  // namespace
 
-float Time::deltaTime() { return static_cast<float>(T().inFixedStep ? T().fixedDeltaTime : T().deltaTime); }
+float Time::deltaTime() {
+    const TimeState& t = T();
+    return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime : t.deltaTime);
+}
 float Time::unscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
 float Time::fixedDeltaTime() { return static_cast<float>(T().fixedDeltaTime); }
 void Time::SetFixedDeltaTime(float s) { T().fixedDeltaTime = std::max(0.0001f, s); }
@@ -17,7 +20,10 @@ float Time::fixedUnscaledDeltaTime() {
     return static_cast<float>(T().timeScale > 0 ? T().fixedDeltaTime / T().timeScale : T().fixedDeltaTime);
 }
 float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return T().inFixedStep ? T().fixedTime : T().time; }
+double Time::timeAsDouble() {
+    const TimeState& t = T();
+    return t.inFixedStep ? t.fixedTime : t.time;
+}
 float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
 double Time::realtimeSinceStartupAsDouble() { return T().realtimeSinceStartup; }

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace coretest {
@@ -333,6 +334,93 @@ TEST(Lifecycle, UpdateCallsSwitchedEveryFrameKeepThePlaceOrder) {
         EXPECT_EQ(Calls(), want);
     }
     Runtime::Get().RemovePhaseHook(Phase::Update, "test.switch");
+}
+
+// Components turned on during the pass, by listed ones or by ones that joined it themselves, are
+// called at their places in the same pass when ahead of the walk, among the listed ones; one
+// turned on behind the walk waits for the next pass.
+TEST(Lifecycle, UpdateCallsTurnedOnDuringThePassJoinItInPlaceOrder) {
+    World world({.content = FixtureContent()});
+    std::vector<Actor*> actors;
+    for (int i = 0; i < 7; ++i) actors.push_back(GameObject::Create(fmt::format("A{}", i))->AddComponent<Actor>());
+    world.Frame();  // everything starts
+    for (int i : {1, 2, 4, 6}) actors[i]->SetUpdateCalls(false);
+    world.Frame();  // the list is edited after a pass: A0, A3 and A5 stay listed
+    auto plain = [&] {
+        for (int i = 0; i < 7; ++i) actors[i]->onUpdate = [i](Actor&) { Note(fmt::format("A{}", i)); };
+    };
+    auto turnOn = [&](int who, std::vector<int> them) {
+        actors[who]->onUpdate = [who, them, &actors](Actor&) {
+            Note(fmt::format("A{}", who));
+            for (int t : them) actors[t]->SetUpdateCalls(true);
+        };
+    };
+    plain();
+    turnOn(0, {6, 2});  // ahead of listed ones, given out of order
+    turnOn(2, {4});     // a joiner adds one between two listed ones
+    turnOn(3, {1});     // behind the walk
+    Calls().clear();
+    world.Frame();
+    EXPECT_EQ(Calls(), (Strings{"A0", "A2", "A3", "A4", "A5", "A6"}));
+    plain();
+    Calls().clear();
+    world.Frame();
+    EXPECT_EQ(Calls(), (Strings{"A0", "A1", "A2", "A3", "A4", "A5", "A6"}));
+}
+
+// A hook that throws is logged with its class and hook and ends only that call, also when it
+// freed its own object before throwing.
+class Thrower : public Component {
+public:
+    std::string in;         // the hook that throws
+    bool destroy = false;   // frees its object first
+    void Throw(const char* hook) {
+        if (in != hook) return;
+        if (destroy) DestroyImmediate(gameObject());
+        throw std::runtime_error("boom");
+    }
+    void Awake() override { Throw("Awake"); }
+    void OnEnable() override { Throw("OnEnable"); }
+    void Start() override { Throw("Start"); }
+    void FixedUpdate() override { Throw("FixedUpdate"); }
+    void Update() override { Throw("Update"); }
+    void LateUpdate() override { Throw("LateUpdate"); }
+    void OnDisable() override { Throw("OnDisable"); }
+    void OnDestroy() override { Throw("OnDestroy"); }
+};
+
+TEST(Lifecycle, AHookThatThrowsIsLoggedByClassAndEndsOnlyThatCall) {
+    struct Case {
+        const char* hook;
+        bool destroy;
+    };
+    const Case cases[] = {{"Awake", false},      {"OnEnable", false}, {"Start", false},
+                          {"FixedUpdate", false}, {"Update", false},   {"LateUpdate", false},
+                          {"OnDisable", false},   {"OnDestroy", false}, {"Update", true},
+                          {"LateUpdate", true},   {"Start", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{}{}", c.hook, c.destroy ? ", destroying its object" : ""));
+        World world({.content = FixtureContent()});
+        RegisterRecorders();
+        world.SetFrameDelta(0.02);  // one fixed step a frame
+        Runtime::Get().BeginBuild();
+        GameObject* g = GameObject::Create("T");
+        auto* t = g->AddComponent<Thrower>();
+        t->in = c.hook;
+        t->destroy = c.destroy;
+        GameObject* after = GameObject::Create("After");
+        AddRecorder(after, "R");
+        Runtime::Get().EndBuild({g, after});
+        Ref<GameObject> ref(g);
+        Calls().clear();
+        world.Frame();
+        world.Frame();
+        if (GameObject* live = ref.get()) DestroyImmediate(live);
+        EXPECT_TRUE(world.log().Contains(LogLevel::Error, fmt::format("Thrower.{} threw: boom", c.hook)));
+        EXPECT_EQ(CallsOf("R"), (Strings{"R.Start", "R.FixedUpdate", "R.Update", "R.LateUpdate",
+                                         "R.FixedUpdate", "R.Update", "R.LateUpdate"}))
+            << "the others are called as ever";
+    }
 }
 
 // Update calls switched between two passes (in a fixed step, after the pass, at the frame's end,

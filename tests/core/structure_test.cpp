@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace coretest {
 namespace {
@@ -145,6 +147,52 @@ TEST(Structure, GetComponentAnswersAsACastWouldEveryTime) {
     }
     a->GetComponent<Hittable>()->hits = 2;
     EXPECT_EQ(target->hits, 2);
+}
+
+// Many classes asked against one type: past what the remembered answers hold, the cast is asked
+// anew and still answers.
+template <int N> class Numbered : public Component {};
+template <int... N> void AddNumbered(GameObject* g, std::integer_sequence<int, N...>) {
+    (g->AddComponent<Numbered<N>>(), ...);
+}
+
+TEST(Structure, GetComponentAnswersPastManyClassesAskedAbout) {
+    World world;
+    GameObject* many = GameObject::Create("Many");
+    AddNumbered(many, std::make_integer_sequence<int, 90>{});
+    auto* recorder = AddRecorder(many, "R");
+    GameObject* none = GameObject::Create("None");
+    AddNumbered(none, std::make_integer_sequence<int, 90>{});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(many->GetComponent<Recorder>(), recorder);
+        EXPECT_EQ(none->GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Numbered<89>>(), many->components()[90].get());
+        EXPECT_EQ(many->GetComponents<Recorder>(), std::vector<Recorder*>{recorder});
+    }
+}
+
+// A Ref reads its object while the table of generations grows and moves under it, and null once
+// the object is gone, also after its slot serves a new object.
+TEST(Structure, RefsFollowTheirObjectWhileTheTableGrowsAndReadNullOnceItIsGone) {
+    World world;
+    GameObject* kept = GameObject::Create("Kept");
+    GameObject* doomed = GameObject::Create("Doomed");
+    Ref<GameObject> keptRef(kept), doomedRef(doomed);
+    Ref<Transform> doomedTransform(doomed->transform());
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 5000; ++i) crowd.push_back(GameObject::Create("Crowd"));
+    EXPECT_EQ(keptRef.get(), kept);
+    EXPECT_EQ(doomedRef.get(), doomed);
+    DestroyImmediate(doomed);
+    EXPECT_EQ(doomedRef.get(), nullptr);
+    EXPECT_EQ(doomedTransform.get(), nullptr);
+    EXPECT_FALSE(doomedRef);
+    for (GameObject* g : crowd) DestroyImmediate(g);
+    for (int i = 0; i < 5000; ++i) GameObject::Create("Again");  // takes the freed slots
+    EXPECT_EQ(doomedRef.get(), nullptr);
+    EXPECT_EQ(doomedTransform.get(), nullptr);
+    EXPECT_EQ(keptRef.get(), kept);
 }
 
 }  // namespace

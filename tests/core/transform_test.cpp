@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace coretest {
 namespace {
@@ -315,6 +318,90 @@ TEST_F(Transforms, WritesAreHeldBackOnlyWhereNobodyCouldHaveSeenThem) {
     EXPECT_FALSE(writer.Hold(watched, {}, Quaternion::identity()));
     watched->Unwatch(&other);
     EXPECT_TRUE(writer.Hold(watched, {}, Quaternion::identity()));
+}
+
+// Placements read through any cache (a parentless value, a transform's own world matrix, its
+// parent's) equal a fresh computation down the chain to the bit, whatever was written, read or
+// held back in between.
+TEST_F(Transforms, PlacementsReadAsComputedFreshDownTheChainToTheBit) {
+    Transform* chain[3] = {Make("Root"), nullptr, nullptr};
+    chain[1] = Make("Mid", chain[0]);
+    chain[2] = Make("Leaf", chain[1]);
+    struct Local {
+        Vector3 p;
+        Quaternion r;
+        Vector3 s;
+    } local[3];
+    for (int k = 0; k < 3; ++k) local[k] = {chain[k]->localPosition(), chain[k]->localRotation(), chain[k]->localScale()};
+    Matrix4x4 world[3];
+    Quaternion rotation[3];
+    Vector3 position[3];
+    auto computeFresh = [&] {
+        for (int k = 0; k < 3; ++k) {
+            Matrix4x4 m = Matrix4x4::TRS(local[k].p, local[k].r, local[k].s);
+            world[k] = k ? world[k - 1] * m : m;
+            rotation[k] = k ? rotation[k - 1] * local[k].r : local[k].r;
+            position[k] = k ? world[k - 1].MultiplyPoint3x4(local[k].p) : local[k].p;
+        }
+    };
+    auto bits = [](const float* f, int n) {
+        std::vector<uint32_t> out(n);
+        for (int i = 0; i < n; ++i) out[i] = std::bit_cast<uint32_t>(f[i]);
+        return out;
+    };
+    auto v = [&](const Vector3& a) { return bits(&a.x, 3); };
+    auto q = [&](const Quaternion& a) { return std::vector<uint32_t>{std::bit_cast<uint32_t>(a.x), std::bit_cast<uint32_t>(a.y),
+                                                                     std::bit_cast<uint32_t>(a.z), std::bit_cast<uint32_t>(a.w)}; };
+    auto m = [&](const Matrix4x4& a) { return bits(a.m, 16); };
+    HeldWrite writers[3];
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto any = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next(10000)) / 10000.f; };
+    auto anyVector = [&](float lo, float hi) { return Vector3(any(lo, hi), any(lo, hi), any(lo, hi)); };
+    for (int step = 0; step < 3000; ++step) {
+        const int k = static_cast<int>(next(3));
+        Transform* t = chain[k];
+        const uint32_t op = next(10);
+        SCOPED_TRACE(fmt::format("step {} op {} on {}", step, op, k));
+        computeFresh();
+        switch (op) {
+            case 0: t->SetLocalPosition(local[k].p = anyVector(-3, 3)); break;
+            case 1: {
+                Quaternion r = Quaternion::Euler(anyVector(-180, 180));
+                t->SetLocalRotation(r);
+                local[k].r = r.normalized();
+                break;
+            }
+            case 2: t->SetLocalScale(local[k].s = anyVector(0.5f, 2)); break;
+            case 3: ASSERT_EQ(v(t->position()), v(position[k])); break;
+            case 4: ASSERT_EQ(q(t->rotation()), q(rotation[k])); break;
+            case 5: ASSERT_EQ(m(t->localToWorldMatrix()), m(world[k])); break;
+            case 6: (void)t->worldVersion(); break;
+            case 7: {  // as an animator holds its pose back
+                const Vector3 p = anyVector(-3, 3);
+                const Quaternion r = Quaternion::Euler(anyVector(-180, 180)).normalized();
+                if (!writers[k].Hold(t, p, r)) {
+                    t->SetLocalPosition(p);
+                    t->SetLocalRotation(r);
+                }
+                local[k].p = p;
+                local[k].r = r.normalized();  // as every rotation written
+                break;
+            }
+            case 8: {
+                const Vector3 point(1, -2, 0.5f);
+                ASSERT_EQ(v(t->TransformPoint(point)), v(world[k].MultiplyPoint3x4(point)));
+                break;
+            }
+            case 9:
+                t->SetPosition(anyVector(-3, 3));
+                local[k].p = t->localPosition();
+                break;
+        }
+    }
 }
 
 }  // namespace
