@@ -22,7 +22,7 @@ class Transform;
 class TransformWatcher {
 public:
     virtual void OnLocalWritten(Transform& t) = 0;
-    // Write everything held back now; it clears the deferral of every transform it holds.
+    // Write what is held back for `t` now; it clears the deferral of each transform it writes.
     virtual void OnWritesNeeded(Transform& t) {}
 
 protected:
