@@ -12,18 +12,18 @@
 #include "src/modes/game_controller.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/runtime.h"
+#include "engine/core/math/same_bits.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/view/camera.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace swish {
 
 using engine::GameObject;
 using engine::Quaternion;
+using engine::SameBits;
 using engine::Vector3;
 
 namespace {
@@ -96,10 +96,6 @@ float ShotFov(ShootCamPosType P, float alpha) {
         default: return 57;
     }
 }
-
-// Bit for bit: a cached result stands only for exactly the inputs it was computed from.
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 
 bool IsBoardCam(ShootCamPosType P) { return P == ShootCamPosType::BOARD || P == ShootCamPosType::BOARD_UNDER; }
 
@@ -198,17 +194,8 @@ GameObject* AdaptiveCamera::getRing() const {
     return nullptr;
 }
 
-// Every way an object or a component goes away, or comes, moves the structure version.
 Ball* AdaptiveCamera::CurrentBallComp() const {
-    GameObject* b = getCurrentBall();
-    if (!b) return nullptr;
-    const uint64_t version = engine::Runtime::Get().structureVersion();
-    if (b != ballObject_ || version != ballAt_) {
-        ballObject_ = b;
-        ballAt_ = version;
-        ballComp_ = b->GetComponent<Ball>();
-    }
-    return ballComp_;
+    return ball_.Get(getCurrentBall());
 }
 
 AdaptiveCamera::ShootCamPosType AdaptiveCamera::ShootPos() const {

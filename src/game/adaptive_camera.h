@@ -21,6 +21,7 @@
 #include "src/config/enums.h"
 #include "src/game/camera_trans.h"
 
+#include "engine/core/cached_component.h"
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
@@ -200,10 +201,7 @@ private:
 
     mutable ShotMemo shot_;
     StillMemo still_;
-    // The Ball of the current ball object, as found at a structure version.
-    mutable engine::GameObject* ballObject_ = nullptr;
-    mutable Ball* ballComp_ = nullptr;
-    mutable uint64_t ballAt_ = 0;
+    mutable engine::CachedComponent<Ball> ball_;  // of the current ball object
     // The projection and size before the extra mode made the camera perspective.
     bool projectionSaved_ = false;
     bool savedOrthographic_ = false;

@@ -9,6 +9,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math/same_bits.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
@@ -17,12 +18,12 @@
 #include "engine/view/camera.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace swish {
 
 using engine::GameObject;
+using engine::SameBits;
 using engine::Vector3;
 using State = AudiencePerson::State;
 
@@ -426,14 +427,6 @@ void AudienceSeat::TurnTowardsPlay() {
         turn(versus, me ? me->gameObject() : nullptr, vs->getPole(0));
     }
 }
-
-namespace {
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool SameBits(const Vector3& a, const Vector3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
-bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
-}  // namespace
 
 // The rotation follows from the direction and the parent's rotation alone; the transform writes
 // it only when it differs from what it holds (compared as floats), so with both inputs as last

@@ -11,7 +11,7 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
-#include "engine/core/sibling_component.h"
+#include "engine/core/cached_component.h"
 #include "engine/view/material.h"
 
 #include <cstdint>
@@ -127,7 +127,7 @@ private:
 
     engine::Ref<engine::GameObject> ring_;
     std::shared_ptr<engine::Material> standardCopy_, fadeCopy_;  // the renderer's own copies
-    engine::SiblingComponent<engine::Renderer> renderer_;  // a fade asks for it every frame
+    engine::CachedComponent<engine::Renderer> renderer_;  // a fade asks for it every frame
     // Rings whose falling-test miss this flight has raised (a multi-basket ball raises it once
     // per ring, not every frame of its fall).
     std::vector<engine::Ref<engine::GameObject>> lowMissRings_;

@@ -6,7 +6,7 @@
 #include "engine/core/math/math.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
-#include "engine/core/sibling_component.h"
+#include "engine/core/cached_component.h"
 #include "engine/core/transform.h"
 
 #include <cstdint>
@@ -139,7 +139,7 @@ private:
 
     Placed placed_;
     Placement held_;
-    engine::SiblingComponent<engine::Renderer> renderer_;
+    engine::CachedComponent<engine::Renderer> renderer_;
     // The copy material() last gave and when: while the renderer still holds it, it is still the
     // renderer's own (a live copy stays listed) and asking again would give it back.
     std::weak_ptr<engine::Material> material_;

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/meta.h"
 #include "engine/core/object.h"
-#include "engine/core/sibling_component.h"
+#include "engine/core/cached_component.h"
 #include "engine/scene/resources.h"
 
 #include <cstdint>
@@ -63,7 +63,7 @@ public:
     static void Reflect(engine::ClassBuilder<GuideHand>& c) { c.base<engine::Component>(); }
 
 private:
-    engine::SiblingComponent<engine::Animator> animator_;
+    engine::CachedComponent<engine::Animator> animator_;
 };
 
 }  // namespace swish
